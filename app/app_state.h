@@ -1,0 +1,30 @@
+// The process-wide state that is not a window handle: one of each, alive
+// for the whole run. Window handles live in app/app_windows_win.h.
+#ifndef QUORVANE_APP_APP_STATE_H
+#define QUORVANE_APP_APP_STATE_H
+
+#include "storage/engine.h"
+
+// A one-character section name; it equals the command id of the section's
+// toolbar button ('V' 86 ... '^' 94). -1 means none.
+using SectionCode = int;
+// A user account's id, 1 to 9999; -1 no account open, 0 none in lookups.
+using AccountId = int;
+
+enum { SECTION_NONE = -1, ACCOUNT_NONE = -1 };
+enum { ENTERED_PASSWORD_SIZE = 50 };
+
+extern CODE4 Engine;
+extern DATA4 *AccountsTable;
+extern AccountId CurrentAccount;
+extern SectionCode CurrentSection;
+extern int HideTips;
+extern int HidePasswords;
+extern int RememberPassword;
+extern char EnteredPassword[ENTERED_PASSWORD_SIZE];
+
+// Set by App_FatalError: shut-down has begun, so the operation that
+// reported the error and every one above it does nothing more.
+extern bool ShutdownBegun;
+
+#endif

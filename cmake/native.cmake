@@ -1,0 +1,46 @@
+# Native targets: the core tests, the host-only tests, benchmarks and
+# build-time tools.
+
+file(GLOB QV_CORE_TEST_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(core_tests ${QV_CORE_TEST_SOURCES})
+target_link_libraries(core_tests PRIVATE qcore gtest_main)
+add_test(NAME core_tests COMMAND core_tests)
+set_tests_properties(core_tests PROPERTIES ENVIRONMENT
+                     "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+
+# Tests that need the host: independent xBase readers, child processes.
+file(GLOB QV_HOST_TEST_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
+if(QV_HOST_TEST_SOURCES)
+  add_executable(host_tests ${QV_HOST_TEST_SOURCES}
+                 ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
+  target_link_libraries(host_tests PRIVATE qcore gtest_main)
+  target_compile_definitions(host_tests PRIVATE
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME host_tests COMMAND host_tests)
+endif()
+
+# Build-time tools: each tools/<name>.cpp is a program.
+file(GLOB QV_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+foreach(src ${QV_TOOL_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE qcore)
+endforeach()
+
+# Benchmarks: each tests/bench/<name>.cpp is a program.
+if(QV_BENCH)
+  find_package(benchmark QUIET)
+  find_library(QV_SQLITE sqlite3)
+  file(GLOB QV_BENCH_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/tests/bench/*.cpp)
+  if(benchmark_FOUND AND QV_SQLITE)
+    foreach(src ${QV_BENCH_SOURCES})
+      get_filename_component(name ${src} NAME_WE)
+      add_executable(${name} ${src})
+      target_link_libraries(${name} PRIVATE qcore benchmark::benchmark
+                            ${QV_SQLITE})
+    endforeach()
+  endif()
+endif()

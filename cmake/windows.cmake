@@ -1,0 +1,49 @@
+# Windows targets: Quorvane.exe, the core tests built for Windows, the
+# in-process front-end tests and the end-to-end driver. All are linked
+# statically, so each runs under Wine as it is.
+
+enable_language(RC)
+add_link_options(-static -static-libgcc -static-libstdc++)
+add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0500)
+
+set(QV_WIN_LIBS comctl32 user32 gdi32 shell32 kernel32 advapi32 ole32)
+set(QV_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Quorvane.rc)
+
+# The Win32 front end, without the entry point.
+set(QV_UI_GLOBS)
+foreach(folder ${QV_FOLDERS})
+  list(APPEND QV_UI_GLOBS ${CMAKE_SOURCE_DIR}/${folder}/*_win.cpp)
+endforeach()
+file(GLOB QV_UI_SOURCES CONFIGURE_DEPENDS ${QV_UI_GLOBS})
+list(FILTER QV_UI_SOURCES EXCLUDE REGEX "/winmain_win\\.cpp$")
+add_library(qui STATIC ${QV_UI_SOURCES})
+target_link_libraries(qui PUBLIC qcore ${QV_WIN_LIBS})
+
+add_executable(Quorvane WIN32 ${CMAKE_SOURCE_DIR}/app/winmain_win.cpp
+               ${QV_RESOURCES})
+target_link_libraries(Quorvane PRIVATE qui)
+
+# The core tests, as on the native build (messages go to the recorder).
+file(GLOB QV_CORE_TEST_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(core_tests ${QV_CORE_TEST_SOURCES})
+target_link_libraries(core_tests PRIVATE qcore gtest_main)
+
+# The in-process front-end tests. The program finds its directory through
+# the module named Quorvane.exe, so this test program carries that name in a
+# folder of its own.
+file(GLOB QV_GUI_TEST_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
+if(QV_GUI_TEST_SOURCES)
+  add_executable(gui_tests ${QV_GUI_TEST_SOURCES} ${QV_RESOURCES})
+  target_link_libraries(gui_tests PRIVATE qui gtest)
+  set_target_properties(gui_tests PROPERTIES OUTPUT_NAME Quorvane
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/guitest)
+endif()
+
+# The end-to-end driver: drives Quorvane.exe from another process.
+file(GLOB QV_E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+if(QV_E2E_SOURCES)
+  add_executable(e2e_driver ${QV_E2E_SOURCES})
+  target_link_libraries(e2e_driver PRIVATE ${QV_WIN_LIBS})
+endif()

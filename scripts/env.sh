@@ -1,0 +1,63 @@
+# Shared by the run, test and benchmark scripts: build folders, the Wine
+# prefix and an X display for Wine.
+QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
+QV_JOBS="${QV_JOBS:-$(nproc)}"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32
+
+qv_configure() {  # folder, extra cmake arguments...
+  local dir="$1"; shift
+  cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+qv_build_native() {
+  echo "== native build"
+  qv_configure "$QV_BUILD/native" -DQV_SANITIZE=ON
+  cmake --build "$QV_BUILD/native" -j "$QV_JOBS"
+}
+
+qv_build_windows() {
+  echo "== windows build (i686-w64-mingw32)"
+  qv_configure "$QV_BUILD/windows" \
+    -DCMAKE_TOOLCHAIN_FILE="$QV_ROOT/cmake/mingw-i686.cmake" \
+    -DQV_HELP_DIR="$QV_BUILD/native/help"
+  cmake --build "$QV_BUILD/windows" -j "$QV_JOBS"
+}
+
+# A private Wine prefix, made once per build folder.
+qv_wine_prefix() {
+  export WINEPREFIX="${WINEPREFIX:-$QV_BUILD/wineprefix}"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== creating the Wine prefix"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+}
+
+# Starts Xvfb on a free display unless DISPLAY is usable; sets QV_XVFB_PID.
+qv_start_x() {
+  QV_XVFB_PID=""
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    QV_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$QV_XVFB_PID" 2>/dev/null || true
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+qv_stop_x() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${QV_XVFB_PID:-}" ]; then kill "$QV_XVFB_PID" 2>/dev/null || true; fi
+}

@@ -1,0 +1,141 @@
+// The table engine's public interface: FoxPro 2.x tables (.dbf), memo files
+// (.fpt) and structural compound indexes (.cdx).
+//
+// Conventions every operation keeps:
+//  - Integer results: 0 success, r4eof (3) no record / end of table,
+//    r4after (2) a seek that stopped on a greater key, negative an error.
+//  - Handle results are null on failure.
+//  - An operation on a null or closed handle does nothing and returns an
+//    error (or null / 0 / an empty text for the accessors).
+//  - One context, one thread: there are no locks inside the engine.
+//
+// Record buffer: f4assign and friends change the buffer of the current
+// record only. A changed record reaches the file when the table moves to
+// another record (d4top, d4skip, d4go, d4seek), appends, packs, compresses
+// its memo file or closes. With no current record (empty table, or past the
+// last record) assignments change nothing and nothing is written.
+#ifndef QUORVANE_STORAGE_ENGINE_H
+#define QUORVANE_STORAGE_ENGINE_H
+
+#include <cstddef>
+
+// Result codes.
+enum {
+  r4success = 0,
+  r4after = 2,
+  r4eof = 3,
+  e4open = -10,
+  e4create = -20,
+  e4read = -30,
+  e4write = -40,
+  e4memo = -50,
+  e4index = -60,
+  e4expr = -70,
+  e4param = -80,
+  e4data = -90
+};
+
+// The version code4init passes to the engine.
+enum { ENGINE_VERSION = 6401 };
+
+struct DATA4;   // an open table
+struct FIELD4;  // a field of an open table
+struct TAG4;    // a tag of an open table's structural index
+struct CODE4State;
+
+// The context. Two settings are public and may be changed after code4init:
+//  errOpen: nonzero (the default) records a failed d4open as an error in
+//           errorCode; 0 makes a failed open return null silently.
+//  safety:  nonzero (the default) makes d4create refuse to replace an
+//           existing file; 0 lets d4create replace it.
+struct CODE4 {
+  int errOpen;
+  int safety;
+  int errorCode;      // last error, 0 none
+  CODE4State *state;  // owned by the engine; null when not initialised
+};
+
+// One entry of the field list handed to d4create; the list ends with an
+// entry whose name is null.
+struct FIELD4INFO {
+  const char *name;
+  int type;  // 'C', 'N', 'M' (also 'D', 'L' for foreign tables)
+  unsigned short len;
+  unsigned short dec;
+  unsigned short nulls;
+};
+
+// One entry of the tag list handed to d4create; the list ends with an entry
+// whose name is null. filter may be null or empty for no filter.
+struct TAG4INFO {
+  const char *name;
+  const char *expression;
+  const char *filter;
+  short unique;
+  unsigned short descending;
+};
+
+// Context.
+int code4initLow(CODE4 *code, int version);
+inline int code4init(CODE4 *code) { return code4initLow(code, ENGINE_VERSION); }
+int code4closeAll(CODE4 *code);
+int code4initUndo(CODE4 *code);
+
+// Tables. A name without extension gets ".dbf"; the memo and index files
+// take the same name with ".fpt" and ".cdx". The file name part is
+// upper-cased; the directory part is used as given.
+DATA4 *d4open(CODE4 *code, const char *name);
+DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
+                const TAG4INFO *tags);
+int d4close(DATA4 *data);
+
+// Positioning. With a tag selected, d4top, d4skip and d4seek follow the
+// tag's order and skip records its filter leaves out.
+int d4top(DATA4 *data);
+int d4bottom(DATA4 *data);
+int d4skip(DATA4 *data, long count);
+int d4go(DATA4 *data, long recNo);
+int d4seek(DATA4 *data, const char *text);
+int d4eof(DATA4 *data);
+
+long d4recCount(DATA4 *data);
+long d4recNo(DATA4 *data);
+int d4deleted(DATA4 *data);
+
+// Changes.
+int d4appendBlank(DATA4 *data);
+int d4delete(DATA4 *data);
+int d4recall(DATA4 *data);
+int d4flush(DATA4 *data);
+int d4pack(DATA4 *data);
+int d4memoCompress(DATA4 *data);
+
+// Fields and tags; names compare without regard to case.
+FIELD4 *d4field(DATA4 *data, const char *name);
+int d4numFields(DATA4 *data);
+FIELD4 *d4fieldJ(DATA4 *data, int position);  // 1-based
+TAG4 *d4tag(DATA4 *data, const char *name);
+TAG4 *d4tagSelected(DATA4 *data);
+void d4tagSelect(DATA4 *data, TAG4 *tag);  // null: record order
+
+// Field access. f4str yields the full-width, blank-padded text in a buffer
+// of the engine's that stays valid until the next f4str/f4memoStr of the
+// same field or until the table moves; f4memoStr yields the whole memo text.
+const char *f4str(FIELD4 *field);
+const char *f4memoStr(FIELD4 *field);
+unsigned f4len(FIELD4 *field);  // width in the record (memo: 10)
+unsigned f4memoLen(FIELD4 *field);
+int f4type(FIELD4 *field);
+const char *f4name(FIELD4 *field);
+void f4assign(FIELD4 *field, const char *text);
+int f4memoAssign(FIELD4 *field, const char *text);
+long f4long(FIELD4 *field);
+int f4int(FIELD4 *field);
+void f4assignLong(FIELD4 *field, long value);
+void f4assignInt(FIELD4 *field, int value);
+
+// Copies at most size - 1 bytes of from into to and terminates it; a size of
+// 0 writes nothing. Returns the number of bytes copied.
+unsigned u4ncpy(char *to, const char *from, unsigned size);
+
+#endif

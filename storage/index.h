@@ -1,0 +1,95 @@
+// The structural compound index (.cdx) as the table module sees it.
+//
+// The index module owns the .cdx file, its tags (TAG4) and their key and
+// filter expressions. It knows nothing of the table file: records reach it
+// as raw record images (deletion byte first) together with the table's
+// RecordLayout, and a bulk build reads records through a callback.
+//
+// Order of calls the table module keeps:
+//  - Index_Create / Index_Open when the table is created or opened;
+//  - Index_BeginChange before the first change after an open (it sets the
+//    index's "being changed" mark on disk), then Index_RecordWritten or
+//    Index_RecordAppended for every record image written to the table,
+//    after the table write; Index_Rebuild after a pack;
+//  - Index_Close at a clean close (it clears the mark).
+// A crash between the mark and the clean close leaves the mark set, and the
+// next Index_Open rebuilds the index from the table.
+#ifndef QUORVANE_STORAGE_INDEX_H
+#define QUORVANE_STORAGE_INDEX_H
+
+#include "storage/engine.h"
+#include "storage/layout.h"
+
+#include <functional>
+#include <string>
+
+struct IndexFile;
+
+// Reads record recNo (1-based) of the table into a buffer of the layout's
+// record length; false when it cannot be read.
+using RecordReader = std::function<bool(long recNo, unsigned char *record)>;
+
+// Creates a fresh .cdx at path with the given tags (the list ends with an
+// unnamed entry) over recCount existing records. Null when a tag expression
+// or filter does not parse for this layout, or when the file cannot be
+// written; then no file is left behind.
+IndexFile *Index_Create(const std::string &path, const RecordLayout &layout,
+                        const TAG4INFO *tags, long recCount,
+                        const RecordReader &read);
+
+// How Index_Open found the file.
+enum IndexOpenOutcome { INDEX_OPENED, INDEX_REBUILT, INDEX_FAILED };
+
+// Opens the .cdx at path. A missing, truncated, damaged or stale (mark set)
+// index is rebuilt from the table's records, keeping its tag definitions
+// when they can still be read; *outcome says which happened. Null when the
+// index can be neither read nor rebuilt (for example a garbage tag
+// expression, or no tag definitions left to rebuild from).
+IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
+                      long recCount, const RecordReader &read,
+                      IndexOpenOutcome *outcome);
+
+// Writes the "being changed" mark if it is not set yet. Returns 0 or an
+// error.
+int Index_BeginChange(IndexFile *index);
+
+// Record recNo was rewritten from oldRecord to newRecord: every tag whose
+// key or filter result changed moves the record's entry. Returns 0 or an
+// error.
+int Index_RecordWritten(IndexFile *index, long recNo,
+                        const unsigned char *oldRecord,
+                        const unsigned char *newRecord);
+
+// Record recNo was appended with the image record.
+int Index_RecordAppended(IndexFile *index, long recNo,
+                         const unsigned char *record);
+
+// Rebuilds every tag from the table's records (after a pack).
+int Index_Rebuild(IndexFile *index, long recCount, const RecordReader &read);
+
+// Flushes, clears the mark and closes. Null does nothing.
+void Index_Close(IndexFile *index);
+
+// Tags: lookup by name (cut to 10 characters, without regard to case).
+TAG4 *Index_FindTag(IndexFile *index, const char *name);
+int Index_TagCount(IndexFile *index);
+TAG4 *Index_TagAt(IndexFile *index, int position);  // 0-based
+
+// Ordered access to one tag. Positions are (key, recNo) pairs; the key of a
+// record is computed with Tag_KeyOf. Each call returns 0 and sets *recNo,
+// or r4eof when there is no such entry.
+int Tag_First(TAG4 *tag, long *recNo);
+int Tag_Last(TAG4 *tag, long *recNo);
+// The entry after (direction 1) or before (-1) the entry of record recNo
+// whose record image is record. When that record is not in the tag (its
+// filter leaves it out), the neighbour of the place it would have.
+int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
+             long *nextRecNo);
+// The first entry whose key starts with text (0), else the first greater
+// entry (r4after), else r4eof. Trailing blanks of text do not count; a text
+// longer than the key is cut to the key length.
+int Tag_Seek(TAG4 *tag, const char *text, long *recNo);
+// Whether record passes the tag's filter (true when there is none).
+bool Tag_Accepts(TAG4 *tag, const unsigned char *record);
+
+#endif

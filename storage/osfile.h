@@ -1,0 +1,44 @@
+// The thin file layer under the engine: the few calls it needs, with a
+// POSIX and a Win32 version. Offsets and sizes are 64-bit; every call
+// reports failure instead of throwing.
+//
+// A fault hook lets tests make writes fail (a full disk) or count them.
+#ifndef QUORVANE_STORAGE_OSFILE_H
+#define QUORVANE_STORAGE_OSFILE_H
+
+#include <cstdint>
+#include <string>
+
+struct OsFile {
+  intptr_t handle = -1;  // an fd, or a HANDLE; -1 when not open
+  std::string path;      // as opened, for the fault hook
+};
+
+enum OsOpenMode { OS_OPEN_READWRITE, OS_OPEN_READONLY, OS_CREATE_TRUNCATE };
+
+bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode);
+void Os_Close(OsFile *file);
+bool Os_IsOpen(const OsFile *file);
+// Reads exactly size bytes at offset; false on a short read or an error.
+bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size);
+// Writes exactly size bytes at offset; false when not all were written.
+bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer, size_t size);
+bool Os_Size(OsFile *file, uint64_t *size);
+bool Os_Truncate(OsFile *file, uint64_t size);
+// Flushes the file's data to the disk.
+bool Os_Sync(OsFile *file);
+
+bool Os_Exists(const std::string &path);
+bool Os_Remove(const std::string &path);
+// Replaces to with from in one step (from ceases to exist).
+bool Os_Replace(const std::string &from, const std::string &to);
+// Flushes a directory's entries (after a replace); a no-op where the
+// platform has no such call.
+bool Os_SyncDirectory(const std::string &directory);
+
+// Test hook: when set, it is asked before every write, truncate or sync;
+// returning false makes that call fail as a full disk would.
+using OsFaultHook = bool (*)(const char *operation, const std::string &path);
+void Os_SetFaultHook(OsFaultHook hook);
+
+#endif

@@ -1,0 +1,127 @@
+// The file layer on Windows (the mingw build). Files are opened with
+// sharing for reading and writing, so that the program's single instance
+// can reopen a table it has open.
+#include "storage/osfile.h"
+
+#include <windows.h>
+
+extern OsFaultHook g_osFaultHook;
+
+namespace {
+bool FaultAllows(const char *operation, const std::string &path) {
+  return g_osFaultHook == nullptr || g_osFaultHook(operation, path);
+}
+
+HANDLE HandleOf(const OsFile *file) {
+  return reinterpret_cast<HANDLE>(file->handle);
+}
+
+bool Position(HANDLE h, uint64_t offset, OVERLAPPED *ov) {
+  ZeroMemory(ov, sizeof *ov);
+  ov->Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  ov->OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return h != INVALID_HANDLE_VALUE;
+}
+}  // namespace
+
+bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
+  DWORD access = GENERIC_READ | GENERIC_WRITE;
+  DWORD disposition = OPEN_EXISTING;
+  if (mode == OS_OPEN_READONLY) access = GENERIC_READ;
+  if (mode == OS_CREATE_TRUNCATE) {
+    if (!FaultAllows("create", path)) return false;
+    disposition = CREATE_ALWAYS;
+  }
+  HANDLE h = CreateFileA(path.c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return false;
+  }
+  file->handle = reinterpret_cast<intptr_t>(h);
+  file->path = path;
+  return true;
+}
+
+void Os_Close(OsFile *file) {
+  if (!Os_IsOpen(file)) return;
+  CloseHandle(HandleOf(file));
+  file->handle = -1;
+}
+
+bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
+  if (!Os_IsOpen(file)) return false;
+  char *out = static_cast<char *>(buffer);
+  while (size > 0) {
+    OVERLAPPED ov;
+    Position(HandleOf(file), offset, &ov);
+    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!ReadFile(HandleOf(file), out, chunk, &got, &ov) || got == 0)
+      return false;
+    out += got;
+    size -= got;
+    offset += got;
+  }
+  return true;
+}
+
+bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
+                size_t size) {
+  if (!Os_IsOpen(file)) return false;
+  if (!FaultAllows("write", file->path)) return false;
+  const char *in = static_cast<const char *>(buffer);
+  while (size > 0) {
+    OVERLAPPED ov;
+    Position(HandleOf(file), offset, &ov);
+    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD put = 0;
+    if (!WriteFile(HandleOf(file), in, chunk, &put, &ov) || put == 0)
+      return false;
+    in += put;
+    size -= put;
+    offset += put;
+  }
+  return true;
+}
+
+bool Os_Size(OsFile *file, uint64_t *size) {
+  if (!Os_IsOpen(file)) return false;
+  LARGE_INTEGER li;
+  if (!GetFileSizeEx(HandleOf(file), &li)) return false;
+  *size = static_cast<uint64_t>(li.QuadPart);
+  return true;
+}
+
+bool Os_Truncate(OsFile *file, uint64_t size) {
+  if (!Os_IsOpen(file)) return false;
+  if (!FaultAllows("truncate", file->path)) return false;
+  LARGE_INTEGER li;
+  li.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(HandleOf(file), li, nullptr, FILE_BEGIN)) return false;
+  return SetEndOfFile(HandleOf(file)) != 0;
+}
+
+bool Os_Sync(OsFile *file) {
+  if (!Os_IsOpen(file)) return false;
+  if (!FaultAllows("sync", file->path)) return false;
+  return FlushFileBuffers(HandleOf(file)) != 0;
+}
+
+bool Os_Exists(const std::string &path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Os_Remove(const std::string &path) {
+  return DeleteFileA(path.c_str()) != 0;
+}
+
+bool Os_Replace(const std::string &from, const std::string &to) {
+  if (!FaultAllows("replace", to)) return false;
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Os_SyncDirectory(const std::string &) { return true; }

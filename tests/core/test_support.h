@@ -1,0 +1,38 @@
+// Helpers shared by the core tests: a fresh temporary directory per test and
+// a recorder behind the message seam.
+#ifndef QUORVANE_TESTS_CORE_TEST_SUPPORT_H
+#define QUORVANE_TESTS_CORE_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+// A directory made fresh for one test and removed with everything in it
+// when the object goes. path() ends with the platform's separator.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Every Ui_MessageBox call of the code under test, in order.
+struct RecordedMessage {
+  std::string text;
+  std::string caption;  // "Error" when the code passed none
+  unsigned style;
+};
+std::vector<RecordedMessage> &Ui_RecordedMessages();
+// The answer the recorder gives to the next calls (IDOK by default).
+void Ui_SetNextAnswer(int answer);
+
+// Reads or writes a whole file as bytes.
+std::string ReadFileBytes(const std::string &path);
+bool WriteFileBytes(const std::string &path, const std::string &bytes);
+
+#endif
