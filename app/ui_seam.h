@@ -21,4 +21,8 @@ enum { UI_IDOK = 1, UI_IDCANCEL = 2, UI_IDYES = 6, UI_IDNO = 7 };
 // window; returns the button chosen.
 int Ui_MessageBox(const char *text, const char *caption, unsigned style);
 
+// Asks the main window to close (WM_CLOSE, handled at once), which runs the
+// shut-down sequence.
+void Ui_RequestClose();
+
 #endif

@@ -1,8 +1,14 @@
 // The message seam on Windows: a plain message box with no owner.
 #include "app/ui_seam.h"
 
+#include "app/app_windows_win.h"
+
 #include <windows.h>
 
 int Ui_MessageBox(const char *text, const char *caption, unsigned style) {
   return MessageBoxA(nullptr, text, caption, style);
+}
+
+void Ui_RequestClose() {
+  if (MainWindow != nullptr) SendMessageA(MainWindow, WM_CLOSE, 0, 0);
 }

@@ -49,6 +49,13 @@ int Ui_MessageBox(const char *text, const char *caption, unsigned style) {
   return g_answer;
 }
 
+int &Ui_CloseRequests() {
+  static int requests = 0;
+  return requests;
+}
+
+void Ui_RequestClose() { ++Ui_CloseRequests(); }
+
 std::string ReadFileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

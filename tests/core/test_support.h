@@ -30,6 +30,8 @@ struct RecordedMessage {
 std::vector<RecordedMessage> &Ui_RecordedMessages();
 // The answer the recorder gives to the next calls (IDOK by default).
 void Ui_SetNextAnswer(int answer);
+// How many times the code under test asked the main window to close.
+int &Ui_CloseRequests();
 
 // Reads or writes a whole file as bytes.
 std::string ReadFileBytes(const std::string &path);
