@@ -1,0 +1,11 @@
+// The "Options" dialog: the open account's display options.
+#ifndef QUORVANE_ACCOUNTS_OPTIONS_WIN_H
+#define QUORVANE_ACCOUNTS_OPTIONS_WIN_H
+
+#include <windows.h>
+
+// Template 143, for DialogBoxParamA with MainWindow as owner; ends with 0.
+INT_PTR CALLBACK OptionsDialog(HWND dialog, UINT message, WPARAM wParam,
+                               LPARAM lParam);
+
+#endif
