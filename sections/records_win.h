@@ -1,0 +1,38 @@
+// The keyword list and the record commands of the active section: fill,
+// seek, Add Record with its "Keyword / Title" dialog, Delete Record and
+// Compact Section.
+#ifndef QUORVANE_SECTIONS_RECORDS_WIN_H
+#define QUORVANE_SECTIONS_RECORDS_WIN_H
+
+#include "app/app_state.h"
+
+#include <windows.h>
+
+// The keyword accepted by KeywordDialog: at most 49 characters.
+enum { NEW_KEYWORD_SIZE = 50 };
+extern char NewKeyword[NEW_KEYWORD_SIZE];
+
+// Rebuilds KeywordList from the section's table, in tag order; leaves the
+// first record current and the first entry selected.
+void KeywordList_Fill(SectionCode code);
+// d4top on the section's table.
+void Section_Top(SectionCode code);
+// Makes the first record whose keyword starts with text current and shows
+// it on the page.
+void Record_Seek(SectionCode code, const char *text);
+// Runs KeywordDialog; true when a keyword was accepted (it is then in the
+// list and selected).
+bool Keyword_Ask();
+// The dialog procedure of the "Keyword / Title" dialog (template 133).
+INT_PTR CALLBACK KeywordDialog(HWND dialog, UINT message, WPARAM wParam,
+                               LPARAM lParam);
+// Asks for a keyword and appends a blank record carrying it; the page
+// becomes writable.
+void Record_Add(SectionCode code);
+// Asks, then marks the current record deleted and moves to the first.
+void Record_Delete(SectionCode code);
+// Packs the section's table and compresses its memo file; the record shown
+// before stays current.
+void Section_Compact(SectionCode code);
+
+#endif
