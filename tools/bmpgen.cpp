@@ -1,0 +1,165 @@
+// Turns a readable pixel-art source (palette lines and 16 by 16 images)
+// into a 4-bit Windows bitmap: the images side by side in one strip.
+//
+//   bmpgen <source.txt> <output.bmp>
+//
+// Source lines: "# ..." and blank lines are ignored; "colour <char>
+// <RRGGBB>" adds a palette entry (at most 16); "image <name>" is followed by
+// 16 rows of 16 palette characters.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum { CELL = 16, MAX_COLOURS = 16 };
+
+struct Colour {
+  unsigned char r, g, b;
+};
+
+struct Source {
+  std::vector<Colour> palette;
+  std::map<char, int> index;
+  std::vector<std::vector<std::string>> images;  // rows of characters
+};
+
+bool Fail(int line, const std::string &what) {
+  std::cerr << "bmpgen: line " << line << ": " << what << "\n";
+  return false;
+}
+
+bool ParseSource(std::istream &in, Source *source) {
+  std::string text;
+  int line = 0;
+  while (std::getline(in, text)) {
+    ++line;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty() || text[0] == '#') continue;
+    std::istringstream words(text);
+    std::string keyword;
+    words >> keyword;
+    if (keyword == "colour") {
+      std::string name, hex;
+      words >> name >> hex;
+      if (name.size() != 1 || hex.size() != 6 ||
+          hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return Fail(line, "expected: colour <char> <RRGGBB>");
+      if (source->palette.size() >= MAX_COLOURS)
+        return Fail(line, "more than 16 colours");
+      if (source->index.count(name[0]) != 0)
+        return Fail(line, "colour defined twice");
+      const unsigned long value = std::strtoul(hex.c_str(), nullptr, 16);
+      source->index[name[0]] = static_cast<int>(source->palette.size());
+      source->palette.push_back({static_cast<unsigned char>(value >> 16),
+                                 static_cast<unsigned char>(value >> 8),
+                                 static_cast<unsigned char>(value)});
+    } else if (keyword == "image") {
+      std::vector<std::string> rows;
+      while (rows.size() < CELL && std::getline(in, text)) {
+        ++line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.size() != CELL)
+          return Fail(line, "an image row must have 16 characters");
+        for (char c : text)
+          if (source->index.count(c) == 0)
+            return Fail(line, std::string("unknown colour '") + c + "'");
+        rows.push_back(text);
+      }
+      if (rows.size() != CELL) return Fail(line, "an image needs 16 rows");
+      source->images.push_back(rows);
+    } else {
+      return Fail(line, "unknown line");
+    }
+  }
+  if (source->images.empty()) return Fail(line, "no image");
+  return true;
+}
+
+void Put16(std::string *out, unsigned value) {
+  out->push_back(static_cast<char>(value & 0xFF));
+  out->push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string *out, unsigned long value) {
+  Put16(out, static_cast<unsigned>(value & 0xFFFF));
+  Put16(out, static_cast<unsigned>((value >> 16) & 0xFFFF));
+}
+
+// BITMAPFILEHEADER, BITMAPINFOHEADER, 16 RGBQUADs, then the rows bottom-up,
+// two pixels a byte, each row padded to 4 bytes.
+std::string WriteBitmap(const Source &source) {
+  const unsigned width = static_cast<unsigned>(source.images.size()) * CELL;
+  const unsigned stride = ((width * 4 + 31) / 32) * 4;
+  const unsigned offset = 14 + 40 + 4 * MAX_COLOURS;
+  const unsigned size = offset + stride * CELL;
+  std::string out;
+  out += "BM";
+  Put32(&out, size);
+  Put32(&out, 0);
+  Put32(&out, offset);
+  Put32(&out, 40);
+  Put32(&out, width);
+  Put32(&out, CELL);
+  Put16(&out, 1);              // planes
+  Put16(&out, 4);              // bits per pixel
+  Put32(&out, 0);              // BI_RGB
+  Put32(&out, stride * CELL);  // image size
+  Put32(&out, 2835);           // 72 dpi
+  Put32(&out, 2835);
+  Put32(&out, MAX_COLOURS);  // colours used
+  Put32(&out, 0);            // important: all
+  for (int i = 0; i < MAX_COLOURS; ++i) {
+    const Colour c = i < static_cast<int>(source.palette.size())
+                         ? source.palette[static_cast<size_t>(i)]
+                         : Colour{0, 0, 0};
+    out.push_back(static_cast<char>(c.b));
+    out.push_back(static_cast<char>(c.g));
+    out.push_back(static_cast<char>(c.r));
+    out.push_back('\0');
+  }
+  for (int y = CELL - 1; y >= 0; --y) {
+    std::string row(stride, '\0');
+    for (unsigned x = 0; x < width; ++x) {
+      const std::string &text = source.images[x / CELL][static_cast<size_t>(y)];
+      const int pixel = source.index.at(text[x % CELL]);
+      if (x % 2 == 0)
+        row[x / 2] = static_cast<char>(pixel << 4);
+      else
+        row[x / 2] = static_cast<char>(row[x / 2] | pixel);
+    }
+    out += row;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    std::cerr << "usage: bmpgen <source.txt> <output.bmp>\n";
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::cerr << "bmpgen: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  Source source;
+  if (!ParseSource(in, &source)) return 1;
+  const std::string bitmap = WriteBitmap(source);
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out.write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
+  if (!out) {
+    std::cerr << "bmpgen: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  std::cout << "bmpgen: " << source.images.size() << " images, "
+            << bitmap.size() << " bytes\n";
+  return 0;
+}
