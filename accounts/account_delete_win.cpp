@@ -1,10 +1,175 @@
-// Deleting a user account (being written).
+// Deleting a user account: the "Delete User Account" dialog, and the steps
+// that remove an account once its password has been given.
 #include "accounts/account_delete_win.h"
 
-bool Account_Remove(AccountId) { return false; }
+#include <commctrl.h>
 
-INT_PTR CALLBACK DeleteAccountDialog(HWND dialog, UINT message, WPARAM,
+#include <cstring>
+#include <string>
+
+#include "accounts/account_dialogs_win.h"
+#include "accounts/account_directory_win.h"
+#include "accounts/registry.h"
+#include "app/menu_win.h"
+#include "app/app_windows_win.h"
+#include "resources/resource.h"
+
+namespace {
+
+const char DeleteCaption[] = "Delete Account";
+enum { NAME_BUFFER_SIZE = 100, TITLE_BUFFER_SIZE = 260 };
+
+// What the password prompt changes, kept so that a deletion that does not
+// go ahead can put the open account back as it was.
+struct OpenAccountSnapshot {
+  AccountId account;
+  int hideTips;
+  int hidePasswords;
+  int rememberPassword;
+  char title[TITLE_BUFFER_SIZE];
+};
+
+OpenAccountSnapshot TakeSnapshot() {
+  OpenAccountSnapshot snapshot = {};
+  snapshot.account = CurrentAccount;
+  snapshot.hideTips = HideTips;
+  snapshot.hidePasswords = HidePasswords;
+  snapshot.rememberPassword = RememberPassword;
+  GetWindowTextA(MainWindow, snapshot.title, sizeof snapshot.title);
+  return snapshot;
+}
+
+void RestoreSnapshot(const OpenAccountSnapshot &snapshot) {
+  CurrentAccount = snapshot.account;
+  HideTips = snapshot.hideTips;
+  HidePasswords = snapshot.hidePasswords;
+  RememberPassword = snapshot.rememberPassword;
+  SetWindowTextA(MainWindow, snapshot.title);
+}
+
+// After the last account is gone: the counters of Master.dbf start again
+// and the user is asked for a new first account, which then opens.
+void SetUpFirstAccount() {
+  Master_SetDefault(0);
+  Master_ResetLastId();
+  if (ShutdownBegun) return;
+  Menu_DisableSectionCommands();
+  MessageBoxA(MainWindow,
+              "There are no existing accounts. You will be prompted to add a "
+              "default account.",
+              "Account Info", MB_OK);
+  Account_CreateAndOpen();
+}
+
+void Delete_FillList(HWND dialog) {
+  SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_RESETCONTENT, 0, 0);
+  if (AccountsTable == nullptr) {
+    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    return;
+  }
+  for (const std::string &name : Accounts_ListNames()) {
+    SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(name.c_str()));
+  }
+}
+
+// The selected entry; false when there is none, it is empty or too long.
+bool Delete_SelectedName(HWND dialog, char (&name)[NAME_BUFFER_SIZE]) {
+  std::memset(name, 0, sizeof name);
+  LRESULT selection =
+      SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_GETCURSEL, 0, 0);
+  if (selection == LB_ERR) return false;
+  LRESULT length = SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_GETTEXTLEN,
+                                       selection, 0);
+  if (length == LB_ERR || length >= NAME_BUFFER_SIZE) return false;
+  SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_GETTEXT, selection,
+                      reinterpret_cast<LPARAM>(name));
+  return name[0] != '\0';
+}
+
+void Delete_OnDelete(HWND dialog) {
+  char name[NAME_BUFFER_SIZE];
+  if (!Delete_SelectedName(dialog, name)) {
+    EndDialog(dialog, 0);
+    return;
+  }
+  bool removed = Account_Remove(Account_FindByName(name));
+  if (ShutdownBegun) {
+    EndDialog(dialog, 0);
+    return;
+  }
+  if (removed) SendMessageA(dialog, WM_INITDIALOG, 0, 0);
+}
+
+}  // namespace
+
+bool Account_Remove(AccountId id) {
+  OpenAccountSnapshot before = TakeSnapshot();
+  if (!Account_PromptPassword(id)) {
+    RestoreSnapshot(before);
+    if (!ShutdownBegun) {
+      MessageBoxA(nullptr,
+                  "Sorry, you must have the correct password to delete this "
+                  "account.",
+                  DeleteCaption, MB_OK);
+    }
+    return false;
+  }
+  int answer =
+      MessageBoxA(nullptr, "Are you sure you want to delete this account?",
+                  DeleteCaption, MB_YESNOCANCEL | MB_ICONWARNING);
+  if (answer != IDYES) {
+    RestoreSnapshot(before);
+    return false;
+  }
+  if (!Account_DirectoryFits(id)) {
+    MessageBoxA(nullptr,
+                "The account directory's path is too long. Nothing was "
+                "deleted.",
+                DeleteCaption, MB_OK);
+    RestoreSnapshot(before);
+    return false;
+  }
+  if (!Accounts_DeleteRecords(id)) {
+    MessageBoxA(nullptr,
+                "The specified account could not be located for deletion.",
+                "Account Info", MB_OK);
+    RestoreSnapshot(before);
+    return false;
+  }
+  // The prompt made id current; its records are gone, so closing writes
+  // nothing and only deactivates the section of the account open before.
+  Account_Close();
+  Account_RemoveDirectory(id);
+  if (Accounts_Count() > 0) {
+    Master_ForgetDefault(id);
+    Account_ShowNoAccountTitle();
+    return true;
+  }
+  SetUpFirstAccount();
+  return true;
+}
+
+INT_PTR CALLBACK DeleteAccountDialog(HWND dialog, UINT message, WPARAM wParam,
                                      LPARAM) {
-  if (message == WM_COMMAND) EndDialog(dialog, 0);
+  switch (message) {
+    case WM_INITDIALOG:
+      Delete_FillList(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_DELETE_DELETE:
+          Delete_OnDelete(dialog);
+          return TRUE;
+        case IDC_DELETE_DONE:
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      EndDialog(dialog, 0);
+      return TRUE;
+  }
   return FALSE;
 }

@@ -1,24 +1,323 @@
-// Logging in, opening, closing and creating user accounts (being written).
+// Logging in, opening, closing and creating user accounts, and the main
+// window's title that names the open account.
 #include "accounts/account_dialogs_win.h"
 
-bool Account_PromptPassword(AccountId) { return false; }
-bool Account_OpenByName(const char *) { return false; }
-void Account_Close() {}
-void Account_ShowTitle(AccountId) {}
-AccountId Account_LastCreated() { return 0; }
-AccountId Account_CreateAndOpen() { return 0; }
+#include <commctrl.h>
 
-INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_COMMAND) EndDialog(dialog, 1);
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "accounts/registry.h"
+#include "app/app_paths.h"
+#include "app/app_windows_win.h"
+#include "resources/resource.h"
+#include "sections/section_switch_win.h"
+#include "sections/section_tables.h"
+
+namespace {
+
+const char TitlePrefix[] = "Quorvane User: ";
+const char NoAccountName[] = "No Account Opened";
+
+// Buffer sizes of the dialogs' texts (one more than the characters kept).
+enum { NAME_BUFFER_SIZE = 100, PASSWORD_BUFFER_SIZE = 50 };
+
+// The account the last run of the "New User Account" dialog created.
+AccountId LastCreatedAccount = 0;
+
+void SetTitleName(const char *name) {
+  std::string title = TitlePrefix;
+  title += (name != nullptr && name[0] != '\0') ? name : NoAccountName;
+  SetWindowTextA(MainWindow, title.c_str());
+}
+
+// Overwrites a buffer that held a password.
+void ClearSecret(char *buffer, size_t size) {
+  volatile char *p = buffer;
+  for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
+bool IsChecked(HWND dialog, int id) {
+  return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void PressSectionButton(SectionCode code) {
+  if (Toolbar != nullptr) SendMessageA(Toolbar, TB_CHECKBUTTON, code, 1);
+}
+
+// Whether a user name holds something besides blanks: trailing blanks are
+// not kept, so a name of blanks alone could never be chosen again.
+bool NameGiven(const char *name) {
+  for (const char *p = name; *p != '\0'; ++p) {
+    if (*p != ' ') return true;
+  }
+  return false;
+}
+
+// --- "Account Password" ---------------------------------------------------
+
+void Password_OnInit(HWND dialog) {
+  if (RememberPassword == 1) {
+    CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
+    std::string stored = Account_GetPassword(CurrentAccount);
+    SetDlgItemTextA(dialog, IDC_PASSWORD_TEXT, stored.c_str());
+    ClearSecret(&stored[0], stored.size());
+  } else {
+    CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_UNCHECKED);
+  }
+  SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));
+}
+
+void Password_OnOk(HWND dialog) {
+  RememberPassword = IsChecked(dialog, IDC_PASSWORD_REMEMBER) ? 1 : 0;
+  ClearSecret(EnteredPassword, sizeof EnteredPassword);
+  SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, WM_GETTEXT,
+                      sizeof EnteredPassword,
+                      reinterpret_cast<LPARAM>(EnteredPassword));
+  EndDialog(dialog, 0);
+}
+
+// --- "Open User Account" --------------------------------------------------
+
+// Reads the selected entry of a list box into name; false when there is
+// none or it does not fit.
+bool SelectedName(HWND dialog, int listId, char (&name)[NAME_BUFFER_SIZE]) {
+  std::memset(name, 0, sizeof name);
+  LRESULT selection = SendDlgItemMessageA(dialog, listId, LB_GETCURSEL, 0, 0);
+  if (selection == LB_ERR) return false;
+  LRESULT length =
+      SendDlgItemMessageA(dialog, listId, LB_GETTEXTLEN, selection, 0);
+  if (length == LB_ERR || length >= NAME_BUFFER_SIZE) return false;
+  SendDlgItemMessageA(dialog, listId, LB_GETTEXT, selection,
+                      reinterpret_cast<LPARAM>(name));
+  return name[0] != '\0';
+}
+
+void OpenAccount_OnInit(HWND dialog) {
+  if (AccountsTable == nullptr) {
+    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    EndDialog(dialog, 0);
+    return;
+  }
+  for (const std::string &name : Accounts_ListNames()) {
+    SendDlgItemMessageA(dialog, IDC_OPEN_USERS, LB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(name.c_str()));
+  }
+}
+
+void OpenAccount_OnOpen(HWND dialog) {
+  char name[NAME_BUFFER_SIZE];
+  if (!SelectedName(dialog, IDC_OPEN_USERS, name)) {
+    EndDialog(dialog, 0);
+    return;
+  }
+  AccountId id = Account_FindByName(name);
+  if (IsChecked(dialog, IDC_OPEN_MAKE_DEFAULT)) Master_SetDefault(id);
+  bool opened = Account_OpenByName(name);
+  if (ShutdownBegun) {
+    EndDialog(dialog, 0);
+    return;
+  }
+  if (opened) {
+    std::string text = name;
+    text += "'s account is now active.";
+    MessageBoxA(nullptr, text.c_str(), "Account Opened", MB_OK);
+  } else {
+    MessageBoxA(nullptr, "The selected account could not be opened.", nullptr,
+                MB_OK);
+  }
+  EndDialog(dialog, 0);
+}
+
+// --- "New User Account" ---------------------------------------------------
+
+void NewAccount_OnInit(HWND dialog) {
+  LastCreatedAccount = 0;
+  SetFocus(GetDlgItem(dialog, IDC_NEW_USER_NAME));
+}
+
+// Checks the dialog's texts; true when an account may be created from them.
+// Otherwise the user has been told what to correct.
+bool NewAccount_Check(const char *name, const char *password,
+                      const char *repetition) {
+  if (!NameGiven(name)) {
+    MessageBoxA(nullptr, "A user name is required.", "User Name", MB_OK);
+    return false;
+  }
+  if (std::strcmp(password, repetition) != 0) {
+    MessageBoxA(nullptr, "The passwords entered do not match.",
+                "Password Problem", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  // The stored form depends on the id the account will receive.
+  AccountId next = Master_PeekNextId();
+  if (next != 0 && Account_PasswordRefused(password, next)) return false;
+  return true;
+}
+
+// Creates the account; true when it was created.
+bool NewAccount_Create(const char *name, const char *password) {
+  AccountId id = Master_NextId();
+  if (!Account_IdValid(id)) return false;  // Master_NextId has told why
+  if (Account_PasswordRefused(password, id)) return false;
+  Accounts_AddRecord(name, password, id);
+  Section_CreateTables(id);
+  LastCreatedAccount = id;
+  return true;
+}
+
+void NewAccount_OnOk(HWND dialog) {
+  if (AccountsTable == nullptr) {
+    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    EndDialog(dialog, 0);
+    return;
+  }
+  char name[NAME_BUFFER_SIZE] = {};
+  char password[PASSWORD_BUFFER_SIZE] = {};
+  char repetition[PASSWORD_BUFFER_SIZE] = {};
+  GetDlgItemTextA(dialog, IDC_NEW_USER_NAME, name, sizeof name);
+  GetDlgItemTextA(dialog, IDC_NEW_PASSWORD, password, sizeof password);
+  GetDlgItemTextA(dialog, IDC_NEW_VERIFY, repetition, sizeof repetition);
+  bool created = NewAccount_Check(name, password, repetition) &&
+                 NewAccount_Create(name, password);
+  ClearSecret(password, sizeof password);
+  ClearSecret(repetition, sizeof repetition);
+  if (created) EndDialog(dialog, 0);
+}
+
+}  // namespace
+
+bool Account_PromptPassword(AccountId id) {
+  AccountId previous = CurrentAccount;
+  CurrentAccount = id;
+  Account_ReadSettings(id);
+  INT_PTR answer =
+      DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_ACCOUNT_PASSWORD),
+                      MainWindow, PasswordDialog, 0);
+  bool unlocked = answer == 0 && Account_IdValid(id) &&
+                  Account_CheckPassword(EnteredPassword, id);
+  ClearSecret(EnteredPassword, sizeof EnteredPassword);
+  if (unlocked) {
+    Account_ShowTitle(id);
+    return true;
+  }
+  CurrentAccount = previous;
+  Account_ReadSettings(previous);
+  if (answer == 0) MessageBoxA(nullptr, "Invalid Password", "Password", MB_OK);
+  return false;
+}
+
+bool Account_OpenByName(const char *name) {
+  AccountId id = Account_FindByName(name);
+  if (!Account_PromptPassword(id)) return false;
+  Account_Close();
+  CurrentAccount = id;
+  CurrentSection = 'V';
+  Account_ReadSettings(id);
+  Account_ShowTitle(id);
+  Section_Activate('V');
+  if (ShutdownBegun) return false;
+  PressSectionButton('V');
+  return true;
+}
+
+void Account_Close() {
+  if (CurrentAccount == ACCOUNT_NONE) return;
+  Account_WriteSettings(CurrentAccount);
+  Section_Deactivate(CurrentSection);
+  CurrentSection = SECTION_NONE;
+  CurrentAccount = ACCOUNT_NONE;
+}
+
+void Account_ShowTitle(AccountId id) {
+  SetTitleName(Account_GetName(id).c_str());
+}
+
+void Account_ShowNoAccountTitle() { SetTitleName(nullptr); }
+
+AccountId Account_LastCreated() { return LastCreatedAccount; }
+
+AccountId Account_CreateAndOpen() {
+  LastCreatedAccount = 0;
+  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_NEW_ACCOUNT), MainWindow,
+                  NewAccountDialog, 0);
+  AccountId id = LastCreatedAccount;
+  if (id == 0 || ShutdownBegun) {
+    CurrentAccount = ACCOUNT_NONE;
+    CurrentSection = SECTION_NONE;
+    Account_ShowNoAccountTitle();
+    return 0;
+  }
+  CurrentAccount = id;
+  CurrentSection = 'V';
+  Account_ReadSettings(id);
+  Account_ShowTitle(id);
+  Section_Activate('V');
+  if (!ShutdownBegun) PressSectionButton('V');
+  return id;
+}
+
+INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM wParam,
+                                LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Password_OnInit(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          Password_OnOk(dialog);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 1);
+          return TRUE;
+      }
+      break;
+  }
   return FALSE;
 }
 
-INT_PTR CALLBACK OpenAccountDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_COMMAND) EndDialog(dialog, 0);
+INT_PTR CALLBACK OpenAccountDialog(HWND dialog, UINT message, WPARAM wParam,
+                                   LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OpenAccount_OnInit(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_OPEN_OPEN:
+          OpenAccount_OnOpen(dialog);
+          return TRUE;
+        case IDC_OPEN_CANCEL:
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+      }
+      break;
+    case WM_CLOSE:
+      EndDialog(dialog, 0);
+      return TRUE;
+  }
   return FALSE;
 }
 
-INT_PTR CALLBACK NewAccountDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_COMMAND) EndDialog(dialog, 0);
+INT_PTR CALLBACK NewAccountDialog(HWND dialog, UINT message, WPARAM wParam,
+                                  LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      NewAccount_OnInit(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          NewAccount_OnOk(dialog);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+      }
+      break;
+  }
   return FALSE;
 }

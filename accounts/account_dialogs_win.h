@@ -25,6 +25,8 @@ void Account_Close();
 // Sets the main window's title to "Quorvane User: " and the account's name,
 // or "No Account Opened" when no record has the id.
 void Account_ShowTitle(AccountId id);
+// Sets the title that names no account: "Quorvane User: No Account Opened".
+void Account_ShowNoAccountTitle();
 
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).

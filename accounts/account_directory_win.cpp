@@ -1,4 +1,88 @@
-// Removing a deleted account's directory (being written).
+// Removing a deleted account's directory: every file directly inside it is
+// deleted, then the directory itself. Subdirectories are not entered, so a
+// directory that holds one stays.
 #include "accounts/account_directory_win.h"
 
-void Account_RemoveDirectory(AccountId) {}
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_paths.h"
+
+namespace {
+
+// Every path formed here must fit a 260-byte buffer with its terminator.
+const size_t PathLimit = MAX_PATH - 1;
+const char DirectoryCaption[] = "Directory Info";
+
+bool IsDotEntry(const char *name) {
+  return std::string(name) == "." || std::string(name) == "..";
+}
+
+// The names directly inside the directory (without "." and ".."); false
+// when the search cannot start.
+bool ListEntries(const std::string &directory,
+                 std::vector<std::string> *names) {
+  std::string pattern = directory + "\\*.*";
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    if (!IsDotEntry(entry.cFileName)) names->push_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry) != 0);
+  FindClose(search);
+  return true;
+}
+
+bool PathFits(const std::string &path) { return path.size() <= PathLimit; }
+
+void ReportTooLong() {
+  MessageBoxA(nullptr,
+              "The account directory's path is too long. Nothing was deleted.",
+              DirectoryCaption, MB_OK);
+}
+
+}  // namespace
+
+bool Account_DirectoryFits(AccountId id) {
+  std::string directory;
+  if (!App_AccountDirectory(id, &directory)) return false;
+  if (!PathFits(directory + "\\*.*")) return false;
+  std::vector<std::string> names;
+  if (!ListEntries(directory, &names)) return true;  // nothing to form
+  for (const std::string &name : names) {
+    if (!PathFits(directory + "\\" + name)) return false;
+  }
+  return true;
+}
+
+void Account_RemoveDirectory(AccountId id) {
+  if (!Account_IdValid(id)) return;
+  std::string directory;
+  if (!App_AccountDirectory(id, &directory) || !PathFits(directory + "\\*.*")) {
+    ReportTooLong();
+    return;
+  }
+  std::vector<std::string> names;
+  if (!ListEntries(directory, &names)) {
+    MessageBoxA(nullptr, "FindFirstFile failed.", nullptr, MB_OK);
+    return;
+  }
+  for (const std::string &name : names) {
+    if (!PathFits(directory + "\\" + name)) {
+      ReportTooLong();
+      return;
+    }
+  }
+  for (const std::string &name : names) {
+    DeleteFileA((directory + "\\" + name).c_str());
+  }
+  if (RemoveDirectoryA(directory.c_str())) {
+    MessageBoxA(nullptr, "Account directory successfully deleted.",
+                DirectoryCaption, MB_OK);
+  } else {
+    MessageBoxA(nullptr, "Failed to delete the account directory.",
+                DirectoryCaption, MB_OK);
+  }
+}

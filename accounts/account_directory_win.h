@@ -10,4 +10,10 @@
 // outside 1 to 9999 touches nothing.
 void Account_RemoveDirectory(AccountId id);
 
+// Whether the directory of account id and every path formed for the files
+// directly inside it fit the platform's 260-byte path buffers. Checked
+// before an account is deleted, so that a directory that could not be
+// emptied leaves the account as it was.
+bool Account_DirectoryFits(AccountId id);
+
 #endif
