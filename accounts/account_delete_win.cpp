@@ -10,7 +10,6 @@
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/registry.h"
-#include "app/menu_win.h"
 #include "app/app_windows_win.h"
 #include "resources/resource.h"
 
@@ -53,7 +52,7 @@ void SetUpFirstAccount() {
   Master_SetDefault(0);
   Master_ResetLastId();
   if (ShutdownBegun) return;
-  Menu_DisableSectionCommands();
+  // Account_Close has already greyed the section commands.
   MessageBoxA(MainWindow,
               "There are no existing accounts. You will be prompted to add a "
               "default account.",
