@@ -1,0 +1,613 @@
+// The table file (.dbf): its header and field descriptors, reading and
+// writing records, and opening, creating and closing a table.
+//
+// Write order (a table killed at any moment still opens with every record
+// whose write completed): a new record and the end-of-file mark are written
+// before the header's count that takes them in; memo blocks and the memo
+// file's next-free mark are written before the record that points at them.
+#include "storage/engine_internal.h"
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+
+namespace {
+const uint32_t kMaxRecordLength = 65535;
+const size_t kReadAheadBytes = 64 * 1024;
+
+uint32_t Get16(const unsigned char *p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+}
+uint32_t Get32(const unsigned char *p) {
+  return Get16(p) | (Get16(p + 2) << 16);
+}
+void Put16(unsigned char *p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+void Put32(unsigned char *p, uint32_t v) {
+  Put16(p, v & 0xFFFF);
+  Put16(p + 2, v >> 16);
+}
+
+void PutDate(unsigned char *p) {
+  std::time_t now = std::time(nullptr);
+  const std::tm *t = std::localtime(&now);
+  if (t == nullptr) {
+    p[0] = 0;
+    p[1] = 1;
+    p[2] = 1;
+    return;
+  }
+  p[0] = static_cast<unsigned char>(t->tm_year % 100);
+  p[1] = static_cast<unsigned char>(t->tm_mon + 1);
+  p[2] = static_cast<unsigned char>(t->tm_mday);
+}
+
+bool KnownVersion(unsigned char v) {
+  switch (v) {
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0x43:
+    case 0x63:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:
+    case 0xF5:
+    case 0xFB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint64_t RecordOffset(const DATA4 *data, uint32_t recNo) {
+  return static_cast<uint64_t>(data->headerLength) +
+         static_cast<uint64_t>(recNo - 1) * data->layout.recordLength;
+}
+
+// Reads the field descriptors from a header; false when they do not make a
+// usable layout.
+bool ParseFields(const std::vector<unsigned char> &header,
+                 uint32_t recordLength, RecordLayout *layout) {
+  layout->fields.clear();
+  layout->recordLength = recordLength;
+  size_t pos = 32;
+  bool terminated = false;
+  while (pos < header.size()) {
+    if (header[pos] == 0x0D) {
+      terminated = true;
+      break;
+    }
+    if (pos + 32 > header.size()) return false;
+    const unsigned char *d = &header[pos];
+    FieldLayout f;
+    for (int i = 0; i < 11 && d[i] != 0; ++i) {
+      f.name +=
+          static_cast<char>(std::toupper(static_cast<unsigned char>(d[i])));
+    }
+    if (f.name.empty()) return false;
+    f.type = static_cast<char>(std::toupper(d[11]));
+    if (f.type < 'A' || f.type > 'Z') return false;
+    f.offset = Get32(d + 12);
+    f.length = d[16];
+    f.decimals = d[17];
+    if (f.type == 'C') {
+      f.length += static_cast<unsigned>(d[17]) << 8;
+      f.decimals = 0;
+    }
+    if (f.length == 0) return false;
+    if (f.type == 'M' && f.length != 10 && f.length != 4) return false;
+    layout->fields.push_back(f);
+    if (layout->fields.size() > 2048) return false;
+    pos += 32;
+  }
+  if (!terminated || layout->fields.empty()) return false;
+  // Offsets: the stored displacements when they are all plausible, else the
+  // running sum of the lengths.
+  uint64_t sum = 1;
+  for (const FieldLayout &f : layout->fields) sum += f.length;
+  if (sum > recordLength) return false;
+  bool stored = true;
+  for (const FieldLayout &f : layout->fields) {
+    if (f.offset == 0 ||
+        static_cast<uint64_t>(f.offset) + f.length > recordLength) {
+      stored = false;
+    }
+  }
+  if (!stored) {
+    unsigned offset = 1;
+    for (FieldLayout &f : layout->fields) {
+      f.offset = offset;
+      offset += f.length;
+    }
+  }
+  return true;
+}
+
+void ResetRecord(DATA4 *data) {
+  std::memset(data->record.data(), ' ', data->record.size());
+  data->disk = data->record;
+}
+
+int FailOpen(CODE4 *code, int error) {
+  if (code->errOpen != 0) Code_SetError(code, error);
+  return error;
+}
+}  // namespace
+
+bool Table_LayoutHasMemo(const RecordLayout &layout) {
+  for (const FieldLayout &f : layout.fields) {
+    if (f.type == 'M') return true;
+  }
+  return false;
+}
+
+std::vector<unsigned char> Table_HeaderBytes(const RecordLayout &layout,
+                                             unsigned char version,
+                                             unsigned char flags,
+                                             uint32_t count) {
+  size_t n = layout.fields.size();
+  std::vector<unsigned char> h(32 * n + 33, 0);
+  h[0] = version;
+  PutDate(&h[1]);
+  Put32(&h[4], count);
+  Put16(&h[8], static_cast<uint32_t>(h.size()));
+  Put16(&h[10], layout.recordLength);
+  h[28] = flags;
+  for (size_t i = 0; i < n; ++i) {
+    const FieldLayout &f = layout.fields[i];
+    unsigned char *d = &h[32 + 32 * i];
+    std::memcpy(d, f.name.data(), f.name.size() < 10 ? f.name.size() : 10);
+    d[11] = static_cast<unsigned char>(f.type);
+    Put32(d + 12, f.offset);
+    d[16] = static_cast<unsigned char>(f.length & 0xFF);
+    d[17] = static_cast<unsigned char>(f.type == 'C' ? (f.length >> 8)
+                                                     : f.decimals);
+  }
+  h[32 * n + 32] = 0x0D;
+  return h;
+}
+
+void Table_DropCache(DATA4 *data) {
+  data->cacheCount = 0;
+  data->cacheFirst = 0;
+}
+
+bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
+  unsigned length = data->layout.recordLength;
+  if (recNo < 1 || recNo > data->diskCount) return false;
+  if (data->cacheCount > 0 && recNo >= data->cacheFirst &&
+      recNo < data->cacheFirst + data->cacheCount) {
+    std::memcpy(
+        out,
+        &data->cache[static_cast<size_t>(recNo - data->cacheFirst) * length],
+        length);
+    return true;
+  }
+  // Read ahead: the records from recNo on, as many as fit the buffer.
+  uint32_t count = static_cast<uint32_t>(kReadAheadBytes / length);
+  if (count < 1) count = 1;
+  if (count > data->diskCount - recNo + 1) count = data->diskCount - recNo + 1;
+  data->cache.resize(static_cast<size_t>(count) * length);
+  if (!Os_ReadAt(&data->dbf, RecordOffset(data, recNo), data->cache.data(),
+                 data->cache.size())) {
+    Table_DropCache(data);
+    return Os_ReadAt(&data->dbf, RecordOffset(data, recNo), out, length);
+  }
+  data->cacheFirst = recNo;
+  data->cacheCount = count;
+  std::memcpy(out, data->cache.data(), length);
+  return true;
+}
+
+bool Table_Load(DATA4 *data, uint32_t recNo) {
+  if (!Table_ReadRecord(data, recNo, data->record.data())) return false;
+  data->disk = data->record;
+  data->recNo = static_cast<long>(recNo);
+  data->haveRecord = true;
+  data->appendPending = false;
+  for (auto &f : data->fields) f->memoPending = false;
+  return true;
+}
+
+void Table_SetEnd(DATA4 *data) {
+  Memo_ClearPending(data);
+  ResetRecord(data);
+  data->recNo = static_cast<long>(data->recCount) + 1;
+  data->haveRecord = false;
+  data->appendPending = false;
+}
+
+bool Table_WriteHeaderCount(DATA4 *data) {
+  unsigned char bytes[7];
+  PutDate(bytes);
+  Put32(bytes + 3, data->diskCount);
+  if (!Os_WriteAt(&data->dbf, 1, bytes, sizeof bytes)) return false;
+  data->headerDated = true;
+  return true;
+}
+
+int Table_BeginIndexChange(DATA4 *data) {
+  if (data->index == nullptr || data->indexChangeBegun) return r4success;
+  int rc = Index_BeginChange(data->index);
+  if (rc < 0) return rc;
+  data->indexChangeBegun = true;
+  return r4success;
+}
+
+RecordReader Table_Reader(DATA4 *data) {
+  return [data](long recNo, unsigned char *out) {
+    if (recNo < 1) return false;
+    return Table_ReadRecord(data, static_cast<uint32_t>(recNo), out);
+  };
+}
+
+namespace {
+// Puts the file's copy of the current record back into the buffer after a
+// failed write, or leaves the table at its end when the record was new.
+void DropChange(DATA4 *data) {
+  Memo_ClearPending(data);
+  if (data->appendPending) {
+    data->recCount = data->diskCount;
+    Table_SetEnd(data);
+    return;
+  }
+  data->record = data->disk;
+}
+
+bool MemoChanged(DATA4 *data) {
+  for (auto &f : data->fields) {
+    if (f->memoPending) return true;
+  }
+  return false;
+}
+}  // namespace
+
+int Table_Flush(DATA4 *data) {
+  if (!data->haveRecord) return r4success;
+  bool memoChanged = MemoChanged(data);
+  if (!data->appendPending && !memoChanged &&
+      std::memcmp(data->record.data(), data->disk.data(),
+                  data->record.size()) == 0) {
+    return r4success;
+  }
+  int rc = Table_BeginIndexChange(data);
+  if (rc < 0) {
+    DropChange(data);
+    return rc;
+  }
+  std::vector<MemoInPlace> inPlace;
+  if (memoChanged) {
+    rc = Memo_WritePending(data, &inPlace);
+    if (rc < 0) {
+      DropChange(data);
+      return rc;
+    }
+  }
+  uint32_t recNo = static_cast<uint32_t>(data->recNo);
+  bool recordChanged =
+      data->appendPending || std::memcmp(data->record.data(), data->disk.data(),
+                                         data->record.size()) != 0;
+  if (recordChanged) {
+    unsigned length = data->layout.recordLength;
+    if (data->appendPending) {
+      std::vector<unsigned char> out(data->record);
+      out.push_back(0x1A);
+      if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo), out.data(),
+                      out.size())) {
+        DropChange(data);
+        return e4write;
+      }
+      uint32_t before = data->diskCount;
+      data->diskCount = recNo;
+      if (!Table_WriteHeaderCount(data)) {
+        data->diskCount = before;
+        DropChange(data);
+        return e4write;
+      }
+    } else {
+      if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo),
+                      data->record.data(), length)) {
+        DropChange(data);
+        return e4write;
+      }
+      if (!data->headerDated) Table_WriteHeaderCount(data);
+    }
+    if (data->cacheCount > 0 && recNo >= data->cacheFirst &&
+        recNo < data->cacheFirst + data->cacheCount) {
+      std::memcpy(
+          &data->cache[static_cast<size_t>(recNo - data->cacheFirst) * length],
+          data->record.data(), length);
+    }
+  }
+  rc = Memo_WriteInPlace(data, inPlace);
+  bool appended = data->appendPending;
+  std::vector<unsigned char> old;
+  if (!appended && recordChanged) old = data->disk;
+  data->disk = data->record;
+  data->appendPending = false;
+  Memo_ClearPending(data);
+  if (rc < 0) return rc;
+  if (data->index != nullptr && recordChanged) {
+    int irc = appended ? Index_RecordAppended(data->index, data->recNo,
+                                              data->record.data())
+                       : Index_RecordWritten(data->index, data->recNo,
+                                             old.data(), data->record.data());
+    if (irc < 0) return e4index;
+  }
+  return r4success;
+}
+
+namespace {
+// Reads the header and field list; false when the file is no table.
+bool ReadHeader(DATA4 *data, uint64_t fileSize) {
+  if (fileSize < 32 + 32 + 1) return false;
+  unsigned char fixed[32];
+  if (!Os_ReadAt(&data->dbf, 0, fixed, sizeof fixed)) return false;
+  if (!KnownVersion(fixed[0])) return false;
+  uint32_t headerLength = Get16(fixed + 8);
+  uint32_t recordLength = Get16(fixed + 10);
+  if (headerLength < 32 + 32 + 1 || headerLength > fileSize) return false;
+  if (recordLength < 2 || recordLength > kMaxRecordLength) return false;
+  std::vector<unsigned char> header(headerLength);
+  if (!Os_ReadAt(&data->dbf, 0, header.data(), header.size())) return false;
+  if (!ParseFields(header, recordLength, &data->layout)) return false;
+  data->version = fixed[0];
+  data->flags = fixed[28];
+  data->headerLength = headerLength;
+  // A count the file cannot hold is cut to the records that are there.
+  uint64_t room = (fileSize - headerLength) / recordLength;
+  uint64_t count = Get32(fixed + 4);
+  if (count > room) count = room;
+  data->recCount = static_cast<uint32_t>(count);
+  data->diskCount = data->recCount;
+  return true;
+}
+
+void MakeFields(DATA4 *data) {
+  data->fields.clear();
+  for (unsigned i = 0; i < data->layout.fields.size(); ++i) {
+    auto f = std::make_unique<FIELD4>();
+    f->data = data;
+    f->position = i;
+    data->fields.push_back(std::move(f));
+  }
+  data->record.assign(data->layout.recordLength, ' ');
+  data->disk = data->record;
+}
+
+bool OpenIndex(DATA4 *data) {
+  if ((data->flags & 0x01) == 0) return true;
+  IndexOpenOutcome outcome = INDEX_FAILED;
+  data->index = Index_Open(data->paths.cdx, data->layout, data->recCount,
+                           Table_Reader(data), &outcome);
+  return data->index != nullptr;
+}
+}  // namespace
+
+void Table_Release(DATA4 *data) {
+  Index_Close(data->index);
+  data->index = nullptr;
+  data->selectedTag = nullptr;
+  Os_Close(&data->dbf);
+  Os_Close(&data->fpt);
+  std::vector<unsigned char>().swap(data->record);
+  std::vector<unsigned char>().swap(data->disk);
+  std::vector<unsigned char>().swap(data->cache);
+  data->cacheCount = 0;
+  for (auto &f : data->fields) {
+    std::string().swap(f->text);
+    std::string().swap(f->memoText);
+    f->memoPending = false;
+  }
+  data->haveRecord = false;
+  data->open = false;
+}
+
+bool Table_Reopen(DATA4 *data) {
+  Table_DropCache(data);
+  Os_Close(&data->dbf);
+  Os_Close(&data->fpt);
+  if (!Os_Open(&data->dbf, data->paths.dbf, OS_OPEN_READWRITE)) return false;
+  uint64_t size = 0;
+  if (!Os_Size(&data->dbf, &size) || !ReadHeader(data, size)) return false;
+  if (data->record.size() != data->layout.recordLength) return false;
+  if (data->hasMemoFile && !Memo_OpenFile(data)) return false;
+  return true;
+}
+
+DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
+  if (!Pack_Recover(paths)) {
+    FailOpen(code, e4open);
+    return nullptr;
+  }
+  auto data = std::make_unique<DATA4>();
+  data->code = code;
+  data->paths = paths;
+  if (!Os_Open(&data->dbf, paths.dbf, OS_OPEN_READWRITE) &&
+      !Os_Open(&data->dbf, paths.dbf, OS_OPEN_READONLY)) {
+    FailOpen(code, e4open);
+    return nullptr;
+  }
+  uint64_t size = 0;
+  if (!Os_Size(&data->dbf, &size) || !ReadHeader(data.get(), size)) {
+    Table_Release(data.get());
+    FailOpen(code, e4data);
+    return nullptr;
+  }
+  MakeFields(data.get());
+  data->hasMemoFile = Table_LayoutHasMemo(data->layout);
+  if (data->hasMemoFile && !Memo_OpenFile(data.get())) {
+    Table_Release(data.get());
+    FailOpen(code, e4memo);
+    return nullptr;
+  }
+  if (!OpenIndex(data.get())) {
+    Table_Release(data.get());
+    FailOpen(code, e4index);
+    return nullptr;
+  }
+  data->open = true;
+  DATA4 *result = data.release();
+  Code_RegisterTable(code, result);
+  return result;
+}
+
+int Table_Close(DATA4 *data) {
+  int rc = Table_Flush(data);
+  Table_Release(data);
+  Code_ForgetTable(data->code, data);
+  return rc;
+}
+
+DATA4 *d4open(CODE4 *code, const char *name) {
+  if (!Code_IsLive(code) || name == nullptr) return nullptr;
+  return Table_Open(code, Table_FormPaths(name));
+}
+
+int d4close(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  return Table_Close(data);
+}
+
+namespace {
+bool ValidFieldName(const char *name) {
+  size_t n = std::strlen(name);
+  if (n == 0 || n > 10) return false;
+  if (!std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c) && c != '_') return false;
+  }
+  return true;
+}
+
+// The layout of a new table; false when the field list is not valid.
+bool LayoutOf(const FIELD4INFO *fields, RecordLayout *layout) {
+  layout->fields.clear();
+  unsigned offset = 1;
+  for (const FIELD4INFO *info = fields; info->name != nullptr; ++info) {
+    if (!ValidFieldName(info->name)) return false;
+    FieldLayout f;
+    for (const char *p = info->name; *p; ++p) {
+      f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    }
+    for (const FieldLayout &other : layout->fields) {
+      if (other.name == f.name) return false;
+    }
+    f.type = static_cast<char>(std::toupper(info->type));
+    f.length = info->len;
+    f.decimals = 0;
+    switch (f.type) {
+      case 'C':
+        if (f.length < 1) return false;
+        break;
+      case 'N':
+      case 'F':
+        if (f.length < 1 || f.length > 20) return false;
+        f.decimals = info->dec;
+        if (f.decimals > 0 && f.decimals + 2 > f.length) return false;
+        break;
+      case 'M':
+        f.length = 10;
+        break;
+      case 'D':
+        f.length = 8;
+        break;
+      case 'L':
+        f.length = 1;
+        break;
+      default:
+        return false;
+    }
+    f.offset = offset;
+    offset += f.length;
+    if (offset > kMaxRecordLength) return false;
+    layout->fields.push_back(f);
+    if (layout->fields.size() > 255) return false;
+  }
+  if (layout->fields.empty()) return false;
+  layout->recordLength = offset;
+  return true;
+}
+
+bool WriteNewFile(const std::string &path,
+                  const std::vector<unsigned char> &b) {
+  OsFile file;
+  if (!Os_Open(&file, path, OS_CREATE_TRUNCATE)) return false;
+  bool ok = Os_WriteAt(&file, 0, b.data(), b.size());
+  Os_Close(&file);
+  return ok;
+}
+
+void RemoveTableFiles(const TablePaths &paths) {
+  Os_Remove(paths.dbf);
+  Os_Remove(paths.fpt);
+  Os_Remove(paths.cdx);
+}
+}  // namespace
+
+DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
+                const TAG4INFO *tags) {
+  if (!Code_IsLive(code) || name == nullptr || fields == nullptr) {
+    return nullptr;
+  }
+  TablePaths paths = Table_FormPaths(name);
+  RecordLayout layout;
+  if (!LayoutOf(fields, &layout)) {
+    Code_SetError(code, e4create);
+    return nullptr;
+  }
+  if (Os_Exists(paths.dbf)) {
+    if (code->safety != 0) {
+      Code_SetError(code, e4create);
+      return nullptr;
+    }
+    RemoveTableFiles(paths);
+  }
+  bool memo = Table_LayoutHasMemo(layout);
+  std::vector<unsigned char> header =
+      Table_HeaderBytes(layout, memo ? 0xF5 : 0x03, 0, 0);
+  header.push_back(0x1A);
+  if ((memo && !WriteNewFile(paths.fpt, Memo_NewFileBytes())) ||
+      !WriteNewFile(paths.dbf, header)) {
+    RemoveTableFiles(paths);
+    Code_SetError(code, e4create);
+    return nullptr;
+  }
+  bool haveTags = tags != nullptr && tags[0].name != nullptr;
+  if (haveTags) {
+    IndexFile *index =
+        Index_Create(paths.cdx, layout, tags, 0,
+                     [](long, unsigned char *) { return false; });
+    if (index == nullptr) {
+      RemoveTableFiles(paths);
+      Code_SetError(code, e4index);
+      return nullptr;
+    }
+    Index_Close(index);
+    OsFile file;
+    unsigned char flag = 0x01;
+    bool ok = Os_Open(&file, paths.dbf, OS_OPEN_READWRITE) &&
+              Os_WriteAt(&file, 28, &flag, 1);
+    Os_Close(&file);
+    if (!ok) {
+      RemoveTableFiles(paths);
+      Code_SetError(code, e4create);
+      return nullptr;
+    }
+  }
+  int errOpen = code->errOpen;
+  code->errOpen = 1;
+  DATA4 *data = Table_Open(code, paths);
+  code->errOpen = errOpen;
+  if (data == nullptr) RemoveTableFiles(paths);
+  return data;
+}

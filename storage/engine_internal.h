@@ -1,0 +1,161 @@
+// The table engine's internal state, shared by its source files (context,
+// table file, memo file, navigation, fields, pack). Nothing outside
+// storage/ includes this header.
+#ifndef QUORVANE_STORAGE_ENGINE_INTERNAL_H
+#define QUORVANE_STORAGE_ENGINE_INTERNAL_H
+
+#include "storage/engine.h"
+#include "storage/index.h"
+#include "storage/layout.h"
+#include "storage/osfile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FIELD4 {
+  DATA4 *data = nullptr;
+  unsigned position = 0;  // 0-based index into the layout's fields
+  std::string text;       // f4str / f4memoStr result buffer
+  // A memo text assigned but not yet written (memoPending).
+  bool memoPending = false;
+  std::string memoText;
+};
+
+// The file names of one table.
+struct TablePaths {
+  std::string dbf, fpt, cdx;
+  std::string directory;  // with its trailing separator, or empty
+  std::string stem;       // directory + upper-cased name without extension
+};
+
+struct DATA4 {
+  CODE4 *code = nullptr;
+  bool open = false;
+  TablePaths paths;
+  OsFile dbf;
+  OsFile fpt;
+  bool hasMemoFile = false;
+
+  // Header as on disk.
+  unsigned char version = 0x03;
+  unsigned char flags = 0;  // byte 28
+  uint32_t headerLength = 0;
+  uint32_t recCount = 0;     // records on disk (plus a pending append)
+  uint32_t diskCount = 0;    // the count the header on disk holds
+  bool headerDated = false;  // the date was written since the open
+
+  RecordLayout layout;
+  std::vector<std::unique_ptr<FIELD4>> fields;
+
+  // The current record: recNo 0 = none yet, recCount + 1 = end of table.
+  long recNo = 0;
+  bool haveRecord = false;
+  bool appendPending = false;  // the current record is a new one not written
+  std::vector<unsigned char> record;  // the buffer the fields change
+  std::vector<unsigned char> disk;    // the same record as on disk
+
+  // Read-ahead of consecutive records for scans in record order.
+  std::vector<unsigned char> cache;
+  uint32_t cacheFirst = 0;  // record number of the first cached record
+  uint32_t cacheCount = 0;
+
+  // Memo file.
+  uint32_t memoBlockSize = 0;  // 0: the memo file is unusable
+  uint64_t memoFileSize = 0;
+
+  // Index.
+  IndexFile *index = nullptr;
+  bool indexChangeBegun = false;
+  TAG4 *selectedTag = nullptr;
+};
+
+struct CODE4State {
+  std::vector<DATA4 *> tables;  // open tables
+  // Closed tables keep their shell (no buffers, no files) for a while so
+  // that a stale handle is recognised instead of touched after it was
+  // freed; the oldest shells are released first.
+  std::vector<DATA4 *> closed;
+};
+
+// Context helpers.
+bool Code_IsLive(const CODE4 *code);
+void Code_SetError(CODE4 *code, int error);
+void Code_RegisterTable(CODE4 *code, DATA4 *data);
+void Code_ForgetTable(CODE4 *code, DATA4 *data);
+
+inline bool Data_IsOpen(const DATA4 *data) {
+  return data != nullptr && data->open;
+}
+inline bool Field_IsOpen(const FIELD4 *field) {
+  return field != nullptr && Data_IsOpen(field->data);
+}
+
+// File names.
+TablePaths Table_FormPaths(const char *name);
+
+// Table file (dbf_table.cpp).
+DATA4 *Table_Open(CODE4 *code, const TablePaths &paths);
+bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out);
+// Makes recNo current (reading it); false when it cannot be read.
+bool Table_Load(DATA4 *data, uint32_t recNo);
+// The table stands past its last record: no current record.
+void Table_SetEnd(DATA4 *data);
+// Writes a changed current record; 0 or an error (then the change is
+// dropped and the record buffer holds the file's contents again).
+int Table_Flush(DATA4 *data);
+void Table_DropCache(DATA4 *data);
+// Releases the files and buffers of the table (no writes).
+void Table_Release(DATA4 *data);
+int Table_Close(DATA4 *data);
+bool Table_WriteHeaderCount(DATA4 *data);
+RecordReader Table_Reader(DATA4 *data);
+int Table_BeginIndexChange(DATA4 *data);
+// Reads the files again after they were replaced (pack, memo compress).
+bool Table_Reopen(DATA4 *data);
+
+// Header bytes for a table with this layout and count.
+std::vector<unsigned char> Table_HeaderBytes(const RecordLayout &layout,
+                                             unsigned char version,
+                                             unsigned char flags,
+                                             uint32_t count);
+bool Table_LayoutHasMemo(const RecordLayout &layout);
+
+// Memo file (fpt_memo.cpp).
+bool Memo_OpenFile(DATA4 *data);
+std::vector<unsigned char> Memo_NewFileBytes();
+// Block number in a memo pointer field; 0 when there is none, -1 when the
+// pointer is damaged.
+long Memo_BlockOf(const FieldLayout &field, const unsigned char *record);
+void Memo_SetBlock(const FieldLayout &field, unsigned char *record,
+                   uint32_t block);
+// Reads the memo at block; false when the block or its length does not fit
+// in the file.
+bool Memo_Read(DATA4 *data, uint32_t block, std::string *out);
+// Writes the pending memo texts of the current record: new blocks (and the
+// next-free mark) first; in-place rewrites are listed in inPlace to be done
+// after the record is written. Sets the pointers in data->record.
+struct MemoInPlace {
+  uint32_t block;
+  std::string text;
+};
+int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace);
+int Memo_WriteInPlace(DATA4 *data, const std::vector<MemoInPlace> &inPlace);
+void Memo_ClearPending(DATA4 *data);
+// A memo's blocks as written: block header, text, zeros to the block end.
+std::vector<unsigned char> Memo_BlockImage(const std::string &text,
+                                           uint32_t blockSize);
+
+// Pack and memo compress (engine_pack.cpp).
+// Finishes or undoes a memo compression a crash interrupted; removes the
+// temporary files of an interrupted pack. false when the files are left in
+// a state the table cannot be opened from.
+bool Pack_Recover(const TablePaths &paths);
+
+// Numbers.
+long Number_Parse(const unsigned char *bytes, unsigned length);
+void Number_Format(long value, unsigned length, unsigned decimals,
+                   unsigned char *out);
+
+#endif

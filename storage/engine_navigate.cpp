@@ -1,0 +1,215 @@
+// Positioning: record order when no tag is selected, else the selected
+// tag's order (records its filter leaves out are skipped). Every move first
+// writes a changed current record.
+#include "storage/engine_internal.h"
+
+namespace {
+// Makes the first record from recNo on (in the tag's order, in direction)
+// that the tag's filter accepts current; r4eof at the end.
+int TagWalk(DATA4 *data, long recNo, int direction) {
+  // A bound on the steps, so that a damaged tag cannot loop for ever.
+  long guard = static_cast<long>(data->diskCount) + 2;
+  for (; guard > 0; --guard) {
+    if (recNo < 1 || recNo > static_cast<long>(data->diskCount) ||
+        !Table_Load(data, static_cast<uint32_t>(recNo))) {
+      break;
+    }
+    if (Tag_Accepts(data->selectedTag, data->record.data())) return r4success;
+    long next = 0;
+    if (Tag_Step(data->selectedTag, data->disk.data(), recNo, direction,
+                 &next) != 0) {
+      break;
+    }
+    recNo = next;
+  }
+  Table_SetEnd(data);
+  return r4eof;
+}
+
+int Flushed(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  return Table_Flush(data);
+}
+}  // namespace
+
+int d4top(DATA4 *data) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  if (data->selectedTag != nullptr) {
+    long recNo = 0;
+    if (Tag_First(data->selectedTag, &recNo) != 0) {
+      Table_SetEnd(data);
+      return r4eof;
+    }
+    return TagWalk(data, recNo, 1);
+  }
+  if (data->diskCount == 0 || !Table_Load(data, 1)) {
+    Table_SetEnd(data);
+    return r4eof;
+  }
+  return r4success;
+}
+
+int d4bottom(DATA4 *data) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  if (data->selectedTag != nullptr) {
+    long recNo = 0;
+    if (Tag_Last(data->selectedTag, &recNo) != 0) {
+      Table_SetEnd(data);
+      return r4eof;
+    }
+    return TagWalk(data, recNo, -1);
+  }
+  if (data->diskCount == 0 || !Table_Load(data, data->diskCount)) {
+    Table_SetEnd(data);
+    return r4eof;
+  }
+  return r4success;
+}
+
+int d4skip(DATA4 *data, long count) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  if (!data->haveRecord) return r4eof;
+  if (count == 0) return r4success;
+  if (data->selectedTag != nullptr) {
+    int direction = count > 0 ? 1 : -1;
+    long steps = count > 0 ? count : -count;
+    for (long i = 0; i < steps; ++i) {
+      long next = 0;
+      long at = data->recNo;
+      if (Tag_Step(data->selectedTag, data->disk.data(), at, direction,
+                   &next) != 0) {
+        if (direction < 0) {
+          // Before the first entry: stay on the first one.
+          Table_Load(data, static_cast<uint32_t>(at));
+          return r4eof;
+        }
+        Table_SetEnd(data);
+        return r4eof;
+      }
+      if (TagWalk(data, next, direction) != 0) return r4eof;
+    }
+    return r4success;
+  }
+  long target = data->recNo + count;
+  if (target > static_cast<long>(data->diskCount)) {
+    Table_SetEnd(data);
+    return r4eof;
+  }
+  if (target < 1) {
+    // Before the first record: the first one stays current.
+    if (!Table_Load(data, 1)) Table_SetEnd(data);
+    return r4eof;
+  }
+  if (!Table_Load(data, static_cast<uint32_t>(target))) {
+    Table_SetEnd(data);
+    return e4read;
+  }
+  return r4success;
+}
+
+int d4go(DATA4 *data, long recNo) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  if (recNo < 1 || recNo > static_cast<long>(data->diskCount)) {
+    Table_SetEnd(data);
+    return r4eof;
+  }
+  if (!Table_Load(data, static_cast<uint32_t>(recNo))) {
+    Table_SetEnd(data);
+    return e4read;
+  }
+  return r4success;
+}
+
+int d4seek(DATA4 *data, const char *text) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  if (data->selectedTag == nullptr || text == nullptr) return e4index;
+  long recNo = 0;
+  int found = Tag_Seek(data->selectedTag, text, &recNo);
+  if (found != r4success && found != r4after) {
+    Table_SetEnd(data);
+    return r4eof;
+  }
+  if (TagWalk(data, recNo, 1) != 0) return r4eof;
+  // A record the filter leaves out (a damaged tag) was passed over.
+  if (data->recNo != recNo) return r4after;
+  return found;
+}
+
+int d4eof(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  return data->haveRecord ? 0 : 1;
+}
+
+long d4recCount(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  return static_cast<long>(data->recCount);
+}
+
+long d4recNo(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  return data->recNo;
+}
+
+int d4deleted(DATA4 *data) {
+  if (!Data_IsOpen(data) || !data->haveRecord) return 0;
+  return data->record[0] == '*' ? 1 : 0;
+}
+
+int d4appendBlank(DATA4 *data) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  if (data->recCount >= 0x7FFFFFFEu) return e4write;
+  Table_SetEnd(data);
+  data->recCount = data->diskCount + 1;
+  data->recNo = static_cast<long>(data->recCount);
+  data->haveRecord = true;
+  data->appendPending = true;
+  return r4success;
+}
+
+int d4delete(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  if (!data->haveRecord) return r4eof;
+  data->record[0] = '*';
+  return r4success;
+}
+
+int d4recall(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  if (!data->haveRecord) return r4eof;
+  data->record[0] = ' ';
+  return r4success;
+}
+
+int d4flush(DATA4 *data) { return Flushed(data); }
+
+TAG4 *d4tag(DATA4 *data, const char *name) {
+  if (!Data_IsOpen(data) || data->index == nullptr || name == nullptr) {
+    return nullptr;
+  }
+  return Index_FindTag(data->index, name);
+}
+
+TAG4 *d4tagSelected(DATA4 *data) {
+  if (!Data_IsOpen(data)) return nullptr;
+  return data->selectedTag;
+}
+
+void d4tagSelect(DATA4 *data, TAG4 *tag) {
+  if (!Data_IsOpen(data)) return;
+  if (tag != nullptr) {
+    // Only a tag of this table's own index.
+    bool own = false;
+    int n = data->index != nullptr ? Index_TagCount(data->index) : 0;
+    for (int i = 0; i < n; ++i) {
+      if (Index_TagAt(data->index, i) == tag) own = true;
+    }
+    if (!own) return;
+  }
+  data->selectedTag = tag;
+}

@@ -1,0 +1,248 @@
+// Pack (remove the records marked deleted) and memo compression (copy the
+// live memos into a fresh memo file). Both build new files beside the old
+// ones under temporary names, flush them and then put them in place:
+//  - pack replaces one file, the .dbf, in one step (NAME.PK$ -> NAME.DBF);
+//  - memo compression replaces two (NAME.FP$ -> NAME.FPT, NAME.DB$ ->
+//    NAME.DBF, the latter holding the new memo pointers). Once both new
+//    files are complete and flushed, a marker NAME.MC$ is written; the next
+//    open of a table whose marker is still there finishes the replacement;
+//    new files without a marker are the remains of a run that never got that
+//    far and are removed.
+#include "storage/engine_internal.h"
+
+#include <cstring>
+
+namespace {
+const char kMarkerText[] = "memo compress: replace FP$ and DB$\r\n";
+const size_t kOutputBuffer = 1024 * 1024;
+
+struct NamesOf {
+  std::string packTemp, newFpt, newDbf, marker, directory;
+};
+
+NamesOf Names(const TablePaths &paths) {
+  NamesOf n;
+  n.packTemp = paths.stem + ".PK$";
+  n.newFpt = paths.stem + ".FP$";
+  n.newDbf = paths.stem + ".DB$";
+  n.marker = paths.stem + ".MC$";
+  n.directory = paths.directory;
+  return n;
+}
+
+// Sequential writer into a new file with a large buffer.
+struct Output {
+  OsFile file;
+  uint64_t offset = 0;
+  std::vector<unsigned char> buffer;
+  bool ok = true;
+
+  bool Open(const std::string &path) {
+    ok = Os_Open(&file, path, OS_CREATE_TRUNCATE);
+    buffer.reserve(kOutputBuffer);
+    return ok;
+  }
+  void Put(const unsigned char *bytes, size_t n) {
+    if (!ok) return;
+    buffer.insert(buffer.end(), bytes, bytes + n);
+    if (buffer.size() >= kOutputBuffer) Drain();
+  }
+  void Drain() {
+    if (!ok || buffer.empty()) return;
+    ok = Os_WriteAt(&file, offset, buffer.data(), buffer.size());
+    offset += buffer.size();
+    buffer.clear();
+  }
+  bool Finish() {
+    Drain();
+    ok = ok && Os_Sync(&file);
+    Os_Close(&file);
+    return ok;
+  }
+  void Abandon() { Os_Close(&file); }
+};
+
+// The table's header as on disk with a new count (other writers' extra
+// header bytes are kept).
+bool HeaderWithCount(DATA4 *data, uint32_t count,
+                     std::vector<unsigned char> *header) {
+  header->resize(data->headerLength);
+  if (!Os_ReadAt(&data->dbf, 0, header->data(), header->size())) return false;
+  std::vector<unsigned char> fresh =
+      Table_HeaderBytes(data->layout, data->version, data->flags, count);
+  std::memcpy(header->data() + 1, fresh.data() + 1, 7);  // date and count
+  return true;
+}
+
+bool WriteMarker(const std::string &path) {
+  OsFile file;
+  if (!Os_Open(&file, path, OS_CREATE_TRUNCATE)) return false;
+  bool ok = Os_WriteAt(&file, 0, kMarkerText, sizeof kMarkerText - 1) &&
+            Os_Sync(&file);
+  Os_Close(&file);
+  return ok;
+}
+
+// After the files were replaced (or a replacement failed): read them again
+// and stand on record recNo when it is still there.
+int Reload(DATA4 *data, long recNo, int result) {
+  if (!Table_Reopen(data)) {
+    Table_Release(data);
+    Code_ForgetTable(data->code, data);
+    return e4open;
+  }
+  Table_SetEnd(data);
+  if (recNo >= 1 && recNo <= static_cast<long>(data->diskCount)) {
+    Table_Load(data, static_cast<uint32_t>(recNo));
+  }
+  return result;
+}
+}  // namespace
+
+bool Pack_Recover(const TablePaths &paths) {
+  NamesOf n = Names(paths);
+  if (Os_Exists(n.packTemp)) Os_Remove(n.packTemp);
+  if (!Os_Exists(n.marker)) {
+    if (Os_Exists(n.newFpt)) Os_Remove(n.newFpt);
+    if (Os_Exists(n.newDbf)) Os_Remove(n.newDbf);
+    return true;
+  }
+  if (Os_Exists(n.newFpt) && !Os_Replace(n.newFpt, paths.fpt)) return false;
+  if (Os_Exists(n.newDbf) && !Os_Replace(n.newDbf, paths.dbf)) return false;
+  Os_SyncDirectory(n.directory);
+  Os_Remove(n.marker);
+  Os_SyncDirectory(n.directory);
+  return true;
+}
+
+int d4pack(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  int rc = Table_Flush(data);
+  if (rc < 0) return rc;
+  rc = Table_BeginIndexChange(data);
+  if (rc < 0) return rc;
+  NamesOf n = Names(data->paths);
+  unsigned length = data->layout.recordLength;
+  std::vector<unsigned char> header, record(length);
+  if (!HeaderWithCount(data, 0, &header)) return e4read;
+  Output out;
+  if (!out.Open(n.packTemp)) return e4write;
+  out.Put(header.data(), header.size());
+  uint32_t kept = 0;
+  for (uint32_t r = 1; r <= data->diskCount; ++r) {
+    if (!Table_ReadRecord(data, r, record.data())) {
+      out.Abandon();
+      Os_Remove(n.packTemp);
+      return e4read;
+    }
+    if (record[0] == '*') continue;
+    out.Put(record.data(), length);
+    ++kept;
+  }
+  const unsigned char eof = 0x1A;
+  out.Put(&eof, 1);
+  // The count goes in last, once every record is in the file.
+  out.Drain();
+  std::vector<unsigned char> counted;
+  HeaderWithCount(data, kept, &counted);
+  out.ok = out.ok && Os_WriteAt(&out.file, 0, counted.data(), 8);
+  if (!out.Finish()) {
+    Os_Remove(n.packTemp);
+    return e4write;
+  }
+  Table_DropCache(data);
+  Os_Close(&data->dbf);
+  if (!Os_Replace(n.packTemp, data->paths.dbf)) {
+    Os_Remove(n.packTemp);
+    return Reload(data, 0, e4write);
+  }
+  Os_SyncDirectory(n.directory);
+  rc = Reload(data, 0, r4success);
+  if (rc < 0) return rc;
+  data->recCount = data->diskCount;
+  Table_SetEnd(data);
+  if (data->index != nullptr &&
+      Index_Rebuild(data->index, static_cast<long>(data->recCount),
+                    Table_Reader(data)) < 0) {
+    return e4index;
+  }
+  return r4success;
+}
+
+int d4memoCompress(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  int rc = Table_Flush(data);
+  if (rc < 0) return rc;
+  if (!data->hasMemoFile) return r4success;
+  if (data->memoBlockSize == 0) return e4memo;
+  long current = data->haveRecord ? data->recNo : 0;
+  NamesOf n = Names(data->paths);
+  unsigned length = data->layout.recordLength;
+  std::vector<unsigned char> header, record(length);
+  if (!HeaderWithCount(data, data->diskCount, &header)) return e4read;
+
+  Output dbf, fpt;
+  if (!fpt.Open(n.newFpt)) return e4write;
+  if (!dbf.Open(n.newDbf)) {
+    fpt.Abandon();
+    Os_Remove(n.newFpt);
+    return e4write;
+  }
+  auto fail = [&](int error) {
+    dbf.Abandon();
+    fpt.Abandon();
+    Os_Remove(n.newFpt);
+    Os_Remove(n.newDbf);
+    return error;
+  };
+  std::vector<unsigned char> fptHeader = Memo_NewFileBytes();
+  const uint32_t bs = 512;
+  uint32_t next = 1;
+  fpt.Put(fptHeader.data(), fptHeader.size());
+  dbf.Put(header.data(), header.size());
+  std::string text;
+  for (uint32_t r = 1; r <= data->diskCount; ++r) {
+    if (!Table_ReadRecord(data, r, record.data())) return fail(e4read);
+    for (const FieldLayout &f : data->layout.fields) {
+      if (f.type != 'M') continue;
+      long block = Memo_BlockOf(f, record.data());
+      uint32_t newBlock = 0;
+      if (block > 0 && Memo_Read(data, static_cast<uint32_t>(block), &text) &&
+          !text.empty()) {
+        std::vector<unsigned char> image = Memo_BlockImage(text, bs);
+        newBlock = next;
+        next += static_cast<uint32_t>(image.size() / bs);
+        fpt.Put(image.data(), image.size());
+      }
+      Memo_SetBlock(f, record.data(), newBlock);
+    }
+    dbf.Put(record.data(), length);
+  }
+  const unsigned char eof = 0x1A;
+  dbf.Put(&eof, 1);
+  unsigned char nextBytes[4] = {static_cast<unsigned char>(next >> 24),
+                                static_cast<unsigned char>((next >> 16) & 0xFF),
+                                static_cast<unsigned char>((next >> 8) & 0xFF),
+                                static_cast<unsigned char>(next & 0xFF)};
+  fpt.ok = fpt.ok && Os_WriteAt(&fpt.file, 0, nextBytes, 4);
+  if (!fpt.Finish() || !dbf.Finish()) return fail(e4write);
+  if (!WriteMarker(n.marker)) {
+    Os_Remove(n.marker);
+    return fail(e4write);
+  }
+  Os_SyncDirectory(n.directory);
+  Table_DropCache(data);
+  Os_Close(&data->dbf);
+  Os_Close(&data->fpt);
+  // From here on the marker lets the next open finish what is left.
+  bool ok = Os_Replace(n.newFpt, data->paths.fpt) &&
+            Os_Replace(n.newDbf, data->paths.dbf);
+  if (ok) {
+    Os_SyncDirectory(n.directory);
+    Os_Remove(n.marker);
+    Os_SyncDirectory(n.directory);
+  } else {
+    ok = Pack_Recover(data->paths);
+  }
+  return Reload(data, current, ok ? r4success : e4write);
+}

@@ -1,0 +1,228 @@
+// The memo file (.fpt): a 512-byte header (next free block and block size,
+// big-endian), then blocks; a memo starts on a block with an 8-byte block
+// header (type, length) and may span the blocks after it.
+//
+// A memo that still fits the blocks it has is rewritten in place; a longer
+// one goes to new blocks at the end of the file, which are written (with the
+// header's next-free mark) before the record points at them.
+#include "storage/engine_internal.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const uint32_t kHeaderSize = 512;
+const uint32_t kNewBlockSize = 512;
+// The largest memo text the engine reads or writes.
+const uint32_t kMaxMemo = 64u * 1024 * 1024;
+
+uint32_t GetBE32(const unsigned char *p) {
+  return (static_cast<uint32_t>(p[0]) << 24) |
+         (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+void PutBE32(unsigned char *p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>((v >> 16) & 0xFF);
+  p[2] = static_cast<unsigned char>((v >> 8) & 0xFF);
+  p[3] = static_cast<unsigned char>(v & 0xFF);
+}
+
+uint64_t BlocksFor(uint64_t length, uint32_t blockSize) {
+  return (length + 8 + blockSize - 1) / blockSize;
+}
+
+// The first block past the end of the file (and past the header): where new
+// memos go. The header's next-free mark is not trusted for this: too low it
+// would overwrite live memos, too high grow a sparse file.
+uint64_t FreeBlock(uint64_t fileSize, uint32_t blockSize) {
+  uint64_t end = fileSize < kHeaderSize ? kHeaderSize : fileSize;
+  return (end + blockSize - 1) / blockSize;
+}
+
+std::vector<unsigned char> BlockImage(const std::string &text,
+                                      uint32_t blockSize) {
+  uint64_t blocks = BlocksFor(text.size(), blockSize);
+  std::vector<unsigned char> out(static_cast<size_t>(blocks * blockSize), 0);
+  PutBE32(&out[0], 1);
+  PutBE32(&out[4], static_cast<uint32_t>(text.size()));
+  std::memcpy(&out[8], text.data(), text.size());
+  return out;
+}
+
+bool WriteNextFree(OsFile *file, uint64_t next) {
+  unsigned char bytes[4];
+  PutBE32(bytes, static_cast<uint32_t>(next));
+  return Os_WriteAt(file, 0, bytes, sizeof bytes);
+}
+
+// Length of the memo at block, or false when its header does not fit.
+bool MemoLength(DATA4 *data, uint32_t block, uint32_t *length) {
+  uint32_t bs = data->memoBlockSize;
+  if (bs == 0 || block == 0) return false;
+  uint64_t offset = static_cast<uint64_t>(block) * bs;
+  if (offset < kHeaderSize || offset + 8 > data->memoFileSize) return false;
+  unsigned char head[8];
+  if (!Os_ReadAt(&data->fpt, offset, head, sizeof head)) return false;
+  uint32_t n = GetBE32(head + 4);
+  if (n > kMaxMemo || n > data->memoFileSize - offset - 8) return false;
+  *length = n;
+  return true;
+}
+}  // namespace
+
+std::vector<unsigned char> Memo_NewFileBytes() {
+  std::vector<unsigned char> header(kHeaderSize, 0);
+  PutBE32(&header[0], 1);
+  header[6] = static_cast<unsigned char>(kNewBlockSize >> 8);
+  header[7] = static_cast<unsigned char>(kNewBlockSize & 0xFF);
+  return header;
+}
+
+bool Memo_OpenFile(DATA4 *data) {
+  if (!Os_Open(&data->fpt, data->paths.fpt, OS_OPEN_READWRITE) &&
+      !Os_Open(&data->fpt, data->paths.fpt, OS_OPEN_READONLY)) {
+    return false;
+  }
+  data->memoBlockSize = 0;
+  if (!Os_Size(&data->fpt, &data->memoFileSize)) return false;
+  unsigned char head[8];
+  if (data->memoFileSize >= kHeaderSize &&
+      Os_ReadAt(&data->fpt, 0, head, sizeof head)) {
+    // A damaged header leaves the block size 0: memos read empty and
+    // cannot be written.
+    data->memoBlockSize = (static_cast<uint32_t>(head[6]) << 8) | head[7];
+  }
+  return true;
+}
+
+long Memo_BlockOf(const FieldLayout &field, const unsigned char *record) {
+  const unsigned char *p = record + field.offset;
+  if (field.length == 4) {
+    uint32_t v = static_cast<uint32_t>(p[0]) |
+                 (static_cast<uint32_t>(p[1]) << 8) |
+                 (static_cast<uint32_t>(p[2]) << 16) |
+                 (static_cast<uint32_t>(p[3]) << 24);
+    return v > 0x7FFFFFFFu ? -1 : static_cast<long>(v);
+  }
+  uint64_t value = 0;
+  bool digits = false, done = false;
+  for (unsigned i = 0; i < field.length; ++i) {
+    unsigned char c = p[i];
+    if (c == ' ' || c == 0) {
+      if (digits) done = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || done) return -1;
+    digits = true;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > 0x7FFFFFFFu) return -1;
+  }
+  return static_cast<long>(value);
+}
+
+void Memo_SetBlock(const FieldLayout &field, unsigned char *record,
+                   uint32_t block) {
+  unsigned char *p = record + field.offset;
+  if (field.length == 4) {
+    for (int i = 0; i < 4; ++i) {
+      p[i] = static_cast<unsigned char>((block >> (8 * i)) & 0xFF);
+    }
+    return;
+  }
+  std::memset(p, ' ', field.length);
+  if (block == 0) return;
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%u", block);
+  if (n <= 0 || static_cast<unsigned>(n) > field.length) return;
+  std::memcpy(p + field.length - static_cast<unsigned>(n), digits,
+              static_cast<size_t>(n));
+}
+
+bool Memo_Read(DATA4 *data, uint32_t block, std::string *out) {
+  out->clear();
+  uint32_t length = 0;
+  if (!MemoLength(data, block, &length)) return false;
+  out->resize(length);
+  if (length == 0) return true;
+  uint64_t offset = static_cast<uint64_t>(block) * data->memoBlockSize + 8;
+  if (!Os_ReadAt(&data->fpt, offset, &(*out)[0], length)) {
+    out->clear();
+    return false;
+  }
+  return true;
+}
+
+void Memo_ClearPending(DATA4 *data) {
+  for (auto &f : data->fields) {
+    if (f->memoPending) {
+      f->memoPending = false;
+      std::string().swap(f->memoText);
+    }
+  }
+}
+
+int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace) {
+  uint32_t bs = data->memoBlockSize;
+  bool appended = false;
+  uint64_t next = 0;
+  for (auto &f : data->fields) {
+    if (!f->memoPending) continue;
+    const FieldLayout &layout = data->layout.fields[f->position];
+    long oldBlock = Memo_BlockOf(layout, data->disk.data());
+    uint32_t oldLength = 0;
+    bool oldValid =
+        oldBlock > 0 &&
+        MemoLength(data, static_cast<uint32_t>(oldBlock), &oldLength);
+    if (oldValid && oldLength == f->memoText.size()) {
+      std::string old;
+      if (Memo_Read(data, static_cast<uint32_t>(oldBlock), &old) &&
+          old == f->memoText) {
+        Memo_SetBlock(layout, data->record.data(),
+                      static_cast<uint32_t>(oldBlock));
+        continue;  // unchanged
+      }
+    }
+    if (f->memoText.empty()) {
+      Memo_SetBlock(layout, data->record.data(), 0);
+      continue;
+    }
+    if (bs == 0 || f->memoText.size() > kMaxMemo) return e4memo;
+    if (oldValid &&
+        BlocksFor(f->memoText.size(), bs) <= BlocksFor(oldLength, bs)) {
+      inPlace->push_back({static_cast<uint32_t>(oldBlock), f->memoText});
+      Memo_SetBlock(layout, data->record.data(),
+                    static_cast<uint32_t>(oldBlock));
+      continue;
+    }
+    if (!appended) next = FreeBlock(data->memoFileSize, bs);
+    if (next + BlocksFor(f->memoText.size(), bs) > 0x7FFFFFFFu) return e4memo;
+    std::vector<unsigned char> image = BlockImage(f->memoText, bs);
+    if (!Os_WriteAt(&data->fpt, next * bs, image.data(), image.size())) {
+      return e4write;
+    }
+    uint64_t end = next * bs + image.size();
+    if (end > data->memoFileSize) data->memoFileSize = end;
+    Memo_SetBlock(layout, data->record.data(), static_cast<uint32_t>(next));
+    next += image.size() / bs;
+    appended = true;
+  }
+  if (appended && !WriteNextFree(&data->fpt, next)) return e4write;
+  return r4success;
+}
+
+int Memo_WriteInPlace(DATA4 *data, const std::vector<MemoInPlace> &inPlace) {
+  for (const MemoInPlace &m : inPlace) {
+    std::vector<unsigned char> image = BlockImage(m.text, data->memoBlockSize);
+    uint64_t offset = static_cast<uint64_t>(m.block) * data->memoBlockSize;
+    if (!Os_WriteAt(&data->fpt, offset, image.data(), image.size())) {
+      return e4write;
+    }
+  }
+  return r4success;
+}
+
+std::vector<unsigned char> Memo_BlockImage(const std::string &text,
+                                           uint32_t blockSize) {
+  return BlockImage(text, blockSize);
+}
