@@ -1,17 +1,192 @@
-// The main window's children (being written: empty bodies for now).
+// The main window's children: toolbar, keyword list, status bar and the
+// nine section pages, created once at start-up and kept for the whole run.
 #include "app/main_children_win.h"
 
-void Main_CreateChildren() {}
-void Page_Create(SectionCode) {}
-LPCDLGTEMPLATEA Page_LoadTemplate(int) { return nullptr; }
-void Main_CentreKeywordList(HWND, HWND) {}
-INT_PTR CALLBACK SerialPage_DialogProc(HWND, UINT, WPARAM, LPARAM) {
+#include "app/app_windows_win.h"
+#include "resources/ids_pages.h"
+#include "sections/page_bindings.h"
+#include "sections/pages_win.h"
+
+#include <commctrl.h>
+
+namespace {
+
+enum {
+  TOOLBAR_ID = 1,
+  STATUS_BAR_ID = 10,
+  TOOLBAR_BUTTONS = 17,
+  TOOLBAR_IMAGES = 17,
+  CELL_SIZE = 16
+};
+
+HWND g_pages[PAGE_COUNT];
+
+int PageIndex(SectionCode code) {
+  if (Page_Layout(code) == nullptr) return -1;
+  return code - 'V';
+}
+
+// One toolbar entry: image, command, style; enabled, no data, no string.
+TBBUTTON Button(int image, int command, BYTE style) {
+  TBBUTTON button;
+  ZeroMemory(&button, sizeof button);
+  button.iBitmap = image;
+  button.idCommand = command;
+  button.fsState = TBSTATE_ENABLED;
+  button.fsStyle = style;
+  return button;
+}
+
+void Main_CreateToolbar() {
+  TBBUTTON buttons[TOOLBAR_BUTTONS] = {
+      Button(0, 80, TBSTYLE_BUTTON),
+      Button(1, 81, TBSTYLE_BUTTON),
+      Button(2, 82, TBSTYLE_BUTTON),
+      Button(3, 83, TBSTYLE_BUTTON),
+      Button(0, 0, TBSTYLE_SEP),
+      Button(4, 84, TBSTYLE_BUTTON),
+      Button(5, 85, TBSTYLE_BUTTON),
+      Button(0, 0, TBSTYLE_SEP),
+      Button(6, 'V', TBSTYLE_CHECKGROUP),
+      Button(7, 'W', TBSTYLE_CHECKGROUP),
+      Button(8, 'X', TBSTYLE_CHECKGROUP),
+      Button(9, 'Y', TBSTYLE_CHECKGROUP),
+      Button(10, 'Z', TBSTYLE_CHECKGROUP),
+      Button(11, '[', TBSTYLE_CHECKGROUP),
+      Button(12, '\\', TBSTYLE_CHECKGROUP),
+      Button(13, ']', TBSTYLE_CHECKGROUP),
+      Button(14, '^', TBSTYLE_CHECKGROUP),
+  };
+  Toolbar = CreateToolbarEx(MainWindow,
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_TOP |
+                                CCS_NODIVIDER | TBSTYLE_TOOLTIPS,
+                            TOOLBAR_ID, TOOLBAR_IMAGES, AppInstance,
+                            IDB_TOOLBAR, buttons, TOOLBAR_BUTTONS, CELL_SIZE,
+                            CELL_SIZE, CELL_SIZE, CELL_SIZE, sizeof(TBBUTTON));
+}
+
+void Main_CreateKeywordList() {
+  KeywordList = CreateWindowExA(
+      WS_EX_CLIENTEDGE, "COMBOBOX", "",
+      WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 45,
+      35, 250, 200, MainWindow, reinterpret_cast<HMENU>(0), AppInstance,
+      nullptr);
+}
+
+void Main_CreateStatusBar() {
+  StatusBar =
+      CreateStatusWindowA(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_BOTTOM,
+                          "Ready", MainWindow, STATUS_BAR_ID);
+}
+
+SIZE ClientSize(HWND window) {
+  RECT r = {0, 0, 0, 0};
+  GetClientRect(window, &r);
+  SIZE size = {r.right - r.left, r.bottom - r.top};
+  return size;
+}
+
+// Creates the page from its template and limits every control to its
+// binding's characters, so that nothing typed or pasted is cut at save.
+HWND Page_CreateWindow(const PageLayout &layout) {
+  DLGPROC procedure = layout.code == 'Z' ? SerialPage_DialogProc : nullptr;
+  HWND page = CreateDialogIndirectParamA(AppInstance,
+                                         Page_LoadTemplate(layout.templateId),
+                                         MainWindow, procedure, 0);
+  if (page == nullptr) return nullptr;
+  for (int i = 0; i < layout.count; ++i) {
+    const PageBinding &binding = layout.bindings[i];
+    SendDlgItemMessageA(page, binding.controlId, EM_LIMITTEXT, binding.limit,
+                        0);
+  }
+  return page;
+}
+
+void Page_PlaceInMain(HWND page) {
+  const SIZE main = ClientSize(MainWindow);
+  const SIZE own = ClientSize(page);
+  const POINT at = Page_Place(main.cx, main.cy, own.cx, own.cy);
+  SetWindowPos(page, nullptr, at.x, at.y, own.cx, own.cy, SWP_NOZORDER);
+}
+
+}  // namespace
+
+void Main_CreateChildren() {
+  Main_CreateToolbar();
+  Main_CreateKeywordList();
+  Main_CreateStatusBar();
+  for (SectionCode code : PageCreationOrder) Page_Create(code);
+}
+
+void Page_Create(SectionCode section) {
+  const PageLayout *layout = Page_Layout(section);
+  if (layout == nullptr) return;
+  HWND page = Page_CreateWindow(*layout);
+  g_pages[PageIndex(section)] = page;
+  if (section == 'V') {
+    const SIZE own = ClientSize(page);
+    SetWindowPos(MainWindow, nullptr, 200, 200, own.cx + 60, own.cy + 145,
+                 SWP_NOZORDER);
+    Page_PlaceInMain(page);
+    ShowWindow(page, SW_HIDE);
+    Main_CentreKeywordList(MainWindow, KeywordList);
+    ShowWindow(MainWindow, SW_SHOW);
+  } else {
+    Page_PlaceInMain(page);
+    ShowWindow(page, SW_HIDE);
+  }
+  Page_SetEditable(section, false);
+}
+
+LPCDLGTEMPLATEA Page_LoadTemplate(int templateId) {
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(templateId), RT_DIALOG);
+  if (found == nullptr) return nullptr;
+  HGLOBAL loaded = LoadResource(AppInstance, found);
+  if (loaded == nullptr) return nullptr;
+  return static_cast<LPCDLGTEMPLATEA>(LockResource(loaded));
+}
+
+void Main_CentreKeywordList(HWND window, HWND list) {
+  if (window == nullptr) return;
+  const SIZE client = ClientSize(window);
+  const SIZE own = ClientSize(list);
+  MoveWindow(list, (client.cx - own.cx) / 2, 35, own.cx, own.cy, TRUE);
+}
+
+namespace {
+// Draws the Product field's border again: covering and uncovering the page
+// can leave it unpainted.
+void SerialPage_OnPaint(HWND page) {
+  HWND product = GetDlgItem(page, IDC_SN_PRODUCT);
+  RECT r = {0, 0, 0, 0};
+  GetClientRect(product, &r);
+  HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  SendMessageA(product, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+  if (region != nullptr) DeleteObject(region);
+  PAINTSTRUCT paint;
+  BeginPaint(page, &paint);
+  EndPaint(page, &paint);
+}
+}  // namespace
+
+INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      SerialPage_OnPaint(page);
+      break;
+  }
   return FALSE;
 }
-HWND Page_Window(SectionCode) { return nullptr; }
+
+HWND Page_Window(SectionCode code) {
+  const int index = PageIndex(code);
+  return index < 0 ? nullptr : g_pages[index];
+}
+
 POINT Page_Place(int cw, int ch, int pw, int ph) {
-  POINT p;
-  p.x = (cw - pw) / 2;
-  p.y = (ch - ph + 16) / 2 + 15;
-  return p;
+  POINT at;
+  at.x = (cw - pw) / 2;
+  at.y = (ch - ph + 16) / 2 + 15;
+  return at;
 }

@@ -3,7 +3,6 @@
 #include "sections/page_bindings.h"
 
 #include "resources/ids_pages.h"
-#include "storage/engine.h"
 #include "storage/text.h"
 
 #include <vector>
@@ -119,6 +118,17 @@ const PageLayout kLayouts[] = {
     Layout('^', IDD_PAGE_PHONE, kPhone),
 };
 
+// At most limit characters of text (up to its terminator), trailing blanks
+// cut: what a buffer of the binding's width holds after the copy and trim.
+std::string Bounded(const PageBinding &binding, const char *text) {
+  std::vector<char> buffer(binding.width, '\0');
+  for (unsigned i = 0; i < binding.limit && text != nullptr && text[i] != '\0';
+       ++i)
+    buffer[i] = text[i];
+  Text_TrimRight(buffer.data());
+  return buffer.data();
+}
+
 }  // namespace
 
 const SectionCode PageCreationOrder[PAGE_COUNT] = {'V', 'Y',  'W', 'X', 'Z',
@@ -132,26 +142,22 @@ const PageLayout *Page_Layout(SectionCode code) {
 
 std::string Page_ShownText(const PageBinding &binding, const char *stored,
                            int accountId) {
-  std::vector<char> buffer(binding.width, '\0');
-  u4ncpy(buffer.data(), stored != nullptr ? stored : "", binding.width);
-  Text_TrimRight(buffer.data());
-  if (binding.scrambled) return Text_Unscramble(buffer.data(), accountId);
-  return buffer.data();
+  const std::string text = Bounded(binding, stored);
+  if (binding.scrambled) return Text_Unscramble(text.c_str(), accountId);
+  return text;
 }
 
 PageSaveAction Page_DecideSave(const PageBinding &binding,
                                const std::string &loaded,
                                const std::string &controlText, int accountId,
                                std::string *toStore) {
-  std::vector<char> buffer(binding.width, '\0');
-  u4ncpy(buffer.data(), controlText.c_str(), binding.width);
-  Text_TrimRight(buffer.data());
-  if (loaded == buffer.data()) return PAGE_SAVE_KEEP;
+  const std::string text = Bounded(binding, controlText.c_str());
+  if (loaded == text) return PAGE_SAVE_KEEP;
   if (binding.scrambled) {
-    if (!Text_ScrambleKeeps(buffer.data(), accountId)) return PAGE_SAVE_REFUSE;
-    if (toStore != nullptr) *toStore = Text_Scramble(buffer.data(), accountId);
+    if (!Text_ScrambleKeeps(text.c_str(), accountId)) return PAGE_SAVE_REFUSE;
+    if (toStore != nullptr) *toStore = Text_Scramble(text.c_str(), accountId);
     return PAGE_SAVE_ASSIGN;
   }
-  if (toStore != nullptr) *toStore = buffer.data();
+  if (toStore != nullptr) *toStore = text;
   return PAGE_SAVE_ASSIGN;
 }

@@ -1,7 +1,138 @@
-// The record pages (being written: empty bodies for now).
+// The record pages. Each page remembers the text it showed for every field
+// when it was loaded; a save assigns only the fields whose control now shows
+// something else, so that viewing a record never changes it.
 #include "sections/pages_win.h"
 
-void Page_ReadRecord(SectionCode) {}
-void Page_Load(SectionCode) {}
-void Page_Save(SectionCode) {}
-void Page_SetEditable(SectionCode, bool) {}
+#include "app/main_children_win.h"
+#include "app/ui_seam.h"
+#include "sections/page_bindings.h"
+#include "sections/section_state.h"
+#include "storage/engine.h"
+#include "storage/text.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What each page showed after its last load or save, per binding.
+std::vector<std::string> g_shown[PAGE_COUNT];
+
+std::vector<std::string> &ShownTexts(const PageLayout &layout) {
+  std::vector<std::string> &shown = g_shown[layout.code - 'V'];
+  shown.resize(static_cast<size_t>(layout.count));
+  return shown;
+}
+
+// The open table of the section, or null.
+DATA4 *OpenTable(SectionCode code) {
+  SectionState *state = Section_State(code);
+  return state != nullptr ? state->table : nullptr;
+}
+
+// The control's text, at most binding.limit characters, trailing blanks cut.
+std::string ControlText(HWND page, const PageBinding &binding) {
+  std::vector<char> buffer(binding.width, '\0');
+  GetDlgItemTextA(page, binding.controlId, buffer.data(),
+                  static_cast<int>(binding.width));
+  Text_TrimRight(buffer.data());
+  return buffer.data();
+}
+
+void Page_SetMask(HWND page, const PageBinding &binding) {
+  const WPARAM mask = HidePasswords == 1 ? '*' : 0;
+  SendDlgItemMessageA(page, binding.controlId, EM_SETPASSWORDCHAR, mask, 0);
+  InvalidateRect(GetDlgItem(page, binding.controlId), nullptr, TRUE);
+}
+
+void Page_ReportPassword() {
+  Ui_MessageBox(
+      "The password you typed cannot be stored as it is: one of its "
+      "characters would not read back unchanged. The password stored "
+      "before is kept.",
+      "Password Not Saved", UI_MB_OK | UI_MB_ICONWARNING);
+}
+
+}  // namespace
+
+void Page_ReadRecord(SectionCode code) {
+  const PageLayout *layout = Page_Layout(code);
+  HWND page = Page_Window(code);
+  DATA4 *table = OpenTable(code);
+  if (layout == nullptr || page == nullptr || table == nullptr) return;
+  std::vector<std::string> &shown = ShownTexts(*layout);
+  for (int i = 0; i < layout->count; ++i) {
+    const PageBinding &binding = layout->bindings[i];
+    FIELD4 *field = d4field(table, binding.field);
+    const char *stored = binding.memo ? f4memoStr(field) : f4str(field);
+    const std::string text = Page_ShownText(binding, stored, CurrentAccount);
+    SetDlgItemTextA(page, binding.controlId, text.c_str());
+    shown[static_cast<size_t>(i)] = ControlText(page, binding);
+    if (binding.scrambled) Page_SetMask(page, binding);
+  }
+  SetFocus(GetDlgItem(page, layout->focusControl));
+}
+
+void Page_Load(SectionCode code) {
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr || d4recCount(table) <= 0) return;
+  Page_ReadRecord(code);
+}
+
+void Page_Save(SectionCode code) {
+  const PageLayout *layout = Page_Layout(code);
+  HWND page = Page_Window(code);
+  DATA4 *table = OpenTable(code);
+  if (layout == nullptr || page == nullptr) return;
+  if (table != nullptr) {
+    std::vector<std::string> &shown = ShownTexts(*layout);
+    bool refused = false;
+    for (int i = 0; i < layout->count; ++i) {
+      const PageBinding &binding = layout->bindings[i];
+      std::string &before = shown[static_cast<size_t>(i)];
+      const std::string text = ControlText(page, binding);
+      std::string store;
+      switch (Page_DecideSave(binding, before, text, CurrentAccount, &store)) {
+        case PAGE_SAVE_KEEP:
+          break;
+        case PAGE_SAVE_ASSIGN: {
+          FIELD4 *field = d4field(table, binding.field);
+          if (binding.memo)
+            f4memoAssign(field, store.c_str());
+          else
+            f4assign(field, store.c_str());
+          before = text;
+          break;
+        }
+        case PAGE_SAVE_REFUSE:
+          SetDlgItemTextA(page, binding.controlId, before.c_str());
+          refused = true;
+          break;
+      }
+    }
+    if (refused) Page_ReportPassword();
+  }
+  Page_SetEditable(code, false);
+}
+
+void Page_SetEditable(SectionCode code, bool editable) {
+  const PageLayout *layout = Page_Layout(code);
+  HWND page = Page_Window(code);
+  if (layout == nullptr || page == nullptr) return;
+  for (int i = 0; i < layout->count; ++i)
+    SendDlgItemMessageA(page, layout->bindings[i].controlId, EM_SETREADONLY,
+                        editable ? 0 : 1, 0);
+}
+
+void Page_Clear(SectionCode code) {
+  const PageLayout *layout = Page_Layout(code);
+  HWND page = Page_Window(code);
+  if (layout == nullptr || page == nullptr) return;
+  std::vector<std::string> &shown = ShownTexts(*layout);
+  for (int i = 0; i < layout->count; ++i) {
+    SetDlgItemTextA(page, layout->bindings[i].controlId, "");
+    shown[static_cast<size_t>(i)].clear();
+  }
+}

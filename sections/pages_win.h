@@ -10,9 +10,11 @@ void Page_ReadRecord(SectionCode code);
 // Page_ReadRecord when the table holds any record; otherwise nothing.
 void Page_Load(SectionCode code);
 // Copies the page into the current record (only the fields whose text the
-// person changed), then makes the page read-only.
+// person changed since the page was loaded), then makes the page read-only.
 void Page_Save(SectionCode code);
 // Makes every edit control of the page writable (true) or read-only.
 void Page_SetEditable(SectionCode code, bool editable);
+// Empties every control of the page (no table is read or changed).
+void Page_Clear(SectionCode code);
 
 #endif

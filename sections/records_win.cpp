@@ -1,14 +1,195 @@
-// The keyword list and the record commands (being written: empty bodies for
-// now).
+// The keyword list and the record commands of the active section. Every
+// positioning follows KEYWORD_TAG: keywords ascending by byte value, records
+// marked deleted left out.
 #include "sections/records_win.h"
+
+#include "app/app_windows_win.h"
+#include "app/ui_seam.h"
+#include "resources/ids_pages.h"
+#include "sections/keyword_order.h"
+#include "sections/page_bindings.h"
+#include "sections/pages_win.h"
+#include "sections/section_state.h"
+#include "storage/engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 char NewKeyword[NEW_KEYWORD_SIZE];
 
-void KeywordList_Fill(SectionCode) {}
-void Section_Top(SectionCode) {}
-void Record_Seek(SectionCode, const char *) {}
-bool Keyword_Ask() { return false; }
-INT_PTR CALLBACK KeywordDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-void Record_Add(SectionCode) {}
-void Record_Delete(SectionCode) {}
-void Section_Compact(SectionCode) {}
+namespace {
+
+// The open table of a section that has a page, or null.
+DATA4 *OpenTable(SectionCode code) {
+  if (Page_Layout(code) == nullptr) return nullptr;
+  SectionState *state = Section_State(code);
+  return state != nullptr ? state->table : nullptr;
+}
+
+std::vector<std::string> KeywordList_Entries() {
+  std::vector<std::string> entries;
+  const LRESULT count = SendMessageA(KeywordList, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageA(KeywordList, CB_GETLBTEXTLEN, i, 0);
+    if (length < 0) continue;
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(KeywordList, CB_GETLBTEXT, i,
+                 reinterpret_cast<LPARAM>(text.data()));
+    entries.push_back(text.data());
+  }
+  return entries;
+}
+
+// Notes the current record's number, and how many records marked deleted
+// stand before it in the file: packing lowers its number by that many.
+// 0 when no record is current or the current one is marked itself.
+long Compact_NumberAfterPack(DATA4 *table) {
+  if (d4eof(table)) return 0;
+  const long noted = d4recNo(table);
+  if (noted <= 0 || d4deleted(table)) return 0;
+  TAG4 *tag = d4tagSelected(table);
+  d4tagSelect(table, nullptr);
+  long marked = 0;
+  for (long r = 1; r < noted; ++r)
+    if (d4go(table, r) == 0 && d4deleted(table)) ++marked;
+  d4go(table, noted);
+  d4tagSelect(table, tag);
+  return noted - marked;
+}
+
+void KeywordDialog_OnInit(HWND dialog) {
+  std::memset(NewKeyword, 0, sizeof NewKeyword);
+  SendDlgItemMessageA(dialog, IDC_KEYWORD_TEXT, EM_LIMITTEXT,
+                      NEW_KEYWORD_SIZE - 1, 0);
+  SetFocus(GetDlgItem(dialog, IDC_KEYWORD_TEXT));
+}
+
+void KeywordDialog_OnOk(HWND dialog) {
+  std::memset(NewKeyword, 0, sizeof NewKeyword);
+  GetDlgItemTextA(dialog, IDC_KEYWORD_TEXT, NewKeyword, NEW_KEYWORD_SIZE);
+  if (NewKeyword[0] == '\0')
+    std::snprintf(NewKeyword, sizeof NewKeyword, "Untitled_%lu",
+                  static_cast<unsigned long>(GetTickCount() & 0xFFFFu));
+  EndDialog(dialog, 1);
+}
+
+}  // namespace
+
+void KeywordList_Fill(SectionCode code) {
+  SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
+  DATA4 *table = OpenTable(code);
+  if (table != nullptr) {
+    FIELD4 *keyword = d4field(table, "KEYWORD");
+    for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
+      char entry[NEW_KEYWORD_SIZE] = {0};
+      u4ncpy(entry, f4str(keyword), sizeof entry);
+      SendMessageA(KeywordList, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(entry));
+    }
+    d4top(table);
+  }
+  SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
+  Section_Top(code);
+}
+
+void Section_Top(SectionCode code) {
+  DATA4 *table = OpenTable(code);
+  if (table != nullptr) d4top(table);
+}
+
+void Record_Seek(SectionCode code, const char *text) {
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr || text == nullptr) return;
+  d4seek(table, text);
+  Page_ReadRecord(code);
+}
+
+bool Keyword_Ask() {
+  const INT_PTR result = DialogBoxParamA(
+      AppInstance, MAKEINTRESOURCEA(IDD_KEYWORD), MainWindow, KeywordDialog, 0);
+  if (result <= 0) return false;
+  const int index = Keyword_InsertIndex(KeywordList_Entries(), NewKeyword);
+  const LRESULT at = SendMessageA(KeywordList, CB_INSERTSTRING, index,
+                                  reinterpret_cast<LPARAM>(NewKeyword));
+  SendMessageA(KeywordList, CB_SETCURSEL, at, 0);
+  return true;
+}
+
+INT_PTR CALLBACK KeywordDialog(HWND dialog, UINT message, WPARAM wParam,
+                               LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      KeywordDialog_OnInit(dialog);
+      return FALSE;  // the focus is set
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          KeywordDialog_OnOk(dialog);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 0);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+void Record_Add(SectionCode code) {
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr) return;
+  if (!Keyword_Ask()) return;
+  if (d4appendBlank(table) != 0) {
+    // Nothing was appended: the keyword must not land on another record.
+    const LRESULT entry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
+    SendMessageA(KeywordList, CB_DELETESTRING, entry, 0);
+    SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
+    Section_Top(code);
+    Ui_MessageBox("The new record could not be added.", "Add Record",
+                  UI_MB_OK | UI_MB_ICONERROR);
+    return;
+  }
+  f4assign(d4field(table, "KEYWORD"), NewKeyword);
+  Page_SetEditable(code, true);
+}
+
+void Record_Delete(SectionCode code) {
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr) return;
+  if (Ui_MessageBox("Are you sure you want to delete this record?",
+                    "Delete Record",
+                    UI_MB_ICONWARNING | UI_MB_YESNO) != UI_IDYES)
+    return;
+  const LRESULT entry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
+  SendMessageA(KeywordList, CB_DELETESTRING, entry, 0);
+  SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
+  d4delete(table);
+  Section_Top(code);
+  Page_Load(code);
+}
+
+void Section_Compact(SectionCode code) {
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr || d4recCount(table) <= 0) return;
+  const long shown = Compact_NumberAfterPack(table);
+  const int packed = d4pack(table);
+  d4top(table);
+  const int compressed = d4memoCompress(table);
+  d4top(table);
+  if (shown > 0) {
+    d4go(table, shown);
+  } else {
+    d4bottom(table);
+    d4skip(table, 1);  // past the last record: none current
+  }
+  if (packed == 0 && compressed == 0)
+    Ui_MessageBox("Section successfully compacted.", "Section Info",
+                  UI_MB_OK | UI_MB_ICONINFORMATION);
+  else
+    Ui_MessageBox(
+        "This section could not be compacted because an unknown error "
+        "occurred.",
+        "Section Info", UI_MB_OK | UI_MB_ICONERROR);
+}
