@@ -14,4 +14,9 @@ INT_PTR CALLBACK AboutDialog(HWND dialog, UINT message, WPARAM wParam,
 // of extras/site_settings.h.
 void Web_OpenSite(const char *address);
 
+// For tests: replaces the shell's "open" of an address (null restores
+// it). The function returns the shell's result: above 32 is success.
+using WebShellOpen = INT_PTR (*)(const char *address);
+void Web_SetShellOpenForTest(WebShellOpen open);
+
 #endif

@@ -1,8 +1,114 @@
-// The Password Generator dialog.
+// The Password Generator dialog: a character set (four radio buttons), a
+// length ("4" to "50"), "Generate", and a copy of the result to the
+// clipboard.
 #include "extras/password_dialog_win.h"
+
+#include "extras/password_gen.h"
+#include "resources/resource.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+enum {
+  PWGEN_SHORTEST = 4,
+  PWGEN_DEFAULT_INDEX = 6,  // "10"
+  PWGEN_ROUNDS = 200
+};
+
+void PasswordDialog_OnInitDialog(HWND dialog) {
+  CheckDlgButton(dialog, IDC_PWGEN_ALL, BST_CHECKED);
+  CheckDlgButton(dialog, IDC_PWGEN_LETTERS, BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_PWGEN_NUMBERS, BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_PWGEN_ALPHANUM, BST_UNCHECKED);
+  for (int length = PWGEN_SHORTEST; length <= PASSWORD_MAX_LENGTH; ++length) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%d", length);
+    SendDlgItemMessageA(dialog, IDC_PWGEN_LENGTH, LB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(text));
+  }
+  SendDlgItemMessageA(dialog, IDC_PWGEN_LENGTH, LB_SETCURSEL,
+                      PWGEN_DEFAULT_INDEX, 0);
+}
+
+PasswordCharset PasswordDialog_Charset(HWND dialog) {
+  PasswordCharset charset = PASSWORD_CHARSET_NONE;
+  if (IsDlgButtonChecked(dialog, IDC_PWGEN_ALL) == BST_CHECKED)
+    charset = PASSWORD_CHARSET_ALL;
+  if (IsDlgButtonChecked(dialog, IDC_PWGEN_LETTERS) == BST_CHECKED)
+    charset = PASSWORD_CHARSET_LETTERS;
+  if (IsDlgButtonChecked(dialog, IDC_PWGEN_NUMBERS) == BST_CHECKED)
+    charset = PASSWORD_CHARSET_NUMBERS;
+  if (IsDlgButtonChecked(dialog, IDC_PWGEN_ALPHANUM) == BST_CHECKED)
+    charset = PASSWORD_CHARSET_ALPHANUM;
+  return charset;
+}
+
+// The selected length; 0 when none is selected.
+int PasswordDialog_Length(HWND dialog) {
+  LRESULT index =
+      SendDlgItemMessageA(dialog, IDC_PWGEN_LENGTH, LB_GETCURSEL, 0, 0);
+  if (index == LB_ERR) return 0;
+  char text[3] = {};
+  LRESULT size =
+      SendDlgItemMessageA(dialog, IDC_PWGEN_LENGTH, LB_GETTEXTLEN, index, 0);
+  if (size < 0 || size >= static_cast<LRESULT>(sizeof text)) return 0;
+  SendDlgItemMessageA(dialog, IDC_PWGEN_LENGTH, LB_GETTEXT, index,
+                      reinterpret_cast<LPARAM>(text));
+  return std::atoi(text);
+}
+
+// The passwords flash by in the box; the last one stays.
+void PasswordDialog_Generate(HWND dialog) {
+  PasswordCharset charset = PasswordDialog_Charset(dialog);
+  int length = PasswordDialog_Length(dialog);
+  HWND box = GetDlgItem(dialog, IDC_PWGEN_PASSWORD);
+  for (int round = 0; round < PWGEN_ROUNDS; ++round) {
+    SetWindowTextA(box, Password_Generate(charset, length));
+    UpdateWindow(box);
+  }
+}
+
+// The edit control puts its whole text on the clipboard; an empty box
+// leaves the clipboard as it was.
+void PasswordDialog_CopyPassword(HWND dialog) {
+  SendDlgItemMessageA(dialog, IDC_PWGEN_PASSWORD, EM_SETSEL, 0, -1);
+  SendDlgItemMessageA(dialog, IDC_PWGEN_PASSWORD, WM_COPY, 0, 0);
+}
+
+void PasswordDialog_OnCommand(HWND dialog, WPARAM wParam) {
+  switch (wParam) {
+    case IDC_PWGEN_GENERATE:
+      PasswordDialog_Generate(dialog);
+      break;
+    case IDC_PWGEN_COPY:
+      PasswordDialog_CopyPassword(dialog);
+      break;
+    case IDC_PWGEN_DONE:
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
 
 INT_PTR CALLBACK PasswordGeneratorDialog(HWND dialog, UINT message,
                                          WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) EndDialog(dialog, 0);
-  return FALSE;
+  switch (message) {
+    case WM_INITDIALOG:
+      PasswordDialog_OnInitDialog(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      PasswordDialog_OnCommand(dialog, wParam);
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, 0);
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }

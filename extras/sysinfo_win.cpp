@@ -1,4 +1,51 @@
-// The "OS Info" report.
+// The "OS Info" report: the version and memory records from the system,
+// the text from SysInfo_FormatReport.
 #include "extras/sysinfo_win.h"
 
-void SysInfo_Report() {}
+#include "extras/sysinfo_format.h"
+
+#include <windows.h>
+
+#include <new>
+#include <string>
+
+namespace {
+
+SysInfoVersion SysInfo_ReadVersion() {
+  OSVERSIONINFOA info;
+  ZeroMemory(&info, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+  GetVersionExA(&info);
+  SysInfoVersion version;
+  version.platformId = info.dwPlatformId;
+  version.majorVersion = info.dwMajorVersion;
+  version.minorVersion = info.dwMinorVersion;
+  version.buildNumber = info.dwBuildNumber;
+  info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
+  version.csdVersion = info.szCSDVersion;
+  return version;
+}
+
+SysInfoMemory SysInfo_ReadMemory() {
+  MEMORYSTATUS status;
+  ZeroMemory(&status, sizeof status);
+  status.dwLength = sizeof status;
+  GlobalMemoryStatus(&status);
+  return {status.dwMemoryLoad, status.dwTotalPhys, status.dwAvailPhys};
+}
+
+}  // namespace
+
+void SysInfo_Report() {
+  std::string report;
+  try {
+    SysInfoVersion version = SysInfo_ReadVersion();
+    report = SysInfo_FormatReport(version, SysInfo_ReadMemory());
+  } catch (const std::bad_alloc &) {
+    MessageBoxA(nullptr,
+                "Memory could not be allocated to perform this function.",
+                "Not enough memory", MB_ICONWARNING);
+    return;
+  }
+  MessageBoxA(nullptr, report.c_str(), "OS Info", MB_ICONINFORMATION);
+}
