@@ -44,3 +44,22 @@ if(QV_BENCH)
     endforeach()
   endif()
 endif()
+
+# The help table QUORHELP.DBF + QUORHELP.FPT, built with the engine from its
+# readable source into help/ (the windows build takes it from there through
+# QV_HELP_DIR). The core tests check what was built.
+if(TARGET helpbuild)
+  set(QV_HELP_SOURCE ${CMAKE_SOURCE_DIR}/resources/help/help.txt)
+  set(QV_HELP_OUT ${CMAKE_BINARY_DIR}/help)
+  add_custom_command(
+    OUTPUT ${QV_HELP_OUT}/QUORHELP.DBF ${QV_HELP_OUT}/QUORHELP.FPT
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_HELP_OUT}
+    COMMAND helpbuild ${QV_HELP_SOURCE} ${QV_HELP_OUT}
+    DEPENDS helpbuild ${QV_HELP_SOURCE}
+    COMMENT "Building the help table from resources/help/help.txt")
+  add_custom_target(helptable ALL DEPENDS ${QV_HELP_OUT}/QUORHELP.DBF
+                    ${QV_HELP_OUT}/QUORHELP.FPT)
+  add_dependencies(core_tests helptable)
+  target_compile_definitions(core_tests PRIVATE
+    QV_HELP_SOURCE="${QV_HELP_SOURCE}" QV_HELP_TABLE_DIR="${QV_HELP_OUT}")
+endif()

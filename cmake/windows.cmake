@@ -54,3 +54,28 @@ if(QV_E2E_SOURCES)
   add_executable(e2e_driver ${QV_E2E_SOURCES})
   target_link_libraries(e2e_driver PRIVATE ${QV_WIN_LIBS})
 endif()
+
+# The help table, built by the native build (QV_HELP_DIR, which
+# scripts/env.sh passes): the core tests check it, the front-end tests find
+# it next to their program, and the package ships it.
+if(QV_HELP_DIR)
+  target_compile_definitions(core_tests PRIVATE
+    QV_HELP_SOURCE="${CMAKE_SOURCE_DIR}/resources/help/help.txt"
+    QV_HELP_TABLE_DIR="${QV_HELP_DIR}")
+  if(TARGET gui_tests)
+    add_custom_command(TARGET gui_tests POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different
+              ${QV_HELP_DIR}/QUORHELP.DBF ${QV_HELP_DIR}/QUORHELP.FPT
+              $<TARGET_FILE_DIR:gui_tests>)
+  endif()
+  # The package for Windows users: package/Quorvane/ and package/Quorvane.zip
+  # with the program, the help table and the read-me.
+  add_custom_target(package
+    COMMAND ${CMAKE_COMMAND} -DQV_EXE=$<TARGET_FILE:Quorvane>
+            -DQV_HELP_DIR=${QV_HELP_DIR}
+            -DQV_README=${CMAKE_SOURCE_DIR}/resources/ReadMe.txt
+            -DQV_OUT=${CMAKE_BINARY_DIR}/package
+            -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
+    DEPENDS Quorvane
+    COMMENT "Packaging Quorvane.exe, the help table and the read-me")
+endif()
