@@ -1,6 +1,16 @@
-// The account registry: Accounts.dbf and Master.dbf. (Placeholder bodies
-// until the table engine lands; each returns its neutral result.)
+// The account registry: Accounts.dbf and Master.dbf.
 #include "accounts/registry.h"
+
+#include "app/app_fatal.h"
+#include "app/app_paths.h"
+#include "app/ui_seam.h"
+#include "storage/osfile.h"
+#include "storage/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
 
 const FIELD4INFO ACCOUNTS_FIELDS[] = {
     {"USER_NAME", 'C', 100, 0, 0}, {"USER_PASS", 'C', 50, 0, 0},
@@ -12,23 +22,429 @@ const FIELD4INFO MASTER_FIELDS[] = {{"LAST_ID", 'N', 4, 0, 0},
                                     {"DEF_UID", 'N', 4, 0, 0},
                                     {nullptr, 0, 0, 0, 0}};
 
-AccountsOpenOutcome Accounts_OpenOrCreate() { return ACCOUNTS_UNAVAILABLE; }
-AccountId Master_NextId() { return 0; }
-AccountId Master_PeekNextId() { return 0; }
-AccountId Master_GetDefault() { return 0; }
-void Master_SetDefault(AccountId) {}
-void Master_ForgetDefault(AccountId) {}
-void Master_ResetLastId() {}
-void Account_ReadSettings(AccountId) {}
-void Account_WriteSettings(AccountId) {}
-std::string Account_GetPassword(AccountId) { return ""; }
-bool Account_CheckPassword(const char *, AccountId) { return false; }
-std::string Account_GetName(AccountId) { return ""; }
-AccountId Account_FindByName(const char *) { return 0; }
-bool Account_Exists(AccountId) { return false; }
-std::vector<std::string> Accounts_ListNames() { return {}; }
-void Accounts_AddRecord(const char *, const char *, AccountId) {}
-bool Accounts_DeleteRecords(AccountId) { return false; }
-long Accounts_Count() { return 0; }
-bool Account_PasswordRefused(const char *, AccountId) { return false; }
-AccountId Accounts_StartupAccount() { return 0; }
+namespace {
+const char kAccountsName[] = "Accounts.dbf";
+const char kMasterName[] = "Master.dbf";
+const char kFileErrorCaption[] = "Account File Error";
+const int kWwwSection = 'V';
+
+// The field of an open table, when it has the layout's name and type.
+FIELD4 *Field(DATA4 *table, const char *name) {
+  FIELD4 *field = d4field(table, name);
+  if (field == nullptr) return nullptr;
+  for (const FIELD4INFO *info = ACCOUNTS_FIELDS; info->name != nullptr;
+       ++info) {
+    if (std::strcmp(info->name, name) == 0) {
+      return f4type(field) == info->type ? field : nullptr;
+    }
+  }
+  for (const FIELD4INFO *info = MASTER_FIELDS; info->name != nullptr; ++info) {
+    if (std::strcmp(info->name, name) == 0) {
+      return f4type(field) == info->type ? field : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool HasLayout(DATA4 *table, const FIELD4INFO *fields) {
+  for (const FIELD4INFO *info = fields; info->name != nullptr; ++info) {
+    if (Field(table, info->name) == nullptr) return false;
+  }
+  return true;
+}
+
+// Whether a file of the name exists, as given or with the file name part
+// upper-cased as the engine forms it.
+bool FileExists(const std::string &path) {
+  if (Os_Exists(path)) return true;
+  std::string upper = path;
+  const size_t slash = upper.find_last_of("/\\");
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  for (size_t i = start; i < upper.size(); ++i) {
+    upper[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  }
+  return Os_Exists(upper);
+}
+
+// A record has the id when ACCT_ID holds it and it is a valid id.
+bool HasId(FIELD4 *acctId, AccountId id) {
+  return Account_IdValid(id) && f4int(acctId) == id;
+}
+
+// Copies a character field into a cleared buffer of size bytes (at most
+// size - 1 characters).
+template <size_t N>
+void CopyField(char (&buffer)[N], FIELD4 *field) {
+  std::memset(buffer, 0, N);
+  u4ncpy(buffer, f4str(field), N);
+}
+
+// The full scan in physical order: each(record) for every record.
+template <typename Each>
+void Scan(DATA4 *table, Each each) {
+  if (d4top(table) != 0) return;
+  do {
+    each();
+  } while (d4skip(table, 1) == 0);
+}
+
+// The highest valid ACCT_ID in Accounts.dbf, 0 when there is none.
+AccountId HighestId() {
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  if (acctId == nullptr) return 0;
+  AccountId highest = 0;
+  Scan(AccountsTable, [&] {
+    const int id = f4int(acctId);
+    if (Account_IdValid(id)) highest = std::max(highest, id);
+  });
+  return highest;
+}
+
+void ReportLeftAlone(const char *name, const char *consequence) {
+  const std::string text = std::string(name) +
+                           " could not be opened. The file has been left as "
+                           "it is, and " +
+                           consequence;
+  Ui_MessageBox(text.c_str(), kFileErrorCaption, UI_MB_ICONERROR);
+}
+
+// Master.dbf opened with its layout checked. *exists tells whether a file
+// of the name is there when it cannot be opened.
+DATA4 *OpenMaster(bool *exists) {
+  *exists = false;
+  std::string path;
+  if (!App_FilePath(kMasterName, &path)) return nullptr;
+  DATA4 *master = d4open(&Engine, path.c_str());
+  if (master != nullptr && !HasLayout(master, MASTER_FIELDS)) {
+    d4close(master);
+    master = nullptr;
+  }
+  if (master == nullptr) *exists = FileExists(path);
+  return master;
+}
+
+// The work of Master_NextId (commit) and Master_PeekNextId (no change, no
+// message).
+AccountId NextId(bool commit) {
+  if (AccountsTable == nullptr) return 0;
+  std::string path;
+  if (!App_FilePath(kMasterName, &path)) return 0;
+  const AccountId highest = HighestId();
+  bool exists = false;
+  DATA4 *master = OpenMaster(&exists);
+  if (master == nullptr && exists) {
+    if (commit) ReportLeftAlone(kMasterName, "no new account can be created.");
+    return 0;
+  }
+  bool hasRecord = false;
+  int last = 0;
+  if (master != nullptr && d4top(master) == 0) {
+    hasRecord = true;
+    last = std::max(0, f4int(Field(master, "LAST_ID")));
+  }
+  const AccountId next = std::max(last, highest) + 1;
+  if (next > ACCOUNT_ID_MAX) {
+    if (master != nullptr) d4close(master);
+    if (commit) {
+      Ui_MessageBox(
+          "No more user accounts can be created: every account number up to "
+          "9999 has been handed out.",
+          "Account Limit", UI_MB_ICONERROR);
+    }
+    return 0;
+  }
+  if (!commit) {
+    if (master != nullptr) d4close(master);
+    return next;
+  }
+  if (master == nullptr) {
+    master = d4create(&Engine, path.c_str(), MASTER_FIELDS, nullptr);
+    if (master == nullptr) {
+      Ui_MessageBox("The master file could not be created.", nullptr, UI_MB_OK);
+      return 0;
+    }
+    d4top(master);
+  }
+  if (!hasRecord) {
+    // A new (or empty) Master.dbf makes account 1 the default.
+    d4appendBlank(master);
+    f4assignInt(Field(master, "DEF_UID"), 1);
+  }
+  f4assignInt(Field(master, "LAST_ID"), next);
+  if (d4close(master) < 0) {
+    Ui_MessageBox("The master file could not be written.", nullptr, UI_MB_OK);
+    return 0;
+  }
+  return next;
+}
+}  // namespace
+
+AccountsOpenOutcome Accounts_OpenOrCreate() {
+  if (AccountsTable != nullptr) {
+    d4close(AccountsTable);
+    AccountsTable = nullptr;
+  }
+  if (!App_CheckDirectory()) return ACCOUNTS_UNAVAILABLE;
+  std::string path;
+  if (!App_FilePath(kAccountsName, &path)) return ACCOUNTS_UNAVAILABLE;
+  DATA4 *table = d4open(&Engine, path.c_str());
+  if (table != nullptr) {
+    if (HasLayout(table, ACCOUNTS_FIELDS)) {
+      AccountsTable = table;
+      return ACCOUNTS_OPENED;
+    }
+    d4close(table);
+  }
+  if (table != nullptr || FileExists(path)) {
+    ReportLeftAlone(kAccountsName, "no account is open.");
+    return ACCOUNTS_UNAVAILABLE;
+  }
+  table = d4create(&Engine, path.c_str(), ACCOUNTS_FIELDS, nullptr);
+  if (table == nullptr) {
+    Ui_MessageBox("Accounts.dbf could not be created. No account is open.",
+                  kFileErrorCaption, UI_MB_ICONERROR);
+    return ACCOUNTS_UNAVAILABLE;
+  }
+  AccountsTable = table;
+  return ACCOUNTS_CREATED;
+}
+
+AccountId Master_NextId() { return NextId(true); }
+
+AccountId Master_PeekNextId() { return NextId(false); }
+
+AccountId Master_GetDefault() {
+  if (AccountsTable == nullptr) return 0;
+  bool exists = false;
+  DATA4 *master = OpenMaster(&exists);
+  if (master == nullptr) return 0;
+  int id = 0;
+  if (d4top(master) == 0) id = f4int(Field(master, "DEF_UID"));
+  d4close(master);
+  return Account_IdValid(id) ? id : 0;
+}
+
+void Master_SetDefault(AccountId id) {
+  if (AccountsTable == nullptr || (id != 0 && !Account_IdValid(id))) return;
+  bool exists = false;
+  DATA4 *master = OpenMaster(&exists);
+  if (master == nullptr) return;
+  if (d4top(master) == 0) f4assignInt(Field(master, "DEF_UID"), id);
+  d4close(master);
+}
+
+void Master_ForgetDefault(AccountId id) {
+  if (AccountsTable == nullptr || !Account_IdValid(id)) return;
+  bool exists = false;
+  DATA4 *master = OpenMaster(&exists);
+  if (master == nullptr) return;
+  FIELD4 *defUid = Field(master, "DEF_UID");
+  if (d4top(master) == 0 && f4int(defUid) == id) f4assignInt(defUid, 0);
+  d4close(master);
+}
+
+void Master_ResetLastId() {
+  if (AccountsTable == nullptr) return;
+  bool exists = false;
+  DATA4 *master = OpenMaster(&exists);
+  if (master == nullptr) {
+    // A missing Master.dbf is what a reset one means: the next account
+    // number is 1 above the highest in Accounts.dbf.
+    if (exists) App_FatalError("Master.dbf couldn't be opened.");
+    return;
+  }
+  if (d4top(master) == 0) f4assignInt(Field(master, "LAST_ID"), 0);
+  d4close(master);
+}
+
+void Account_ReadSettings(AccountId id) {
+  if (AccountsTable == nullptr) return;
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  FIELD4 *savePass = Field(AccountsTable, "SAVE_PASS");
+  FIELD4 *hidePass = Field(AccountsTable, "HIDE_PASS");
+  FIELD4 *hideTips = Field(AccountsTable, "HIDE_TIPS");
+  if (!acctId || !savePass || !hidePass || !hideTips) return;
+  Scan(AccountsTable, [&] {
+    if (!HasId(acctId, id)) return;
+    HidePasswords = f4int(hidePass);
+    HideTips = f4int(hideTips);
+    RememberPassword = f4int(savePass);
+  });
+  d4top(AccountsTable);
+}
+
+void Account_WriteSettings(AccountId id) {
+  if (AccountsTable == nullptr) return;
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  FIELD4 *hidePass = Field(AccountsTable, "HIDE_PASS");
+  FIELD4 *hideTips = Field(AccountsTable, "HIDE_TIPS");
+  FIELD4 *savePass = Field(AccountsTable, "SAVE_PASS");
+  if (!acctId || !savePass || !hidePass || !hideTips) return;
+  Scan(AccountsTable, [&] {
+    if (!HasId(acctId, id)) return;
+    f4assignInt(hidePass, HidePasswords);
+    f4assignInt(hideTips, HideTips);
+    f4assignInt(savePass, RememberPassword);
+  });
+  d4top(AccountsTable);
+}
+
+namespace {
+// The stored password of id (scrambled form, trailing blanks cut); *found
+// tells whether a record had the id.
+std::string StoredPassword(AccountId id, bool *found) {
+  *found = false;
+  char buffer[USER_PASS_SIZE] = {};
+  if (AccountsTable == nullptr) return "";
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  FIELD4 *userPass = Field(AccountsTable, "USER_PASS");
+  if (!acctId || !userPass) return "";
+  Scan(AccountsTable, [&] {
+    if (!HasId(acctId, id)) return;
+    CopyField(buffer, userPass);
+    *found = true;
+  });
+  Text_TrimRight(buffer);
+  return Text_Unscramble(buffer, id);
+}
+}  // namespace
+
+std::string Account_GetPassword(AccountId id) {
+  bool found = false;
+  return StoredPassword(id, &found);
+}
+
+bool Account_CheckPassword(const char *text, AccountId id) {
+  bool found = false;
+  const std::string stored = StoredPassword(id, &found);
+  return found && text != nullptr && stored == text;
+}
+
+std::string Account_GetName(AccountId id) {
+  char buffer[USER_NAME_SIZE] = {};
+  if (AccountsTable == nullptr) return "";
+  FIELD4 *userName = Field(AccountsTable, "USER_NAME");
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  if (!userName || !acctId) return "";
+  Scan(AccountsTable, [&] {
+    if (HasId(acctId, id)) CopyField(buffer, userName);
+  });
+  Text_TrimRight(buffer);
+  return buffer;
+}
+
+AccountId Account_FindByName(const char *name) {
+  AccountId result = 0;
+  if (AccountsTable == nullptr || name == nullptr) return 0;
+  FIELD4 *userName = Field(AccountsTable, "USER_NAME");
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  if (!userName || !acctId) return 0;
+  Scan(AccountsTable, [&] {
+    char buffer[USER_NAME_SIZE];
+    CopyField(buffer, userName);
+    Text_TrimRight(buffer);
+    const int id = f4int(acctId);
+    if (std::strcmp(buffer, name) == 0 && Account_IdValid(id)) result = id;
+  });
+  return result;
+}
+
+bool Account_Exists(AccountId id) {
+  bool found = false;
+  if (AccountsTable == nullptr) return false;
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  if (acctId == nullptr) return false;
+  Scan(AccountsTable, [&] {
+    if (HasId(acctId, id)) found = true;
+  });
+  return found;
+}
+
+std::vector<std::string> Accounts_ListNames() {
+  std::vector<std::string> names;
+  if (AccountsTable == nullptr) return names;
+  FIELD4 *userName = Field(AccountsTable, "USER_NAME");
+  if (userName == nullptr) return names;
+  Scan(AccountsTable, [&] {
+    char buffer[USER_NAME_SIZE];
+    CopyField(buffer, userName);
+    if (buffer[0] == '\0') return;
+    Text_TrimRight(buffer);
+    names.push_back(buffer);
+  });
+  return names;
+}
+
+void Accounts_AddRecord(const char *name, const char *password, AccountId id) {
+  if (AccountsTable == nullptr || !Account_IdValid(id)) return;
+  d4top(AccountsTable);
+  if (d4appendBlank(AccountsTable) != 0) return;
+  FIELD4 *userName = Field(AccountsTable, "USER_NAME");
+  FIELD4 *userPass = Field(AccountsTable, "USER_PASS");
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  FIELD4 *defSect = Field(AccountsTable, "DEF_SECT");
+  FIELD4 *hideTips = Field(AccountsTable, "HIDE_TIPS");
+  FIELD4 *hidePass = Field(AccountsTable, "HIDE_PASS");
+  if (!userName || !userPass || !acctId || !defSect || !hideTips || !hidePass) {
+    return;
+  }
+  f4assign(userPass, Text_Scramble(password != nullptr ? password : "", id));
+  f4assignInt(acctId, id);
+  f4assign(userName, name != nullptr ? name : "");
+  f4assignInt(defSect, kWwwSection);
+  f4assignInt(hidePass, 0);
+  f4assignInt(hideTips, 0);
+  // The new account reaches the file at once, not only when the table next
+  // moves.
+  d4flush(AccountsTable);
+}
+
+bool Accounts_DeleteRecords(AccountId id) {
+  bool found = false;
+  if (AccountsTable == nullptr) return false;
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  if (acctId == nullptr) return false;
+  Scan(AccountsTable, [&] {
+    if (!HasId(acctId, id)) return;
+    d4delete(AccountsTable);
+    found = true;
+  });
+  d4top(AccountsTable);
+  d4pack(AccountsTable);
+  d4top(AccountsTable);
+  return found;
+}
+
+long Accounts_Count() {
+  if (AccountsTable == nullptr) return 0;
+  return d4recCount(AccountsTable);
+}
+
+bool Account_PasswordRefused(const char *password, AccountId id) {
+  if (!Account_IdValid(id)) return false;
+  if (Text_ScrambleKeeps(password != nullptr ? password : "", id)) {
+    return false;
+  }
+  Ui_MessageBox(
+      "This password cannot be stored for the new account: its stored form "
+      "would not read back as typed. Please choose another password, for "
+      "example with a different first or last character.",
+      "Password Problem", UI_MB_ICONERROR);
+  return true;
+}
+
+AccountId Accounts_StartupAccount() {
+  if (AccountsTable == nullptr) return 0;
+  AccountId id = Master_GetDefault();
+  if (id == 0) id = 1;
+  if (Account_Exists(id)) return id;
+  FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
+  if (acctId == nullptr) return 0;
+  AccountId first = 0;
+  Scan(AccountsTable, [&] {
+    const int found = f4int(acctId);
+    if (first == 0 && Account_IdValid(found)) first = found;
+  });
+  return first;
+}

@@ -1,12 +1,107 @@
-// An account's section tables. (Placeholder bodies until the table engine
-// lands.)
+// Creating an account's section tables, opening and closing one of them.
 #include "sections/section_tables.h"
 
+#include "app/app_directory.h"
+#include "app/app_fatal.h"
+#include "app/app_paths.h"
+#include "app/ui_seam.h"
+#include "sections/section_catalog.h"
 #include "sections/section_state.h"
+#include "storage/engine.h"
 
-void Section_CreateTables(AccountId) {}
-bool Account_OpenFile(SectionCode, AccountId) { return false; }
+#include <string>
+
+namespace {
+// Whether the open table has the field with the layout's name and kind.
+FIELD4 *LayoutField(DATA4 *table, const FIELD4INFO &info) {
+  FIELD4 *field = d4field(table, info.name);
+  if (field == nullptr || f4type(field) != info.type) return nullptr;
+  return field;
+}
+
+// Opens, selects the tag, moves to the first record and fills state; false
+// (nothing left open) when any of it is missing.
+bool OpenInto(const SectionInfo &info, const std::string &path,
+              SectionState *state) {
+  DATA4 *table = d4open(&Engine, path.c_str());
+  if (table == nullptr) return false;
+  TAG4 *tag = d4tag(table, SECTION_TAG_NAME);
+  if (tag == nullptr) {
+    d4close(table);
+    return false;
+  }
+  d4tagSelect(table, tag);
+  d4top(table);
+  SectionState found = {};
+  found.table = table;
+  found.fieldCount = info.fieldCount;
+  for (int i = 0; i < info.fieldCount; ++i) {
+    found.fields[i] = LayoutField(table, info.fields[i]);
+    if (found.fields[i] == nullptr) {
+      d4close(table);
+      return false;
+    }
+  }
+  *state = found;
+  return true;
+}
+}  // namespace
+
+void Section_CreateTables(AccountId accountId) {
+  std::string directory;
+  if (!App_AccountDirectory(accountId, &directory)) return;
+  App_CreateDirectory(directory.c_str());
+  std::string failed;
+  for (SectionCode code : SECTION_CREATE_ORDER) {
+    const SectionInfo *info = Section_Info(code);
+    std::string path;
+    DATA4 *table = nullptr;
+    if (App_SectionTablePath(accountId, info->stem, &path)) {
+      table = d4create(&Engine, path.c_str(), info->fields, info->tags);
+    }
+    if (table == nullptr || d4close(table) < 0) {
+      if (!failed.empty()) failed += ", ";
+      failed += info->title;
+    }
+  }
+  if (!failed.empty()) {
+    const std::string text =
+        "The tables of these sections of the new account could not be "
+        "created: " +
+        failed + ".";
+    Ui_MessageBox(text.c_str(), "Section Tables", UI_MB_ICONERROR);
+  }
+}
+
+bool Account_OpenFile(SectionCode code, AccountId accountId) {
+  if (accountId <= 0 || accountId > ACCOUNT_ID_MAX) {
+    Ui_MessageBox("Account_OpenFile( ) invalid acctID.", "Account ID Error",
+                  UI_MB_OK);
+    return false;
+  }
+  const SectionInfo *info = Section_Info(code);
+  if (info == nullptr) return false;
+  SectionState *state = Section_State(code);
+  Section_CloseTable(code);
+  std::string path;
+  if (App_SectionTablePath(accountId, info->stem, &path) &&
+      OpenInto(*info, path, state)) {
+    return true;
+  }
+  if (code == SECTION_WWW) {
+    App_FatalError("WWW file could not be opened.");
+    return false;
+  }
+  const std::string text = "The table of the " + std::string(info->title) +
+                           " section could not be opened. The section stays "
+                           "empty until its table can be opened.";
+  Ui_MessageBox(text.c_str(), "Section Table", UI_MB_ICONERROR);
+  return false;
+}
+
 void Section_CloseTable(SectionCode code) {
   SectionState *state = Section_State(code);
-  if (state != nullptr) *state = SectionState{};
+  if (state == nullptr) return;
+  if (state->table != nullptr) d4close(state->table);
+  *state = SectionState{};
 }

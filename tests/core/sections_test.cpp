@@ -1,0 +1,417 @@
+// The section catalogue, creating an account's tables, opening and closing
+// one section's table.
+#include "app/app_paths.h"
+#include "app/ui_seam.h"
+#include "sections/section_catalog.h"
+#include "sections/section_state.h"
+#include "sections/section_tables.h"
+#include "tests/core/registry_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Upper(std::string text) {
+  for (char &c : text) c = static_cast<char>(std::toupper(c));
+  return text;
+}
+
+std::string ListedLayout(const SectionInfo &info) {
+  std::string out;
+  for (int i = 0; i < info.fieldCount; ++i) {
+    const FIELD4INFO &f = info.fields[i];
+    if (!out.empty()) out += ",";
+    out += std::string(f.name) + " " + static_cast<char>(f.type) +
+           std::to_string(f.len);
+  }
+  return out;
+}
+
+struct Expected {
+  SectionCode code;
+  const char *stem;
+  int nav;
+  int page;
+  const char *layout;  // as listed to d4create
+};
+
+const Expected kCatalogue[] = {
+    {'V', "www", 40061, 127,
+     "KEYWORD C50,URL C1024,USER_ID C50,PASSWORD C50,NOTES M5120"},
+    {'W', "mail", 40062, 128,
+     "KEYWORD C50,PROVIDER C50,URL C1024,USER_ID C50,PASSWORD C50,PHONE C50,"
+     "PRIM_DNS C20,SEC_DNS C20,GATEWAY C20,IP_ADDR C20,NOTES M5120"},
+    {'X', "cc", 40063, 134,
+     "KEYWORD C50,CARD_TYPE C20,CARD_NUM C20,CARD_EXP C20,PIN C20,PHONE C20,"
+     "BANK C50,NOTES M5120"},
+    {'Y', "cdkey", 40064, 102,
+     "KEYWORD C50,PRODUCT C50,MANUF C50,CDKEY C50,URL C1024,NOTES M5120"},
+    {'Z', "sn", 40065, 135,
+     "KEYWORD C50,PRODUCT C50,MANUF C50,SN C50,URL C1024,NOTES M5120"},
+    {'[', "bank", 40066, 137,
+     "KEYWORD C50,BANK_NAME C50,URL C1024,PHONE C30,USER_ID C100,"
+     "PASSWORD C50,CHECK_ACCT C50,SAVE_ACCT C50,PIN C50,NOTES M5120"},
+    {'\\', "combo", 40067, 136,
+     "KEYWORD C50,LOCATION C255,COMBO C50,NOTES M5120"},
+    {']', "notes", 40080, 145, "KEYWORD C50,NOTES M5120"},
+    {'^', "phone", 40081, 146,
+     "KEYWORD C50,L_NAME C30,F_NAME C20,W_PHONE C15,H_PHONE C15,FAX C15,"
+     "CELL C15,EMAIL C254,URL C1024,OTHER C50,NOTES M5120"},
+};
+
+TEST(SectionCatalogTest, NineSectionsWithTheirTablesAndCommands) {
+  size_t i = 0;
+  for (const Expected &e : kCatalogue) {
+    SCOPED_TRACE(e.stem);
+    const SectionInfo *info = Section_Info(e.code);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->code, e.code);
+    EXPECT_EQ(SECTION_CODES[i++], e.code);
+    EXPECT_STREQ(info->stem, e.stem);
+    EXPECT_EQ(info->navCommand, e.nav);
+    EXPECT_EQ(info->pageTemplate, e.page);
+    EXPECT_EQ(ListedLayout(*info), e.layout);
+    EXPECT_EQ(info->fields[info->fieldCount].name, nullptr);
+    EXPECT_LE(info->fieldCount, SECTION_FIELDS_MAX + 0);
+    for (int f = 0; f < info->fieldCount; ++f) {
+      EXPECT_EQ(info->fields[f].dec, 0);
+    }
+    ASSERT_NE(info->tags, nullptr);
+    EXPECT_STREQ(info->tags[0].name, "KEYWORD_TAG");
+    EXPECT_STREQ(info->tags[0].expression, "KEYWORD");
+    EXPECT_STREQ(info->tags[0].filter, ".NOT. DELETED()");
+    EXPECT_EQ(info->tags[0].unique, 0);
+    EXPECT_EQ(info->tags[0].descending, 0);
+    EXPECT_EQ(info->tags[1].name, nullptr);
+    EXPECT_EQ(Section_FromNavCommand(e.nav), e.code);
+  }
+  for (SectionCode none : {-1, 0, 85, 95, 'v'}) {
+    EXPECT_EQ(Section_Info(none), nullptr) << none;
+    EXPECT_EQ(Section_State(none), nullptr) << none;
+    EXPECT_FALSE(Section_IsOpen(none));
+  }
+  EXPECT_EQ(Section_FromNavCommand(40068), SECTION_NONE);
+  const std::vector<std::string> order = {
+      "www", "cdkey", "mail", "cc", "sn", "bank", "combo", "notes", "phone"};
+  for (size_t k = 0; k < order.size(); ++k) {
+    EXPECT_EQ(Section_Info(SECTION_CREATE_ORDER[k])->stem, order[k]);
+  }
+}
+
+// Records the order of the tables the engine writes.
+std::vector<std::string> g_written;
+bool RecordWrites(const char *, const std::string &path) {
+  const std::string name = fs::path(path).filename().string();
+  if (std::find(g_written.begin(), g_written.end(), name) == g_written.end()) {
+    g_written.push_back(name);
+  }
+  return true;
+}
+
+class SectionTablesTest : public ProgramDirTest {
+ protected:
+  std::string TableFile(AccountId id, const char *stem,
+                        const char *extension) const {
+    const std::string digits = std::to_string(id);
+    return dir.path() + digits + Sep() + Upper(stem) + digits + extension;
+  }
+  // Adds a record with the keyword through the open section's handles.
+  void AddKeyword(SectionCode code, const char *keyword, bool deleted) {
+    DATA4 *table = Section_State(code)->table;
+    ASSERT_EQ(d4appendBlank(table), 0);
+    f4assign(Section_Field(code, 0), keyword);
+    if (deleted) d4delete(table);
+    d4flush(table);
+  }
+};
+
+TEST_F(SectionTablesTest, CreatesTheAccountDirectoryAndNineEmptyTables) {
+  g_written.clear();
+  Os_SetFaultHook(RecordWrites);
+  Section_CreateTables(7);
+  Os_SetFaultHook(nullptr);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  EXPECT_TRUE(fs::is_directory(dir.path() + "7"));
+  std::vector<std::string> tables;
+  for (const std::string &name : g_written) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".DBF") {
+      tables.push_back(name);
+    }
+  }
+  EXPECT_EQ(tables,
+            (std::vector<std::string>{
+                "WWW7.DBF", "CDKEY7.DBF", "MAIL7.DBF", "CC7.DBF", "SN7.DBF",
+                "BANK7.DBF", "COMBO7.DBF", "NOTES7.DBF", "PHONE7.DBF"}));
+  for (const Expected &e : kCatalogue) {
+    SCOPED_TRACE(e.stem);
+    for (const char *ext : {".DBF", ".FPT", ".CDX"}) {
+      EXPECT_TRUE(fs::exists(TableFile(7, e.stem, ext))) << ext;
+    }
+    DbfBytes table(ReadFileBytes(TableFile(7, e.stem, ".DBF")));
+    ASSERT_TRUE(table.valid);
+    EXPECT_EQ(table.recordCount, 0u);
+    std::string expected = e.layout;
+    const size_t memo = expected.find("M5120");
+    expected.replace(memo, 5, "M10");
+    EXPECT_EQ(table.Layout(), expected);
+  }
+  // No table stays open.
+  for (SectionCode code : SECTION_CODES) EXPECT_FALSE(Section_IsOpen(code));
+
+  Section_CreateTables(1234);
+  EXPECT_TRUE(fs::exists(TableFile(1234, "cdkey", ".DBF")));
+}
+
+TEST_F(SectionTablesTest, CreatingAgainLeavesNineEmptyTables) {
+  Section_CreateTables(3);
+  for (SectionCode code : SECTION_CODES) {
+    ASSERT_TRUE(Account_OpenFile(code, 3));
+    AddKeyword(code, "old", false);
+    Section_CloseTable(code);
+  }
+  Section_CreateTables(3);
+  for (const Expected &e : kCatalogue) {
+    EXPECT_EQ(DbfBytes(ReadFileBytes(TableFile(3, e.stem, ".DBF"))).recordCount,
+              0u)
+        << e.stem;
+  }
+}
+
+TEST_F(SectionTablesTest, InvalidIdsCreateAndOpenNothing) {
+  for (AccountId id : {0, -1, 10000}) {
+    Section_CreateTables(id);
+    Ui_RecordedMessages().clear();
+    EXPECT_FALSE(Account_OpenFile('V', id));
+    ASSERT_EQ(Ui_RecordedMessages().size(), 1u) << id;
+    EXPECT_EQ(Ui_RecordedMessages()[0].text,
+              "Account_OpenFile( ) invalid acctID.");
+    EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Account ID Error");
+    EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_OK + 0u);
+    EXPECT_FALSE(Section_IsOpen('V'));
+  }
+  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(SectionTablesTest, OpenSelectsTheTagAndTheFirstKeyword) {
+  Section_CreateTables(2);
+  ASSERT_TRUE(Account_OpenFile('Z', 2));
+  AddKeyword('Z', "pear", false);
+  AddKeyword('Z', "apple", true);
+  AddKeyword('Z', "fig", false);
+  Section_CloseTable('Z');
+  EXPECT_FALSE(Section_IsOpen('Z'));
+  EXPECT_EQ(Section_Field('Z', 0), nullptr);
+
+  ASSERT_TRUE(Account_OpenFile('Z', 2));
+  const SectionState *state = Section_State('Z');
+  ASSERT_NE(state->table, nullptr);
+  EXPECT_EQ(state->fieldCount, 6);
+  const SectionInfo *info = Section_Info('Z');
+  for (int i = 0; i < state->fieldCount; ++i) {
+    ASSERT_NE(state->fields[i], nullptr);
+    EXPECT_STREQ(f4name(state->fields[i]), info->fields[i].name);
+  }
+  EXPECT_EQ(Section_Field('Z', state->fieldCount), nullptr);
+  EXPECT_EQ(Section_Field('Z', -1), nullptr);
+  EXPECT_EQ(d4tagSelected(state->table), d4tag(state->table, "KEYWORD_TAG"));
+  // The first record in tag order, the deleted one left out.
+  EXPECT_EQ(std::string(f4str(Section_Field('Z', SN_KEYWORD))),
+            Padded("fig", 50));
+  EXPECT_EQ(d4skip(state->table, 1), 0);
+  EXPECT_EQ(std::string(f4str(Section_Field('Z', SN_KEYWORD))),
+            Padded("pear", 50));
+  EXPECT_NE(d4skip(state->table, 1), 0);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+}
+
+TEST_F(SectionTablesTest, ClosingWritesTheChangedRecord) {
+  Section_CreateTables(4);
+  ASSERT_TRUE(Account_OpenFile(']', 4));
+  AddKeyword(']', "first", false);
+  ASSERT_EQ(d4top(Section_State(']')->table), 0);
+  f4assign(Section_Field(']', NOTES_KEYWORD), "changed");
+  f4memoAssign(Section_Field(']', NOTES_NOTES), "a note");
+  Section_CloseTable(']');
+  Section_CloseTable(']');  // closing again does nothing
+  DbfBytes table(ReadFileBytes(TableFile(4, "notes", ".DBF")));
+  ASSERT_EQ(table.recordCount, 1u);
+  EXPECT_EQ(table.Value(0, "KEYWORD"), Padded("changed", 50));
+  ASSERT_TRUE(Account_OpenFile(']', 4));
+  EXPECT_EQ(std::string(f4memoStr(Section_Field(']', NOTES_NOTES))), "a note");
+}
+
+TEST_F(SectionTablesTest, OpeningAnOpenSectionAgainReopensIt) {
+  Section_CreateTables(5);
+  ASSERT_TRUE(Account_OpenFile('V', 5));
+  AddKeyword('V', "kept", false);
+  ASSERT_TRUE(Account_OpenFile('V', 5));
+  EXPECT_EQ(std::string(f4str(Section_Field('V', WWW_KEYWORD))),
+            Padded("kept", 50));
+  EXPECT_EQ(d4recCount(Section_State('V')->table), 1);
+}
+
+TEST_F(SectionTablesTest, CodeNamingNoSectionDoesNothing) {
+  Section_CreateTables(6);
+  EXPECT_FALSE(Account_OpenFile(-1, 6));
+  EXPECT_FALSE(Account_OpenFile('U', 6));
+  Section_CloseTable(-1);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  EXPECT_FALSE(ShutdownBegun);
+}
+
+TEST_F(SectionTablesTest, MissingWwwTableEndsTheProgram) {
+  // The first run with the New User Account dialog cancelled: no tables.
+  EXPECT_FALSE(Account_OpenFile('V', 1));
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_RecordedMessages()[0].text, "WWW file could not be opened.");
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Fatal Error");
+  EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
+  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_EQ(Ui_CloseRequests(), 1);
+  EXPECT_FALSE(Section_IsOpen('V'));
+}
+
+// Ways a section table can be unusable, each applied to an account's
+// freshly created tables.
+enum DamageKind {
+  DAMAGE_GARBAGE,
+  DAMAGE_TRUNCATED,
+  DAMAGE_DIRECTORY,
+  DAMAGE_MISSING_FIELD,
+  DAMAGE_WRONG_TYPE,
+  DAMAGE_NO_TAG,
+  DAMAGE_MISSING_FILE
+};
+
+const char *const kDamageNames[] = {"garbage",       "truncated",  "directory",
+                                    "missing field", "wrong type", "no tag",
+                                    "missing file"};
+
+class DamagedSectionTest : public SectionTablesTest {
+ protected:
+  // Damages the section's table of account 8 and returns the .dbf path.
+  std::string Damage(SectionCode code, DamageKind kind) {
+    const SectionInfo *info = Section_Info(code);
+    const std::string dbf = TableFile(8, info->stem, ".DBF");
+    std::string name;
+    App_SectionTablePath(8, info->stem, &name);
+    std::vector<FIELD4INFO> fields(info->fields,
+                                   info->fields + info->fieldCount + 1);
+    const TAG4INFO *tags = info->tags;
+    switch (kind) {
+      case DAMAGE_GARBAGE:
+        WriteFileBytes(dbf, std::string(2000, '\x7F'));
+        break;
+      case DAMAGE_TRUNCATED:
+        WriteFileBytes(dbf, ReadFileBytes(dbf).substr(0, 50));
+        break;
+      case DAMAGE_DIRECTORY:
+        fs::remove(dbf);
+        fs::create_directory(dbf);
+        break;
+      case DAMAGE_MISSING_FIELD:
+        fields.erase(fields.begin() + 1);
+        break;
+      case DAMAGE_WRONG_TYPE:
+        fields[0] = FIELD4INFO{"KEYWORD", 'N', 10, 0, 0};
+        tags = nullptr;
+        break;
+      case DAMAGE_NO_TAG:
+        tags = nullptr;
+        break;
+      case DAMAGE_MISSING_FILE:
+        fs::remove(dbf);
+        break;
+    }
+    if (kind == DAMAGE_MISSING_FIELD || kind == DAMAGE_WRONG_TYPE ||
+        kind == DAMAGE_NO_TAG) {
+      for (const char *ext : {".DBF", ".FPT", ".CDX"}) {
+        fs::remove(TableFile(8, info->stem, ext));
+      }
+      DATA4 *table = d4create(&Engine, name.c_str(), fields.data(), tags);
+      EXPECT_NE(table, nullptr);
+      d4appendBlank(table);
+      d4close(table);
+    }
+    return dbf;
+  }
+  std::string Snapshot(const std::string &path) {
+    return fs::is_directory(path) ? "dir" : ReadFileBytes(path);
+  }
+};
+
+TEST_F(DamagedSectionTest, OtherSectionsAreReportedAndStayClosed) {
+  for (int k = DAMAGE_GARBAGE; k <= DAMAGE_MISSING_FILE; ++k) {
+    SCOPED_TRACE(kDamageNames[k]);
+    Restart();
+    fs::remove_all(dir.path() + "8");
+    Section_CreateTables(8);
+    const std::string dbf = Damage('X', static_cast<DamageKind>(k));
+    const std::string before = Snapshot(dbf);
+    const std::string www = ReadFileBytes(TableFile(8, "www", ".DBF"));
+    Ui_RecordedMessages().clear();
+
+    EXPECT_FALSE(Account_OpenFile('X', 8));
+    EXPECT_FALSE(Section_IsOpen('X'));
+    EXPECT_EQ(Section_State('X')->table, nullptr);
+    EXPECT_EQ(Section_Field('X', 0), nullptr);
+    ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+    EXPECT_NE(Ui_RecordedMessages()[0].text.find("credit cards"),
+              std::string::npos)
+        << Ui_RecordedMessages()[0].text;
+    EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
+    EXPECT_FALSE(ShutdownBegun);
+    EXPECT_EQ(Ui_CloseRequests(), 0);
+    Section_CloseTable('X');
+    EXPECT_EQ(Snapshot(dbf), before);
+    // The other sections still open.
+    EXPECT_TRUE(Account_OpenFile('V', 8));
+    Section_CloseTable('V');
+    EXPECT_EQ(ReadFileBytes(TableFile(8, "www", ".DBF")), www);
+  }
+}
+
+TEST_F(DamagedSectionTest, DamagedWwwTableIsFatalAndLeftAsItIs) {
+  for (int k = DAMAGE_GARBAGE; k <= DAMAGE_MISSING_FILE; ++k) {
+    SCOPED_TRACE(kDamageNames[k]);
+    Restart();
+    fs::remove_all(dir.path() + "8");
+    Section_CreateTables(8);
+    const std::string dbf = Damage('V', static_cast<DamageKind>(k));
+    const std::string before = Snapshot(dbf);
+    Ui_RecordedMessages().clear();
+    Ui_CloseRequests() = 0;
+    ShutdownBegun = false;
+
+    EXPECT_FALSE(Account_OpenFile('V', 8));
+    EXPECT_FALSE(Section_IsOpen('V'));
+    ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+    EXPECT_EQ(Ui_RecordedMessages()[0].text, "WWW file could not be opened.");
+    EXPECT_TRUE(ShutdownBegun);
+    EXPECT_EQ(Ui_CloseRequests(), 1);
+    EXPECT_EQ(Snapshot(dbf), before);
+  }
+}
+
+TEST_F(SectionTablesTest, TablesThatCannotBeCreatedAreNamed) {
+  // A directory in the place of the mail table.
+  fs::create_directories(TableFile(9, "mail", ".DBF"));
+  Section_CreateTables(9);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_NE(Ui_RecordedMessages()[0].text.find("e-mail accounts"),
+            std::string::npos)
+      << Ui_RecordedMessages()[0].text;
+  EXPECT_EQ(Ui_RecordedMessages()[0].text.find("WWW"), std::string::npos);
+  EXPECT_TRUE(fs::exists(TableFile(9, "phone", ".DBF")));
+}
+
+}  // namespace
