@@ -286,7 +286,7 @@ TEST_F(RegistryTest, PasswordsWhoseStoredFormWouldNotReadBackAreRefused) {
     bool refused;
   } cases[] = {{"abc", 1, false},  {"", 1, false},    {"8", 200, true},
                {"a8", 200, false}, {"X", 200, true},  {"aX", 200, false},
-               {"Xa", 200, false}, {"7", 457, false}, {"8", 456, true}};
+               {"Xa", 200, false}, {"7", 456, false}, {"8", 456, true}};
   for (const Case &c : cases) {
     Ui_RecordedMessages().clear();
     EXPECT_EQ(Account_PasswordRefused(c.password, c.id), c.refused)

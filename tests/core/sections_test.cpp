@@ -93,7 +93,7 @@ TEST(SectionCatalogTest, NineSectionsWithTheirTablesAndCommands) {
     EXPECT_EQ(info->tags[1].name, nullptr);
     EXPECT_EQ(Section_FromNavCommand(e.nav), e.code);
   }
-  for (SectionCode none : {-1, 0, 85, 95, 'v'}) {
+  for (SectionCode none : {-1, 0, 85, 95, 118}) {
     EXPECT_EQ(Section_Info(none), nullptr) << none;
     EXPECT_EQ(Section_State(none), nullptr) << none;
     EXPECT_FALSE(Section_IsOpen(none));
