@@ -1,15 +1,170 @@
-// The entry point: for now it only lets one copy run and ends.
+// The entry point, the start-up sequence and the shut-down sequence.
 #include "app/app_main_win.h"
 
-int App_Main(HINSTANCE, HINSTANCE, LPSTR, int) {
-  HANDLE mutex = CreateMutexA(nullptr, TRUE, "Quorvane.exe");
-  if (GetLastError() != 0) return 0;
-  App_Startup();
-  App_Shutdown();
-  if (mutex != nullptr) CloseHandle(mutex);
-  return 0;
+#include "accounts/account_dialogs_win.h"
+#if __has_include("accounts/registry.h")
+#define QV_HAVE_REGISTRY 1
+#include "accounts/registry.h"
+#include "app/app_paths.h"
+#endif
+#include "app/app_state.h"
+#include "app/app_windows_win.h"
+#include "app/main_children_win.h"
+#include "app/main_window_win.h"
+#include "app/menu_win.h"
+#include "app/tray_win.h"
+#include "resources/resource.h"
+#include "sections/section_switch_win.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+namespace {
+
+const char kMutexName[] = "Quorvane.exe";
+enum { TEMPLATE_NEW_ACCOUNT = 125 };
+
+#ifdef QV_HAVE_REGISTRY
+void Startup_PressFirstSection() {
+  SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
 }
 
-void App_Startup() {}
+// Nothing can be done without the program's directory: the user has been
+// told, and the program closes.
+void Startup_Stop() {
+  ShutdownBegun = true;
+  SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+}
 
-void App_Shutdown() {}
+// An existing registry: the start-up account's password. False leaves no
+// account open.
+bool Startup_Login(AccountId id) {
+  CurrentSection = 'V';
+  CurrentAccount = id;
+  Account_ReadSettings(CurrentAccount);
+  if (Account_PromptPassword(CurrentAccount)) return true;
+  CurrentAccount = ACCOUNT_NONE;
+  CurrentSection = SECTION_NONE;
+  return false;
+}
+
+// A new registry (or one without any account): the first account is made
+// in the New User Account dialog and shown at once, without a prompt.
+void Startup_FirstRun() {
+  CurrentAccount = 1;
+  CurrentSection = 'V';
+  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(TEMPLATE_NEW_ACCOUNT),
+                  MainWindow, NewAccountDialog, 0);
+  if (ShutdownBegun) return;
+  AccountId created = Account_LastCreated();
+  if (created > 0) CurrentAccount = created;
+  Account_ShowTitle(CurrentAccount);
+}
+#endif
+
+}  // namespace
+
+bool App_CreateMainWindow(HINSTANCE hInstance) {
+  AppInstance = hInstance;
+  Main_RegisterClass(hInstance);
+  if (Main_CreateWindow(hInstance) == nullptr) return false;
+  Tray_AddIcon(hInstance, MainWindow, IDI_QUORVANE);
+  HMENU menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  SetMenu(MainWindow, menu);
+  DrawMenuBar(MainWindow);
+  Accelerators =
+      LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
+  if (Accelerators == nullptr)
+    MessageBoxA(nullptr, "Shortcut keys won't be available.",
+                "Accelerator Load Error", MB_OK);
+  UpdateWindow(MainWindow);
+  return true;
+}
+
+int App_Main(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+  SetLastError(0);
+  InstanceMutex = CreateMutexA(nullptr, TRUE, kMutexName);
+  if (GetLastError() != 0 || InstanceMutex == nullptr) return 0;
+  if (!App_CreateMainWindow(hInstance)) {
+    CloseHandle(InstanceMutex);
+    InstanceMutex = INVALID_HANDLE_VALUE;
+    return 0;
+  }
+  App_Startup();
+  return App_RunMessageLoop();
+}
+
+void App_StartEngine() {
+  code4init(&Engine);
+  Engine.errOpen = 0;
+  Engine.safety = 0;
+}
+
+void App_StartupWindows() {
+  HideTips = 0;
+  HidePasswords = 0;
+  RememberPassword = 0;
+  InitCommonControls();
+  CurrentAccount = ACCOUNT_NONE;
+  std::memset(&Engine, 0, sizeof Engine);
+  std::memset(EnteredPassword, 0, sizeof EnteredPassword);
+  CurrentSection = 'V';
+  AccountsTable = nullptr;
+  Main_CreateChildren();
+  App_StartEngine();
+  Menu_DisableSectionCommands();
+}
+
+#ifndef QV_HAVE_REGISTRY
+void App_StartupAccount() {}
+#else
+void App_StartupAccount() {
+  if (ShutdownBegun) return;
+  if (!App_CheckDirectory()) {
+    Startup_Stop();
+    return;
+  }
+  AccountsOpenOutcome outcome = Accounts_OpenOrCreate();
+  if (outcome == ACCOUNTS_UNAVAILABLE) {
+    // Accounts.dbf exists but does not open: it is left alone (the user
+    // has been told), and the program runs with no account open.
+    CurrentAccount = ACCOUNT_NONE;
+    CurrentSection = SECTION_NONE;
+    return;
+  }
+  AccountId first =
+      outcome == ACCOUNTS_OPENED ? Accounts_StartupAccount() : AccountId{0};
+  if (first > 0) {
+    if (!Startup_Login(first)) return;
+  } else {
+    Startup_FirstRun();
+  }
+  if (ShutdownBegun) return;
+  Section_Activate('V');
+  if (ShutdownBegun) return;
+  Startup_PressFirstSection();
+}
+#endif
+
+void App_Startup() {
+  App_StartupWindows();
+  App_StartupAccount();
+}
+
+void App_Shutdown() {
+  Account_Close();
+  if (Engine.state != nullptr) {  // a second close finds it released
+    code4closeAll(&Engine);
+    code4initUndo(&Engine);
+  }
+  AccountsTable = nullptr;
+  Tray_RemoveIcon();
+  if (InstanceMutex != INVALID_HANDLE_VALUE && InstanceMutex != nullptr) {
+    CloseHandle(InstanceMutex);
+  }
+  InstanceMutex = INVALID_HANDLE_VALUE;
+  // From here on nothing of an interrupted operation runs any more.
+  ShutdownBegun = true;
+  PostQuitMessage(0);
+}

@@ -1,5 +1,62 @@
-// Resource ids of the main resources.
+// Resource ids of the main window: its menu, accelerator table and icon,
+// the menu command ids and the toolbar's command ids.
 #ifndef QUORVANE_RESOURCES_IDS_MAIN_H
 #define QUORVANE_RESOURCES_IDS_MAIN_H
+
+#define IDR_MAIN_MENU 101
+#define IDR_MAIN_ACCELERATORS 145
+#define IDI_QUORVANE 132
+
+// File menu.
+#define IDM_NEW_ACCOUNT 40026
+#define IDM_OPEN_ACCOUNT 40016
+#define IDM_DELETE_ACCOUNT 40071
+#define IDM_EXIT 40001
+
+// Edit menu.
+#define IDM_CUT 40057
+#define IDM_COPY 40058
+#define IDM_PASTE 40059
+#define IDM_CLEAR 40060
+#define IDM_ADD_RECORD 40006
+#define IDM_DELETE_RECORD 40007
+#define IDM_EDIT_RECORD 40068
+#define IDM_COMPACT_SECTION 40017
+#define IDM_OPTIONS 40074
+
+// Navigation menu, one command per section.
+#define IDM_NAV_WWW 40061
+#define IDM_NAV_MAIL 40062
+#define IDM_NAV_CC 40063
+#define IDM_NAV_CDKEY 40064
+#define IDM_NAV_SN 40065
+#define IDM_NAV_BANK 40066
+#define IDM_NAV_COMBO 40067
+#define IDM_NAV_NOTES 40080
+#define IDM_NAV_PHONE 40081
+
+// Extras menu.
+#define IDM_PASSWORD_GENERATOR 40073
+#define IDM_OS_VERSION 40079
+
+// Help menu.
+#define IDM_HELP 40069
+#define IDM_ABOUT 40070
+#define IDM_VISIT_SITE 40072
+
+// Toolbar command ids; the nine section buttons carry their section codes
+// 86 ('V') to 94 ('^').
+#define IDT_OPEN_ACCOUNT 80
+#define IDT_CUT 81
+#define IDT_COPY 82
+#define IDT_PASTE 83
+#define IDT_NEW_RECORD 84
+#define IDT_DELETE_RECORD 85
+#define IDT_FIRST_SECTION 86
+#define IDT_LAST_SECTION 94
+
+// The notification-area icon: its id and the message it sends.
+#define TRAY_ICON_ID 1234
+#define WM_TRAY_CALLBACK 32769
 
 #endif

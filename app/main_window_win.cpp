@@ -1,0 +1,209 @@
+// The main window: class, window procedure, tooltips, hiding in the
+// notification area, and the message loop.
+#include "app/main_window_win.h"
+
+#include "app/app_main_win.h"
+#include "app/app_state.h"
+#include "app/app_windows_win.h"
+#include "app/main_children_win.h"
+#include "app/menu_win.h"
+#include "resources/resource.h"
+#include "sections/pages_win.h"
+#include "sections/records_win.h"
+
+#include <cstring>
+
+namespace {
+
+const char kClassName[] = "Quorvane.exe";
+enum { KEYWORD_BUFFER_SIZE = 100 };
+
+struct Tip {
+  UINT_PTR id;
+  const char *text;
+};
+
+const Tip kTips[] = {
+    {80, "Open an existing account"},
+    {81, "Cut"},
+    {82, "Copy"},
+    {83, "Paste"},
+    {84, "Create a new record"},
+    {85, "Delete the current record"},
+    {86, "WWW passwords and user ids"},
+    {87, "E-mail accounts and access information"},
+    {88, "Credit Cards"},
+    {89, "CD ROM Key codes"},
+    {90, "Serial numbers"},
+    {91, "Bank accounts and PIN numbers"},
+    {92, "Lock combinations"},
+    {93, "Notes"},
+    {94, "Phone numbers and email addresses"},
+};
+
+// The order in which the pages are offered each message.
+const SectionCode kDialogKeyOrder[] = {'Y', 'V',  'W', 'X', 'Z',
+                                       '[', '\\', ']', '^'};
+
+LRESULT Main_OnClose() {
+  // The close box and the end of the session keep an edit in progress, as
+  // Exit does; after a fatal error nothing more is written.
+  if (!ShutdownBegun && CurrentAccount != ACCOUNT_NONE &&
+      CurrentSection != SECTION_NONE)
+    Page_Save(CurrentSection);
+  App_Shutdown();
+  return 0;
+}
+
+LRESULT Main_OnSize(WPARAM wParam, LPARAM lParam) {
+  Main_PlaceStatusBar(wParam, lParam);
+  if (wParam == SIZE_MINIMIZED) ShowWindow(MainWindow, SW_HIDE);
+  return 0;
+}
+
+LRESULT Main_OnNotify(LPARAM lParam) {
+  const NMHDR *header = reinterpret_cast<const NMHDR *>(lParam);
+  if (header != nullptr && header->code == TTN_NEEDTEXTA && HideTips == 0)
+    Main_TooltipText(reinterpret_cast<LPTOOLTIPTEXTA>(lParam));
+  return 0;
+}
+
+LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
+  Main_OnCommand(hwnd, wParam);
+  if (ShutdownBegun) return 0;
+  if (HIWORD(wParam) == 1) {
+    Page_Save(CurrentSection);
+    if (ShutdownBegun) return 0;
+    Main_ShowSelectedRecord();
+  }
+  return 0;
+}
+
+LRESULT Main_OnTrayCallback(HWND hwnd, UINT message, WPARAM wParam,
+                            LPARAM lParam) {
+  if (lParam == WM_LBUTTONDOWN) {
+    ShowWindow(MainWindow, SW_SHOW);
+    ShowWindow(MainWindow, SW_RESTORE);
+    SetForegroundWindow(MainWindow);
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT Main_OnEndSession(WPARAM wParam) {
+  if (wParam) Main_OnClose();
+  return 0;
+}
+
+}  // namespace
+
+ATOM Main_RegisterClass(HINSTANCE hInstance) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = Main_WindowProc;
+  wc.hInstance = hInstance;
+  wc.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
+  wc.hIconSm = LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_QUORVANE));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = kClassName;
+  return RegisterClassExA(&wc);
+}
+
+HWND Main_CreateWindow(HINSTANCE hInstance) {
+  MainWindow = CreateWindowExA(0, kClassName, kClassName,
+                               WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 380, 450, nullptr,
+                               nullptr, hInstance, nullptr);
+  return MainWindow;
+}
+
+LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                 LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return 0;
+    case WM_CLOSE:
+      return Main_OnClose();
+    case WM_DESTROY:
+      App_Shutdown();
+      return 0;
+    case WM_ENDSESSION:
+      return Main_OnEndSession(wParam);
+    case WM_SIZE:
+      return Main_OnSize(wParam, lParam);
+    case WM_PAINT:
+      Main_Paint(hwnd);
+      return 0;
+    case WM_NOTIFY:
+      return Main_OnNotify(lParam);
+    case WM_KEYDOWN:
+    case WM_MOUSEMOVE:
+      return 0;
+    case WM_COMMAND:
+      return Main_OnCommandMessage(hwnd, wParam);
+    case WM_TRAY_CALLBACK:
+      return Main_OnTrayCallback(hwnd, message, wParam, lParam);
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+void Main_PlaceStatusBar(WPARAM, LPARAM lParam) {
+  if (StatusBar == nullptr) return;
+  RECT r;
+  if (!GetWindowRect(StatusBar, &r)) return;
+  int h = r.bottom - r.top;
+  MoveWindow(StatusBar, 0, HIWORD(lParam) - h, LOWORD(lParam), h, TRUE);
+}
+
+void Main_ShowSelectedRecord() {
+  char buffer[KEYWORD_BUFFER_SIZE];
+  std::memset(buffer, 0, sizeof buffer);
+  if (KeywordList == nullptr) return;
+  LRESULT index = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return;
+  // The entries are at most 49 characters; a longer one is not read, so the
+  // buffer can never be overrun.
+  LRESULT length = SendMessageA(KeywordList, CB_GETLBTEXTLEN, index, 0);
+  if (length == CB_ERR || length >= KEYWORD_BUFFER_SIZE) return;
+  SendMessageA(KeywordList, CB_GETLBTEXT, index,
+               reinterpret_cast<LPARAM>(buffer));
+  if (buffer[0] != '\0') Record_Seek(CurrentSection, buffer);
+}
+
+const char *Main_TooltipFor(UINT_PTR commandId) {
+  for (const Tip &tip : kTips)
+    if (tip.id == commandId) return tip.text;
+  return nullptr;
+}
+
+void Main_TooltipText(LPTOOLTIPTEXTA request) {
+  const char *text = Main_TooltipFor(request->hdr.idFrom);
+  if (text != nullptr) lstrcpynA(request->szText, text, sizeof request->szText);
+}
+
+void Main_Paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+}
+
+bool App_HandleMessage(MSG *msg) {
+  if (Accelerators != nullptr &&
+      TranslateAcceleratorA(MainWindow, Accelerators, msg))
+    return true;
+  for (SectionCode code : kDialogKeyOrder) {
+    HWND page = Page_Window(code);
+    if (page != nullptr && IsDialogMessageA(page, msg)) return true;
+  }
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
+  return false;
+}
+
+int App_RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) App_HandleMessage(&msg);
+  return static_cast<int>(msg.wParam);
+}

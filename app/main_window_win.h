@@ -1,0 +1,35 @@
+// The main window: its class, its window procedure and the message loop
+// that feeds it and the nine section pages.
+#ifndef QUORVANE_APP_MAIN_WINDOW_WIN_H
+#define QUORVANE_APP_MAIN_WINDOW_WIN_H
+
+#include <windows.h>
+#include <commctrl.h>
+
+// Registers the window class "Quorvane.exe"; 0 on failure.
+ATOM Main_RegisterClass(HINSTANCE hInstance);
+// Creates the (hidden) main window of that class and keeps it in
+// MainWindow; null on failure.
+HWND Main_CreateWindow(HINSTANCE hInstance);
+
+LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                 LPARAM lParam);
+// Keeps the status bar along the bottom edge of a client area of
+// LOWORD(lParam) by HIWORD(lParam).
+void Main_PlaceStatusBar(WPARAM wParam, LPARAM lParam);
+// Shows the record whose keyword is selected in KeywordList.
+void Main_ShowSelectedRecord();
+// Fills a tooltip request from the table of toolbar tips.
+void Main_TooltipText(LPTOOLTIPTEXTA request);
+// The tip of a toolbar command id; null for an id without one.
+const char *Main_TooltipFor(UINT_PTR commandId);
+void Main_Paint(HWND hwnd);
+
+// Offers one message to the accelerators and the pages' dialog keys;
+// true when one of them took it, otherwise it is translated and
+// dispatched here and false is returned.
+bool App_HandleMessage(MSG *msg);
+// Runs the message loop until WM_QUIT; returns its wParam.
+int App_RunMessageLoop();
+
+#endif

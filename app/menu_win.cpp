@@ -1,0 +1,239 @@
+// The command dispatcher and the state of the section-dependent commands.
+#include "app/menu_win.h"
+
+#include "accounts/account_delete_win.h"
+#include "accounts/account_dialogs_win.h"
+#include "accounts/options_win.h"
+#include "app/app_state.h"
+#include "app/app_windows_win.h"
+#include "extras/about_win.h"
+#include "extras/help_dialog_win.h"
+#include "extras/password_dialog_win.h"
+#include "extras/site_settings.h"
+#include "extras/sysinfo_win.h"
+#include "resources/resource.h"
+#include "sections/pages_win.h"
+#include "sections/records_win.h"
+#include "sections/section_switch_win.h"
+
+#include <commctrl.h>
+
+namespace {
+
+// The dialog templates the commands open.
+enum {
+  TEMPLATE_OPEN_ACCOUNT = 124,
+  TEMPLATE_NEW_ACCOUNT = 125,
+  TEMPLATE_DELETE_ACCOUNT = 138,
+  TEMPLATE_HELP = 139,
+  TEMPLATE_PASSWORD_GENERATOR = 140,
+  TEMPLATE_OPTIONS = 143,
+  TEMPLATE_ABOUT = 144
+};
+
+struct Navigation {
+  int command;
+  SectionCode code;
+};
+
+const Navigation kNavigation[] = {
+    {IDM_NAV_WWW, 'V'},    {IDM_NAV_MAIL, 'W'},  {IDM_NAV_CC, 'X'},
+    {IDM_NAV_CDKEY, 'Y'},  {IDM_NAV_SN, 'Z'},    {IDM_NAV_BANK, '['},
+    {IDM_NAV_COMBO, '\\'}, {IDM_NAV_NOTES, ']'}, {IDM_NAV_PHONE, '^'},
+};
+
+// The section-dependent menu items and toolbar buttons.
+const int kSectionMenuItems[] = {
+    IDM_NAV_WWW,         IDM_NAV_MAIL,   IDM_NAV_CC,        IDM_NAV_CDKEY,
+    IDM_NAV_SN,          IDM_NAV_BANK,   IDM_NAV_COMBO,     IDM_NAV_NOTES,
+    IDM_NAV_PHONE,       IDM_CUT,        IDM_COPY,          IDM_PASTE,
+    IDM_CLEAR,           IDM_ADD_RECORD, IDM_DELETE_RECORD, IDM_EDIT_RECORD,
+    IDM_COMPACT_SECTION, IDM_OPTIONS,
+};
+const int kSectionButtons[] = {IDT_CUT,
+                               IDT_COPY,
+                               IDT_PASTE,
+                               IDT_NEW_RECORD,
+                               IDT_DELETE_RECORD,
+                               86,
+                               87,
+                               88,
+                               89,
+                               90,
+                               91,
+                               92,
+                               93,
+                               94};
+
+void Menu_SetSectionCommands(bool enabled) {
+  HMENU menu = GetMenu(MainWindow);
+  if (menu != nullptr)
+    for (int id : kSectionMenuItems)
+      EnableMenuItem(menu, id,
+                     MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+  if (Toolbar != nullptr)
+    for (int id : kSectionButtons)
+      SendMessageA(Toolbar, TB_ENABLEBUTTON, id, MAKELONG(enabled ? 1 : 0, 0));
+}
+
+// Saves the page of the current section into its record; nothing while no
+// section is active. False once a fatal error has begun the shut-down.
+bool Command_SavePage() {
+  if (CurrentSection != SECTION_NONE) Page_Save(CurrentSection);
+  return !ShutdownBegun;
+}
+
+void Command_RunDialog(int templateId, DLGPROC procedure) {
+  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(templateId), MainWindow,
+                  procedure, 0);
+}
+
+void Command_Exit(HWND window) {
+  if (!Command_SavePage()) return;
+  SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void Command_AddRecord() {
+  if (!Command_SavePage()) return;
+  Record_Add(CurrentSection);
+  if (ShutdownBegun) return;
+  Page_Load(CurrentSection);
+}
+
+void Command_DeleteRecord() {
+  Record_Delete(CurrentSection);
+  if (ShutdownBegun) return;
+  Page_Load(CurrentSection);
+}
+
+void Command_OpenAccount() {
+  if (!Command_SavePage()) return;
+  Command_RunDialog(TEMPLATE_OPEN_ACCOUNT, OpenAccountDialog);
+}
+
+void Command_CompactSection() {
+  if (!Command_SavePage()) return;
+  Section_Compact(CurrentSection);
+}
+
+void Command_DeleteAccount() {
+  if (!Command_SavePage()) return;
+  Command_RunDialog(TEMPLATE_DELETE_ACCOUNT, DeleteAccountDialog);
+}
+
+void Command_SendToFocus(UINT message) {
+  HWND focus = GetFocus();
+  if (focus != nullptr) SendMessageA(focus, message, 0, 0);
+}
+
+// The steps every section switch shares: save, deactivate, activate. With
+// no account open there is no section to switch to.
+bool Command_SwitchSection(SectionCode target) {
+  if (CurrentAccount == ACCOUNT_NONE) return false;
+  if (!Command_SavePage()) return false;
+  Section_Deactivate(CurrentSection);
+  if (ShutdownBegun) return false;
+  Section_Activate(target);
+  return !ShutdownBegun;
+}
+
+void Command_SwitchFromMenu(SectionCode target) {
+  if (CurrentAccount == ACCOUNT_NONE) return;
+  SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(0, 0));
+  if (!Command_SwitchSection(target)) return;
+  SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
+}
+
+}  // namespace
+
+SectionCode Menu_NavigationSection(int commandId) {
+  for (const Navigation &n : kNavigation)
+    if (n.command == commandId) return n.code;
+  return SECTION_NONE;
+}
+
+int Menu_NavigationCommand(SectionCode code) {
+  for (const Navigation &n : kNavigation)
+    if (n.code == code) return n.command;
+  return 0;
+}
+
+void Menu_DisableSectionCommands() {
+  Menu_SetSectionCommands(false);
+  Page_SetEditable(CurrentSection, false);
+}
+
+void Menu_EnableSectionCommands() { Menu_SetSectionCommands(true); }
+
+int Main_OnCommand(HWND window, WPARAM wParam) {
+  int id = LOWORD(wParam);
+  switch (id) {
+    case IDM_EXIT:
+      Command_Exit(window);
+      break;
+    case IDM_ADD_RECORD:
+    case IDT_NEW_RECORD:
+      Command_AddRecord();
+      break;
+    case IDM_DELETE_RECORD:
+    case IDT_DELETE_RECORD:
+      Command_DeleteRecord();
+      break;
+    case IDM_OPEN_ACCOUNT:
+    case IDT_OPEN_ACCOUNT:
+      Command_OpenAccount();
+      break;
+    case IDM_COMPACT_SECTION:
+      Command_CompactSection();
+      break;
+    case IDM_NEW_ACCOUNT:
+      Command_RunDialog(TEMPLATE_NEW_ACCOUNT, NewAccountDialog);
+      break;
+    case IDM_CUT:
+    case IDT_CUT:
+      Command_SendToFocus(WM_CUT);
+      break;
+    case IDM_COPY:
+    case IDT_COPY:
+      Command_SendToFocus(WM_COPY);
+      break;
+    case IDM_PASTE:
+    case IDT_PASTE:
+      Command_SendToFocus(WM_PASTE);
+      break;
+    case IDM_CLEAR:
+      Command_SendToFocus(WM_CLEAR);
+      break;
+    case IDM_EDIT_RECORD:
+      Page_SetEditable(CurrentSection, true);
+      break;
+    case IDM_HELP:
+      Command_RunDialog(TEMPLATE_HELP, HelpDialog);
+      break;
+    case IDM_ABOUT:
+      Command_RunDialog(TEMPLATE_ABOUT, AboutDialog);
+      break;
+    case IDM_DELETE_ACCOUNT:
+      Command_DeleteAccount();
+      break;
+    case IDM_VISIT_SITE:
+      Web_OpenSite(SiteIndexUrl);
+      break;
+    case IDM_PASSWORD_GENERATOR:
+      Command_RunDialog(TEMPLATE_PASSWORD_GENERATOR, PasswordGeneratorDialog);
+      break;
+    case IDM_OPTIONS:
+      Command_RunDialog(TEMPLATE_OPTIONS, OptionsDialog);
+      break;
+    case IDM_OS_VERSION:
+      SysInfo_Report();
+      break;
+    default:
+      if (id >= IDT_FIRST_SECTION && id <= IDT_LAST_SECTION)
+        Command_SwitchSection(id);
+      else if (Menu_NavigationSection(id) != SECTION_NONE)
+        Command_SwitchFromMenu(Menu_NavigationSection(id));
+      break;
+  }
+  return 0;
+}

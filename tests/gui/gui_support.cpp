@@ -1,0 +1,370 @@
+// The GUI test harness: dialog answerer, message pump, program directory
+// per test, screenshots and menu/toolbar probes.
+#include "tests/gui/gui_support.h"
+
+#include "accounts/account_dialogs_win.h"
+#if __has_include("app/app_directory.h")
+#define QV_HAVE_DIRECTORY_OVERRIDE 1
+#include "app/app_directory.h"
+#endif
+#include "app/app_main_win.h"
+#include "app/app_state.h"
+#include "app/app_windows_win.h"
+#include "app/main_window_win.h"
+#include "app/menu_win.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+
+namespace {
+
+enum {
+  ANSWER_TICK_MS = 10,
+  UNEXPECTED_AFTER_MS = 1000,  // an unscripted dialog is dismissed then
+  ACTED_GRACE_MS = 150         // a dialog just acted on is left alone
+};
+const int kMessageTextId = 0xFFFF;
+
+std::deque<DialogAction> Pending;
+std::vector<SeenDialog> Seen;
+bool QuitSeen = false;
+
+struct Tracked {
+  DWORD firstSeen = 0;
+  DWORD actedAt = 0;
+  int dismissals = 0;
+};
+std::map<HWND, Tracked> TrackedDialogs;
+
+bool IsDialogWindow(HWND window) {
+  char cls[32] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  return std::string(cls) == "#32770";
+}
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  if (IsDialogWindow(window) && IsWindowVisible(window) &&
+      IsWindowEnabled(window) &&
+      (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0)
+    reinterpret_cast<std::vector<HWND> *>(param)->push_back(window);
+  return TRUE;
+}
+
+std::string MessageText(HWND dialog) {
+  HWND text = GetDlgItem(dialog, kMessageTextId);
+  return text != nullptr ? Gui_WindowText(text) : std::string();
+}
+
+void ClickButton(HWND dialog, int button) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+void Act(HWND dialog, const DialogAction &action) {
+  for (const auto &t : action.texts)
+    SetDlgItemTextA(dialog, t.first, t.second.c_str());
+  for (const auto &c : action.checks)
+    SendDlgItemMessageA(dialog, c.first, BM_SETCHECK,
+                        c.second ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (action.before) action.before(dialog);
+  if (action.button != 0) ClickButton(dialog, action.button);
+}
+
+// A dialog nobody asked for: note it, then close it as gently as works.
+void Dismiss(HWND dialog, Tracked &tracked) {
+  if (tracked.dismissals == 0)
+    Seen.push_back({Gui_WindowText(dialog), MessageText(dialog), false});
+  int step = tracked.dismissals++;
+  if (step == 0) {
+    ClickButton(dialog, GetDlgItem(dialog, IDCANCEL) != nullptr ? IDCANCEL
+                        : GetDlgItem(dialog, IDNO) != nullptr   ? IDNO
+                                                                : IDOK);
+  } else if (step == 1) {
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+  } else {
+    EndDialog(dialog, 0);
+  }
+}
+
+void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD) {
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  std::vector<HWND> dialogs;
+  EnumThreadWindows(GetCurrentThreadId(), CollectDialog,
+                    reinterpret_cast<LPARAM>(&dialogs));
+  DWORD now = GetTickCount();
+  for (auto it = TrackedDialogs.begin(); it != TrackedDialogs.end();)
+    it = IsWindow(it->first) ? std::next(it) : TrackedDialogs.erase(it);
+  for (HWND dialog : dialogs) {
+    Tracked &tracked = TrackedDialogs[dialog];
+    if (tracked.firstSeen == 0) tracked.firstSeen = now;
+    if (tracked.actedAt != 0 && now - tracked.actedAt < ACTED_GRACE_MS)
+      continue;
+    std::string caption = Gui_WindowText(dialog);
+    if (!Pending.empty() && Pending.front().caption == caption) {
+      DialogAction action = Pending.front();
+      Pending.pop_front();
+      Seen.push_back({caption, MessageText(dialog), true});
+      tracked.actedAt = now;
+      tracked.firstSeen = now;
+      Act(dialog, action);
+      continue;
+    }
+    DWORD since = tracked.actedAt != 0 ? tracked.actedAt : tracked.firstSeen;
+    if (now - since >= UNEXPECTED_AFTER_MS) {
+      tracked.actedAt = now;
+      Dismiss(dialog, tracked);
+    }
+  }
+  busy = false;
+}
+
+bool RemoveTree(const std::string &dir) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((dir + "*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = dir + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path + "\\");
+      else
+        DeleteFileA(path.c_str());
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+  }
+  std::string bare = dir.substr(0, dir.size() - 1);
+  return RemoveDirectoryA(bare.c_str()) != 0;
+}
+
+std::string MakeAppDir() {
+  static int serial = 0;
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  std::string base = temp;
+  if (base.empty() || base.back() != '\\') base += '\\';
+  for (;;) {
+    std::string dir = base + "qvgui-" + std::to_string(GetCurrentProcessId()) +
+                      "-" + std::to_string(++serial) + "\\";
+    if (CreateDirectoryA(dir.substr(0, dir.size() - 1).c_str(), nullptr))
+      return dir;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+  }
+}
+
+UINT MenuState(int commandId) {
+  return GetMenuState(GetMenu(MainWindow), commandId, MF_BYCOMMAND);
+}
+
+}  // namespace
+
+void Gui_Expect(DialogAction action) { Pending.push_back(std::move(action)); }
+
+void Gui_ExpectMessage(const std::string &caption, int button) {
+  DialogAction action;
+  action.caption = caption;
+  action.button = button;
+  Pending.push_back(action);
+}
+
+size_t Gui_PendingActions() { return Pending.size(); }
+
+const std::vector<SeenDialog> &Gui_Seen() { return Seen; }
+
+std::vector<std::string> Gui_MessageTexts() {
+  std::vector<std::string> texts;
+  for (const SeenDialog &s : Seen)
+    if (!s.text.empty()) texts.push_back(s.text);
+  return texts;
+}
+
+void Gui_ClearSeen() { Seen.clear(); }
+
+void Gui_ResetAnswerer() {
+  Pending.clear();
+  Seen.clear();
+}
+
+void Gui_StartAnswerer() { SetTimer(nullptr, 0, ANSWER_TICK_MS, AnswerTick); }
+
+void Gui_Pump(int ms) {
+  DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        QuitSeen = true;
+        continue;
+      }
+      App_HandleMessage(&msg);
+    }
+    Sleep(1);
+  } while (GetTickCount() - start < static_cast<DWORD>(ms));
+}
+
+bool Gui_PumpUntil(const std::function<bool()> &done, int timeoutMs) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start >= static_cast<DWORD>(timeoutMs)) return false;
+    Gui_Pump(5);
+  }
+  return true;
+}
+
+bool Gui_QuitSeen() { return QuitSeen; }
+void Gui_ClearQuit() { QuitSeen = false; }
+
+void Gui_PressKey(HWND window, UINT virtualKey) {
+  UINT scan = MapVirtualKeyA(virtualKey, 0);
+  PostMessageA(window, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+  PostMessageA(window, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
+  Gui_Pump(30);
+}
+
+std::string Gui_ProgramFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder = path;
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string Gui_WindowText(HWND window) {
+  int length = GetWindowTextLengthA(window);
+  std::string text(length + 1, '\0');
+  GetWindowTextA(window, &text[0], length + 1);
+  text.resize(lstrlenA(text.c_str()));
+  return text;
+}
+
+std::string Gui_ItemText(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  return item != nullptr ? Gui_WindowText(item) : std::string();
+}
+
+std::string Gui_SaveScreenshot(HWND window, const std::string &name) {
+  RECT r;
+  if (!GetWindowRect(window, &r)) return std::string();
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return std::string();
+  std::string folder = Gui_ProgramFolder() + "screenshots";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  std::string path = folder + "\\" + name + ".bmp";
+
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = w;
+  info.biHeight = h;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  DWORD stride = ((w * 3 + 3) / 4) * 4;
+  std::string pixels(stride * h, '\0');
+  GetDIBits(memory, bitmap, 0, h, &pixels[0],
+            reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  FILE *out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return std::string();
+  bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+            std::fwrite(&info, sizeof info, 1, out) == 1 &&
+            std::fwrite(pixels.data(), pixels.size(), 1, out) == 1;
+  ok = std::fclose(out) == 0 && ok;
+  return ok ? path : std::string();
+}
+
+bool Gui_MenuEnabled(int commandId) {
+  UINT state = MenuState(commandId);
+  return state != static_cast<UINT>(-1) &&
+         (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+bool Gui_MenuChecked(int commandId) {
+  UINT state = MenuState(commandId);
+  return state != static_cast<UINT>(-1) && (state & MF_CHECKED) != 0;
+}
+
+bool Gui_ButtonEnabled(int commandId) {
+  return SendMessageA(Toolbar, TB_ISBUTTONENABLED, commandId, 0) != 0;
+}
+
+bool Gui_ButtonPressed(int commandId) {
+  return SendMessageA(Toolbar, TB_ISBUTTONCHECKED, commandId, 0) != 0;
+}
+
+void GuiTest::SetUp() {
+  Gui_ResetAnswerer();
+  Gui_ClearQuit();
+  ShutdownBegun = false;
+  appDir_ = MakeAppDir();
+  ASSERT_FALSE(appDir_.empty());
+#ifdef QV_HAVE_DIRECTORY_OVERRIDE
+  App_SetDirectoryOverride(appDir_.c_str());
+#endif
+  if (Engine.state == nullptr) App_StartEngine();
+  CurrentAccount = ACCOUNT_NONE;
+  CurrentSection = 'V';
+  HideTips = HidePasswords = RememberPassword = 0;
+  AccountsTable = nullptr;
+  SetWindowTextA(MainWindow, "Quorvane.exe");
+  ShowWindow(MainWindow, SW_SHOW);
+  ShowWindow(MainWindow, SW_RESTORE);
+  for (int id = 86; id <= 94; ++id)
+    SendMessageA(Toolbar, TB_CHECKBUTTON, id, MAKELONG(0, 0));
+  Menu_DisableSectionCommands();
+  Gui_Pump(10);
+}
+
+void GuiTest::TearDown() {
+  Gui_Pump(10);
+  if (CurrentAccount != ACCOUNT_NONE) Account_Close();
+  if (Engine.state != nullptr) code4closeAll(&Engine);
+  AccountsTable = nullptr;
+  CurrentAccount = ACCOUNT_NONE;
+  CurrentSection = 'V';
+  Gui_Pump(10);
+  EXPECT_EQ(Gui_PendingActions(), 0u) << "scripted dialogs never came";
+  for (const SeenDialog &s : Gui_Seen())
+    EXPECT_TRUE(s.expected)
+        << "unasked dialog \"" << s.caption << "\": " << s.text;
+  Gui_ResetAnswerer();
+#ifdef QV_HAVE_DIRECTORY_OVERRIDE
+  App_SetDirectoryOverride(nullptr);
+#endif
+  if (!appDir_.empty()) RemoveTree(appDir_);
+}
+
+void GuiTest::StartFirstRun(const std::string &name,
+                            const std::string &password) {
+  DialogAction action;
+  action.caption = "New User Account";
+  action.texts = {{1008, name}, {1009, password}, {1010, password}};
+  Gui_Expect(action);
+  App_StartupAccount();
+}
+
+void GuiTest::StartWithLogin(const std::string &password) {
+  DialogAction action;
+  action.caption = "Account Password";
+  action.texts = {{1013, password}};
+  Gui_Expect(action);
+  App_StartupAccount();
+}

@@ -1,0 +1,109 @@
+// The in-process GUI test harness: the real main window is created once by
+// gui_main.cpp; each test gets a fresh program directory, and modal dialogs
+// and message boxes are answered from the GUI thread by a scripted
+// answerer that runs on a thread timer inside their own message loops.
+#ifndef QUORVANE_TESTS_GUI_GUI_SUPPORT_H
+#define QUORVANE_TESTS_GUI_GUI_SUPPORT_H
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What to do with the next dialog or message box whose caption is caption:
+// set texts, set check boxes, run before(), then click button (a control
+// id: IDOK, IDCANCEL, IDYES, IDNO or any push button; 0 clicks nothing).
+struct DialogAction {
+  std::string caption;
+  std::vector<std::pair<int, std::string>> texts;
+  std::vector<std::pair<int, bool>> checks;
+  std::function<void(HWND)> before;
+  int button = IDOK;
+};
+
+// A dialog or message box the answerer met, in order. text is the message
+// box's text (its static control 0xFFFF), empty for other dialogs.
+struct SeenDialog {
+  std::string caption;
+  std::string text;
+  bool expected;  // false: nothing was scripted for it; it was dismissed
+};
+
+// Queues an action; actions are used in the order they were queued.
+void Gui_Expect(DialogAction action);
+// Queues the answer to a message box under caption ("Error" when the
+// program passed none).
+void Gui_ExpectMessage(const std::string &caption, int button = IDOK);
+// Actions not used yet.
+size_t Gui_PendingActions();
+// Everything met since the last Gui_ClearSeen.
+const std::vector<SeenDialog> &Gui_Seen();
+// The texts of the message boxes met, in order.
+std::vector<std::string> Gui_MessageTexts();
+void Gui_ClearSeen();
+// Drops every pending action and what was seen.
+void Gui_ResetAnswerer();
+// Starts the answerer's timer (gui_main does so once).
+void Gui_StartAnswerer();
+
+// Runs the program's own message handling (accelerators, the pages' dialog
+// keys, dispatch) for about ms milliseconds; a WM_QUIT is noted, not acted
+// on.
+void Gui_Pump(int ms = 30);
+// Pumps until done() is true or timeoutMs passed; returns done().
+bool Gui_PumpUntil(const std::function<bool()> &done, int timeoutMs = 3000);
+// Whether a WM_QUIT reached the pump since the last Gui_ClearQuit.
+bool Gui_QuitSeen();
+void Gui_ClearQuit();
+
+// Posts a key press (WM_KEYDOWN then WM_KEYUP) to window and pumps, so it
+// takes the program's own path through the accelerators.
+void Gui_PressKey(HWND window, UINT virtualKey);
+
+// The folder of the test program, ending with a backslash.
+std::string Gui_ProgramFolder();
+// A window's text.
+std::string Gui_WindowText(HWND window);
+// A control's text on a dialog or page.
+std::string Gui_ItemText(HWND dialog, int id);
+
+// Saves a picture of window (as on the screen) as build artefact
+// screenshots/<name>.bmp beside the test program; returns the path, or ""
+// on failure.
+std::string Gui_SaveScreenshot(HWND window, const std::string &name);
+
+// Menu and toolbar state of the main window.
+bool Gui_MenuEnabled(int commandId);
+bool Gui_MenuChecked(int commandId);
+bool Gui_ButtonEnabled(int commandId);
+bool Gui_ButtonPressed(int commandId);
+
+// The fixture of every GUI test: a fresh, empty program directory (the
+// directory override points at it), the process state as start-up leaves
+// it before the registry is opened, and at the end every account closed,
+// every table closed, and a check that every scripted action was used and
+// no dialog came unasked.
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The program directory of this test, ending with a backslash.
+  const std::string &AppDir() const { return appDir_; }
+  std::string AppFile(const std::string &name) const { return appDir_ + name; }
+
+  // Start-up from the registry on, in an empty directory: answers the New
+  // User Account dialog with name and password; account 1 then shows WWW.
+  void StartFirstRun(const std::string &name, const std::string &password);
+  // Start-up from the registry on with an existing registry: answers the
+  // Account Password prompt with password.
+  void StartWithLogin(const std::string &password);
+
+ private:
+  std::string appDir_;
+};
+
+#endif
