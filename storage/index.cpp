@@ -1,8 +1,12 @@
-// The structural index: tags kept as sorted key lists in memory, rebuilt
-// from the table at every open. The file keeps the tag definitions.
+// The structural compound index: the tag directory and one B-tree per tag
+// in a FoxPro compact .cdx file, kept current record by record.
 #include "storage/index.h"
 
+#include "storage/cdx_build.h"
+#include "storage/cdx_file.h"
+#include "storage/cdx_header.h"
 #include "storage/cdx_key.h"
+#include "storage/cdx_tree.h"
 #include "storage/expr.h"
 #include "storage/osfile.h"
 
@@ -10,39 +14,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-struct Entry {
-  std::string key;
-  long recNo;
-};
-
-bool Index_EntryLess(const Entry &a, const Entry &b) {
-  int c = a.key.compare(b.key);
-  if (c != 0) return c < 0;
-  return a.recNo < b.recNo;
-}
+// Tag directories larger than this are taken for damage.
+const size_t kMaxTags = 256;
+// The value of the "being changed" mark.
+const uint32_t kChangingMark = 0x51564348u;  // "HCVQ"
 
 }  // namespace
 
 struct TAG4 {
-  std::string name;
-  std::string keySource, filterSource;
+  IndexFile *index = nullptr;
+  std::string name;  // upper case, at most 10 characters
   std::unique_ptr<Expr> key, filter;
   bool unique = false;
   bool descending = false;
-  unsigned keyLength = 0;
-  std::vector<Entry> entries;  // ascending by (key, recNo)
+  CdxTree tree;
+  // The last position handed out, so that the next step starts there.
+  bool cached = false;
+  CdxPos cachePos;
+  std::string cacheKey;
+  uint32_t cacheRecNo = 0;
+  unsigned long cacheVersion = 0;
 };
 
 struct IndexFile {
   std::string path;
   RecordLayout layout;
+  CdxFile file;
+  CdxTree directory;
   std::vector<std::unique_ptr<TAG4>> tags;
-  bool marked = false;
+  bool marked = false;   // the mark is set on disk
+  bool damaged = false;  // damage found: keep the mark so the next open
+                         // rebuilds
 };
 
 namespace {
@@ -57,113 +63,257 @@ std::string Index_TagName(const char *name) {
   return n;
 }
 
-std::unique_ptr<TAG4> Index_MakeTag(const RecordLayout &layout,
-                                    const std::string &name,
+std::unique_ptr<TAG4> Index_MakeTag(IndexFile *index, const std::string &name,
                                     const std::string &keySource,
                                     const std::string &filterSource,
                                     bool unique, bool descending) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || name.find(' ') != std::string::npos) return nullptr;
   std::unique_ptr<TAG4> tag(new TAG4);
+  tag->index = index;
   tag->name = name;
-  tag->keySource = keySource;
-  tag->filterSource = filterSource;
-  tag->key = Expr_Parse(keySource, layout);
+  tag->key = Expr_Parse(keySource, index->layout);
   if (!tag->key) return nullptr;
-  tag->keyLength = CdxKey_Length(*tag->key);
-  if (tag->keyLength == 0) return nullptr;
+  unsigned length = CdxKey_Length(*tag->key);
+  if (length == 0) return nullptr;
   if (!filterSource.empty()) {
-    tag->filter = Expr_Parse(filterSource, layout);
+    tag->filter = Expr_Parse(filterSource, index->layout);
     if (!tag->filter || tag->filter->type != EXPR_LOGICAL) return nullptr;
   }
+  if (keySource.size() + filterSource.size() + 2 > CDX_POOL_SIZE)
+    return nullptr;
   tag->unique = unique;
   tag->descending = descending;
+  tag->tree.file = &index->file;
+  tag->tree.shape.length = length;
+  tag->tree.shape.character = tag->key->type == EXPR_CHAR;
   return tag;
 }
 
 std::string Index_KeyOf(const TAG4 *tag, const unsigned char *record) {
-  return CdxKey_OfRecord(*tag->key, tag->keyLength, record);
+  return CdxKey_OfRecord(*tag->key, tag->tree.shape.length, record);
 }
 
 bool Index_Passes(const TAG4 *tag, const unsigned char *record) {
   return !tag->filter || Expr_Evaluate(*tag->filter, record).truth;
 }
 
-void Index_Insert(TAG4 *tag, const std::string &key, long recNo) {
-  Entry e{key, recNo};
-  auto it = std::lower_bound(tag->entries.begin(), tag->entries.end(), e,
-                             Index_EntryLess);
-  if (tag->unique) {
-    auto first = std::lower_bound(tag->entries.begin(), tag->entries.end(),
-                                  Entry{key, 0}, Index_EntryLess);
-    if (first != tag->entries.end() && first->key == key) return;
-  }
-  if (it != tag->entries.end() && it->key == key && it->recNo == recNo) return;
-  tag->entries.insert(it, e);
+CdxHeader Index_TagHeader(const TAG4 *tag, uint32_t root) {
+  CdxHeader h;
+  h.root = root;
+  h.keyLength = tag->tree.shape.length;
+  h.options = CDX_TAG_OPTIONS | (tag->filter ? CDX_OPT_FOR : 0) |
+              (tag->unique ? CDX_OPT_UNIQUE : 0);
+  h.descending = tag->descending;
+  h.keyExpression = tag->key->source;
+  if (tag->filter) h.forExpression = tag->filter->source;
+  return h;
 }
 
-void Index_Remove(TAG4 *tag, const std::string &key, long recNo) {
-  Entry e{key, recNo};
-  auto it = std::lower_bound(tag->entries.begin(), tag->entries.end(), e,
-                             Index_EntryLess);
-  if (it != tag->entries.end() && it->key == key && it->recNo == recNo)
-    tag->entries.erase(it);
-}
-
-bool Index_BuildAll(IndexFile *index, long recCount, const RecordReader &read) {
-  for (auto &tag : index->tags) tag->entries.clear();
-  std::vector<unsigned char> record(index->layout.recordLength + 1);
+// Writes the whole file afresh from the table's records: directory header
+// at 0, directory leaf at 1024, the tag headers, then the trees.
+bool Index_WriteImage(IndexFile *index, long recCount,
+                      const RecordReader &read) {
+  std::vector<CdxEntries> entries(index->tags.size());
+  std::vector<unsigned char> record(index->layout.recordLength + 1, ' ');
   for (long r = 1; r <= recCount; ++r) {
     if (!read(r, record.data())) return false;
-    for (auto &tag : index->tags) {
-      if (Index_Passes(tag.get(), record.data()))
-        Index_Insert(tag.get(), Index_KeyOf(tag.get(), record.data()), r);
+    for (size_t t = 0; t < index->tags.size(); ++t) {
+      const TAG4 *tag = index->tags[t].get();
+      if (!Index_Passes(tag, record.data())) continue;
+      entries[t].keys += Index_KeyOf(tag, record.data());
+      entries[t].recNos.push_back(static_cast<uint32_t>(r));
     }
   }
+  std::vector<unsigned char> image(
+      CDX_HEADER_SIZE + CDX_PAGE + CDX_HEADER_SIZE * index->tags.size(), 0);
+  CdxEntries directory;
+  for (size_t t = 0; t < index->tags.size(); ++t) {
+    TAG4 *tag = index->tags[t].get();
+    CdxEntries_Sort(&entries[t], tag->tree.shape.length, tag->unique);
+    uint32_t header =
+        static_cast<uint32_t>(CDX_HEADER_SIZE + CDX_PAGE + t * CDX_HEADER_SIZE);
+    uint32_t root =
+        CdxBuild_Tree(&image, tag->tree.shape, entries[t], CDX_NONE);
+    entries[t] = CdxEntries();
+    if (image.size() > 0xFFFFF000u) return false;
+    CdxHeader h = Index_TagHeader(tag, root);
+    if (!CdxHeader_Encode(h, image.data() + header)) return false;
+    tag->tree.header = header;
+    tag->tree.root = root;
+    tag->cached = false;
+    ++tag->tree.version;
+    directory.keys += CdxKey_FromText(tag->name, CDX_DIRECTORY_KEY_LENGTH);
+    directory.recNos.push_back(header);
+  }
+  CdxEntries_Sort(&directory, CDX_DIRECTORY_KEY_LENGTH, true);
+  CdxKeyShape dirShape;
+  dirShape.length = CDX_DIRECTORY_KEY_LENGTH;
+  uint32_t dirRoot =
+      CdxBuild_Tree(&image, dirShape, directory, CDX_HEADER_SIZE);
+  CdxHeader dh;
+  dh.root = dirRoot;
+  dh.mark = index->marked ? kChangingMark : 0;
+  dh.keyLength = CDX_DIRECTORY_KEY_LENGTH;
+  dh.options = CDX_DIRECTORY_OPTIONS;
+  CdxHeader_Encode(dh, image.data());
+  index->directory.file = &index->file;
+  index->directory.header = 0;
+  index->directory.root = dirRoot;
+  index->directory.shape = dirShape;
+
+  CdxFile &file = index->file;
+  Cdx_DropCache(&file);
+  file.freeHead = CDX_NONE;
+  file.failed = false;
+  if (!Cdx_Write(&file, 0, image.data(), image.size())) return false;
+  uint64_t size = 0;
+  if (Os_Size(&file.os, &size) && size > image.size() &&
+      !Os_Truncate(&file.os, image.size()))
+    return false;
+  file.size = image.size();
   return true;
 }
 
-// File: "QVIDX1\n", then per tag: name, key, filter, unique, descending,
-// one per line.
-bool Index_WriteDefinitions(IndexFile *index) {
-  std::string text = "QVIDX1\n";
-  for (auto &tag : index->tags) {
-    text += tag->name + "\n" + tag->keySource + "\n" + tag->filterSource +
-            "\n" + (tag->unique ? "1" : "0") + "\n" +
-            (tag->descending ? "1" : "0") + "\n";
-  }
-  OsFile f;
-  if (!Os_Open(&f, index->path, OS_CREATE_TRUNCATE)) return false;
-  bool ok = Os_WriteAt(&f, 0, text.data(), text.size());
-  Os_Close(&f);
-  return ok;
+bool Index_WriteMark(IndexFile *index, uint32_t mark) {
+  unsigned char bytes[4];
+  Cdx_PutLE32(bytes, mark);
+  return Cdx_Write(&index->file, CDX_HDR_MARK, bytes, sizeof bytes);
 }
 
-bool Index_ReadDefinitions(IndexFile *index) {
-  OsFile f;
-  if (!Os_Open(&f, index->path, OS_OPEN_READONLY)) return false;
-  uint64_t size = 0;
-  std::string text;
-  bool ok = Os_Size(&f, &size) && size < 65536;
-  if (ok) {
-    text.resize(static_cast<size_t>(size));
-    ok = size == 0 || Os_ReadAt(&f, 0, &text[0], text.size());
+int Index_EnsureMarked(IndexFile *index) {
+  if (index->marked) return 0;
+  if (!Index_WriteMark(index, kChangingMark) || !Os_Sync(&index->file.os))
+    return e4write;
+  index->marked = true;
+  return 0;
+}
+
+// Ends a change: writes the changed pages; damage found on the way keeps
+// the mark for the next open.
+int Index_Finish(IndexFile *index, int rc) {
+  if (rc == e4index) index->damaged = true;
+  if (!Cdx_Flush(&index->file) && rc == 0) rc = e4write;
+  if (index->file.failed && rc == 0) rc = e4index;
+  return rc;
+}
+
+int Index_Add(TAG4 *tag, const std::string &key, uint32_t recNo) {
+  if (tag->unique) {
+    CdxPos pos;
+    int rc = CdxTree_LowerBound(&tag->tree, key.data(), 0, &pos);
+    if (rc == 0) {
+      std::string found;
+      uint32_t r = 0;
+      rc = CdxTree_Entry(&tag->tree, pos, &found, &r);
+      if (rc == 0 && found == key) return 0;
+    }
+    if (rc < 0) return rc;
   }
-  Os_Close(&f);
-  if (!ok) return false;
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != "QVIDX1") return false;
-  std::string name, key, filter, unique, descending;
-  while (std::getline(in, name)) {
-    if (!std::getline(in, key) || !std::getline(in, filter) ||
-        !std::getline(in, unique) || !std::getline(in, descending))
+  return CdxTree_Insert(&tag->tree, key.data(), recNo);
+}
+
+int Index_Drop(TAG4 *tag, const std::string &key, uint32_t recNo) {
+  int rc = CdxTree_Remove(&tag->tree, key.data(), recNo);
+  return rc == r4eof ? 0 : rc;  // not there (a unique tag's duplicate)
+}
+
+// Reads the directory and the tag headers. False when the tag definitions
+// cannot be read; *bad when they can but the trees cannot be trusted.
+bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
+  CdxFile &file = index->file;
+  unsigned char bytes[CDX_HEADER_SIZE];
+  if (file.size < CDX_HEADER_SIZE + CDX_PAGE ||
+      !Cdx_Read(&file, 0, bytes, sizeof bytes))
+    return false;
+  CdxHeader dh;
+  if (!CdxHeader_Decode(bytes, &dh) ||
+      dh.keyLength != CDX_DIRECTORY_KEY_LENGTH ||
+      !(dh.options & CDX_OPT_STRUCTURE))
+    return false;
+  if (dh.mark != 0 || file.size % CDX_PAGE != 0) *bad = true;
+  file.freeHead = dh.freeHead;
+  if (file.freeHead != CDX_NONE && !Cdx_ValidPage(&file, file.freeHead))
+    *bad = true;
+  CdxTree &dir = index->directory;
+  dir.file = &file;
+  dir.header = 0;
+  dir.root = dh.root;
+  dir.shape.length = CDX_DIRECTORY_KEY_LENGTH;
+  dir.shape.character = true;
+  CdxPos pos;
+  int rc = CdxTree_First(&dir, &pos);
+  std::vector<std::pair<std::string, uint32_t>> entries;
+  while (rc == 0) {
+    std::string name;
+    uint32_t header = 0;
+    if (CdxTree_Entry(&dir, pos, &name, &header) != 0) return false;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    entries.emplace_back(name, header);
+    if (entries.size() > kMaxTags) return false;
+    rc = CdxTree_Next(&dir, &pos);
+  }
+  if (rc != r4eof || entries.empty()) return false;
+  for (const auto &entry : entries) {
+    uint32_t at = entry.second;
+    if (at % CDX_PAGE != 0 || at < CDX_HEADER_SIZE ||
+        uint64_t(at) + CDX_HEADER_SIZE > file.size ||
+        !Cdx_Read(&file, at, bytes, sizeof bytes))
       return false;
-    auto tag = Index_MakeTag(index->layout, name, key, filter, unique == "1",
-                             descending == "1");
-    if (!tag) return false;
+    CdxHeader h;
+    if (!CdxHeader_Decode(bytes, &h)) return false;
+    std::unique_ptr<TAG4> tag =
+        Index_MakeTag(index, entry.first, h.keyExpression, h.forExpression,
+                      (h.options & CDX_OPT_UNIQUE) != 0, h.descending);
+    if (!tag || Index_FindTag(index, entry.first.c_str())) {
+      *garbage = true;
+      return false;
+    }
+    tag->tree.header = at;
+    tag->tree.root = h.root;
+    if (h.keyLength != tag->tree.shape.length || h.mark != 0) *bad = true;
     index->tags.push_back(std::move(tag));
   }
-  return !index->tags.empty();
+  if (*bad) return true;
+  // The roots must be readable roots; deeper damage is found on the way.
+  for (auto &tag : index->tags) {
+    CdxNode *root = Cdx_Node(&file, tag->tree.root, tag->tree.shape);
+    if (!root || !(root->attributes & CDX_ATTR_ROOT)) {
+      *bad = true;
+      break;
+    }
+  }
+  Cdx_DropCache(&file);
+  file.failed = false;
+  return true;
+}
+
+void Index_Remember(TAG4 *tag, const CdxPos &pos, const std::string &key,
+                    uint32_t recNo) {
+  tag->cached = true;
+  tag->cachePos = pos;
+  tag->cacheKey = key;
+  tag->cacheRecNo = recNo;
+  tag->cacheVersion = tag->tree.version;
+}
+
+// Turns a tree result at pos into a record number for the caller.
+int Index_Deliver(TAG4 *tag, int rc, const CdxPos &pos, long *recNo) {
+  if (rc == 0) {
+    std::string key;
+    uint32_t r = 0;
+    rc = CdxTree_Entry(&tag->tree, pos, &key, &r);
+    if (rc == 0) {
+      if (r == 0 || r > 0x7FFFFFFFu) {
+        rc = e4index;
+      } else {
+        Index_Remember(tag, pos, key, r);
+        *recNo = static_cast<long>(r);
+      }
+    }
+  }
+  if (rc != 0) tag->cached = false;
+  if (rc == e4index) tag->index->damaged = true;
+  return rc;
 }
 
 }  // namespace
@@ -171,24 +321,23 @@ bool Index_ReadDefinitions(IndexFile *index) {
 IndexFile *Index_Create(const std::string &path, const RecordLayout &layout,
                         const TAG4INFO *tags, long recCount,
                         const RecordReader &read) {
-  if (!tags) return nullptr;
+  if (!tags || recCount < 0) return nullptr;
   std::unique_ptr<IndexFile> index(new IndexFile);
   index->path = path;
   index->layout = layout;
   for (const TAG4INFO *t = tags; t->name; ++t) {
     std::string name = Index_TagName(t->name);
-    for (auto &other : index->tags) {
-      if (other->name == name) return nullptr;
-    }
-    auto tag = Index_MakeTag(layout, name, t->expression ? t->expression : "",
-                             t->filter ? t->filter : "", t->unique != 0,
-                             t->descending != 0);
+    if (Index_FindTag(index.get(), name.c_str())) return nullptr;
+    auto tag = Index_MakeTag(
+        index.get(), name, t->expression ? t->expression : "",
+        t->filter ? t->filter : "", t->unique != 0, t->descending != 0);
     if (!tag) return nullptr;
     index->tags.push_back(std::move(tag));
   }
-  if (index->tags.empty()) return nullptr;
-  if (!Index_BuildAll(index.get(), recCount, read) ||
-      !Index_WriteDefinitions(index.get())) {
+  if (index->tags.empty() || index->tags.size() > kMaxTags) return nullptr;
+  if (!Os_Open(&index->file.os, path, OS_CREATE_TRUNCATE)) return nullptr;
+  if (!Index_WriteImage(index.get(), recCount, read)) {
+    Os_Close(&index->file.os);
     Os_Remove(path);
     return nullptr;
   }
@@ -202,50 +351,85 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
   std::unique_ptr<IndexFile> index(new IndexFile);
   index->path = path;
   index->layout = layout;
-  if (!Index_ReadDefinitions(index.get())) return nullptr;
-  if (!Index_BuildAll(index.get(), recCount, read)) return nullptr;
-  if (outcome) *outcome = INDEX_OPENED;
+  if (!Os_Open(&index->file.os, path, OS_OPEN_READWRITE)) return nullptr;
+  uint64_t size = 0;
+  if (!Os_Size(&index->file.os, &size) || size > 0xFFFFF000u) {
+    Os_Close(&index->file.os);
+    return nullptr;
+  }
+  index->file.size = size;
+  bool bad = false, garbage = false;
+  if (!Index_ReadTags(index.get(), &bad, &garbage)) {
+    Os_Close(&index->file.os);
+    return nullptr;
+  }
+  if (bad) {
+    if (recCount < 0 || !Index_WriteImage(index.get(), recCount, read)) {
+      Os_Close(&index->file.os);
+      return nullptr;
+    }
+    if (outcome) *outcome = INDEX_REBUILT;
+  } else if (outcome) {
+    *outcome = INDEX_OPENED;
+  }
   return index.release();
 }
 
 int Index_BeginChange(IndexFile *index) {
   if (!index) return e4param;
-  index->marked = true;
-  return 0;
+  return Index_EnsureMarked(index);
 }
 
 int Index_RecordWritten(IndexFile *index, long recNo,
                         const unsigned char *oldRecord,
                         const unsigned char *newRecord) {
-  if (!index || !oldRecord || !newRecord) return e4param;
+  if (!index || !oldRecord || !newRecord || recNo < 1) return e4param;
+  int rc = 0;
   for (auto &tag : index->tags) {
     bool wasIn = Index_Passes(tag.get(), oldRecord);
     bool isIn = Index_Passes(tag.get(), newRecord);
     std::string oldKey = Index_KeyOf(tag.get(), oldRecord);
     std::string newKey = Index_KeyOf(tag.get(), newRecord);
-    if (wasIn == isIn && oldKey == newKey) continue;
-    if (wasIn) Index_Remove(tag.get(), oldKey, recNo);
-    if (isIn) Index_Insert(tag.get(), newKey, recNo);
+    if (wasIn == isIn && (!wasIn || oldKey == newKey)) continue;
+    if (rc == 0) rc = Index_EnsureMarked(index);
+    uint32_t r = static_cast<uint32_t>(recNo);
+    if (rc == 0 && wasIn) rc = Index_Drop(tag.get(), oldKey, r);
+    if (rc == 0 && isIn) rc = Index_Add(tag.get(), newKey, r);
+    if (rc != 0) break;
   }
-  return 0;
+  return Index_Finish(index, rc);
 }
 
 int Index_RecordAppended(IndexFile *index, long recNo,
                          const unsigned char *record) {
-  if (!index || !record) return e4param;
+  if (!index || !record || recNo < 1) return e4param;
+  int rc = Index_EnsureMarked(index);
   for (auto &tag : index->tags) {
+    if (rc != 0) break;
     if (Index_Passes(tag.get(), record))
-      Index_Insert(tag.get(), Index_KeyOf(tag.get(), record), recNo);
+      rc = Index_Add(tag.get(), Index_KeyOf(tag.get(), record),
+                     static_cast<uint32_t>(recNo));
   }
-  return 0;
+  return Index_Finish(index, rc);
 }
 
 int Index_Rebuild(IndexFile *index, long recCount, const RecordReader &read) {
-  if (!index) return e4param;
-  return Index_BuildAll(index, recCount, read) ? 0 : e4read;
+  if (!index || recCount < 0) return e4param;
+  int rc = Index_EnsureMarked(index);
+  if (rc != 0) return rc;
+  if (!Index_WriteImage(index, recCount, read)) return e4write;
+  index->damaged = false;
+  return 0;
 }
 
-void Index_Close(IndexFile *index) { delete index; }
+void Index_Close(IndexFile *index) {
+  if (!index) return;
+  bool ok = Cdx_Flush(&index->file) && !index->file.failed;
+  if (index->marked && ok && !index->damaged && Os_Sync(&index->file.os))
+    Index_WriteMark(index, 0);
+  Os_Close(&index->file.os);
+  delete index;
+}
 
 TAG4 *Index_FindTag(IndexFile *index, const char *name) {
   if (!index || !name) return nullptr;
@@ -269,74 +453,90 @@ TAG4 *Index_TagAt(IndexFile *index, int position) {
 
 int Tag_First(TAG4 *tag, long *recNo) {
   if (!tag || !recNo) return e4param;
-  if (tag->entries.empty()) return r4eof;
-  *recNo =
-      tag->descending ? tag->entries.back().recNo : tag->entries.front().recNo;
-  return 0;
+  CdxPos pos;
+  int rc = tag->descending ? CdxTree_Last(&tag->tree, &pos)
+                           : CdxTree_First(&tag->tree, &pos);
+  return Index_Deliver(tag, rc, pos, recNo);
 }
 
 int Tag_Last(TAG4 *tag, long *recNo) {
   if (!tag || !recNo) return e4param;
-  if (tag->entries.empty()) return r4eof;
-  *recNo =
-      tag->descending ? tag->entries.front().recNo : tag->entries.back().recNo;
-  return 0;
+  CdxPos pos;
+  int rc = tag->descending ? CdxTree_First(&tag->tree, &pos)
+                           : CdxTree_Last(&tag->tree, &pos);
+  return Index_Deliver(tag, rc, pos, recNo);
 }
 
 int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
              long *nextRecNo) {
-  if (!tag || !record || !nextRecNo) return e4param;
-  if (tag->descending) direction = -direction;
-  Entry e{Index_KeyOf(tag, record), recNo};
-  auto it = std::lower_bound(tag->entries.begin(), tag->entries.end(), e,
-                             Index_EntryLess);
-  if (direction > 0) {
-    if (it != tag->entries.end() && it->key == e.key && it->recNo == recNo)
-      ++it;
-    if (it == tag->entries.end()) return r4eof;
+  if (!tag || !record || !nextRecNo || recNo < 1) return e4param;
+  bool forward = (direction > 0) != tag->descending;
+  std::string key = Index_KeyOf(tag, record);
+  uint32_t r = static_cast<uint32_t>(recNo);
+  CdxPos pos;
+  int rc = 0;
+  bool exact = false;
+  if (tag->cached && tag->cacheVersion == tag->tree.version &&
+      tag->cacheRecNo == r && tag->cacheKey == key) {
+    pos = tag->cachePos;
+    exact = true;
   } else {
-    if (it == tag->entries.begin()) return r4eof;
-    --it;
+    rc = CdxTree_LowerBound(&tag->tree, key.data(), r, &pos);
+    if (rc == 0) {
+      std::string found;
+      uint32_t fr = 0;
+      rc = CdxTree_Entry(&tag->tree, pos, &found, &fr);
+      exact = rc == 0 && fr == r && found == key;
+    }
   }
-  *nextRecNo = it->recNo;
-  return 0;
+  if (forward) {
+    if (rc == 0 && exact) rc = CdxTree_Next(&tag->tree, &pos);
+  } else if (rc == r4eof) {
+    rc = CdxTree_Last(&tag->tree, &pos);
+  } else if (rc == 0) {
+    rc = CdxTree_Prev(&tag->tree, &pos);
+  }
+  return Index_Deliver(tag, rc, pos, nextRecNo);
 }
 
 int Tag_Seek(TAG4 *tag, const char *text, long *recNo) {
   if (!tag || !text || !recNo) return e4param;
-  std::string want;
-  size_t n = 0;
-  if (tag->key->type == EXPR_CHAR) {
-    want.assign(text, strnlen(text, tag->keyLength));
+  const unsigned k = tag->tree.shape.length;
+  std::string low, high;
+  size_t n = k;
+  if (tag->tree.shape.character) {
+    std::string want(text, strnlen(text, k));
     while (!want.empty() && want.back() == ' ') want.pop_back();
     n = want.size();
+    low = want + std::string(k - n, '\0');
+    high = want + std::string(k - n, '\xFF');
   } else {
-    want = CdxKey_FromNumber(std::strtod(text, nullptr));
-    n = want.size();
+    low = high = CdxKey_FromNumber(std::strtod(text, nullptr));
   }
-  auto prefixLess = [n](const Entry &a, const std::string &w) {
-    return a.key.compare(0, n, w) < 0;
-  };
+  CdxPos pos;
+  int rc = 0;
   if (!tag->descending) {
-    auto it = std::lower_bound(tag->entries.begin(), tag->entries.end(), want,
-                               prefixLess);
-    if (it == tag->entries.end()) return r4eof;
-    *recNo = it->recNo;
-    return it->key.compare(0, n, want) == 0 ? 0 : r4after;
+    rc = CdxTree_LowerBound(&tag->tree, low.data(), 0, &pos);
+  } else {
+    rc = CdxTree_LowerBound(&tag->tree, high.data(), 0xFFFFFFFFu, &pos);
+    rc = rc == r4eof ? CdxTree_Last(&tag->tree, &pos)
+                     : (rc == 0 ? CdxTree_Prev(&tag->tree, &pos) : rc);
   }
-  // Descending: the last entry (in key order) that starts with the text,
-  // else the greatest smaller key.
-  auto it = std::upper_bound(tag->entries.begin(), tag->entries.end(), want,
-                             [n](const std::string &w, const Entry &a) {
-                               return w.compare(a.key.substr(0, n)) < 0;
-                             });
-  if (it == tag->entries.begin()) return r4eof;
-  --it;
-  *recNo = it->recNo;
-  return it->key.compare(0, n, want) == 0 ? 0 : r4after;
+  rc = Index_Deliver(tag, rc, pos, recNo);
+  if (rc != 0) return rc;
+  return tag->cacheKey.compare(0, n, low, 0, n) == 0 ? 0 : r4after;
 }
 
 bool Tag_Accepts(TAG4 *tag, const unsigned char *record) {
   if (!tag || !record) return false;
   return Index_Passes(tag, record);
+}
+
+// Test access to a tag's tree (declared in cdx_check.h).
+CdxTree *Index_TagTree(TAG4 *tag) { return tag ? &tag->tree : nullptr; }
+CdxFile *Index_FileOf(IndexFile *index) {
+  return index ? &index->file : nullptr;
+}
+CdxTree *Index_DirectoryTree(IndexFile *index) {
+  return index ? &index->directory : nullptr;
 }

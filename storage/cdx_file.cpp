@@ -1,0 +1,142 @@
+// Page access, the node cache and the free list of a .cdx file.
+#include "storage/cdx_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+CdxIoCounters &Cdx_Counters() {
+  static CdxIoCounters counters;
+  return counters;
+}
+
+bool Cdx_Read(CdxFile *file, uint64_t offset, void *buffer, size_t size) {
+  Cdx_Counters().pageReads += (size + CDX_PAGE - 1) / CDX_PAGE;
+  return Os_ReadAt(&file->os, offset, buffer, size);
+}
+
+bool Cdx_Write(CdxFile *file, uint64_t offset, const void *buffer,
+               size_t size) {
+  Cdx_Counters().pageWrites += (size + CDX_PAGE - 1) / CDX_PAGE;
+  if (!Os_WriteAt(&file->os, offset, buffer, size)) {
+    file->failed = true;
+    return false;
+  }
+  return true;
+}
+
+bool Cdx_ValidPage(const CdxFile *file, uint32_t offset) {
+  return offset != CDX_NONE && offset % CDX_PAGE == 0 &&
+         offset >= CDX_HEADER_SIZE && uint64_t(offset) + CDX_PAGE <= file->size;
+}
+
+CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
+  ++Cdx_Counters().nodeVisits;
+  auto it = file->nodes.find(offset);
+  if (it != file->nodes.end()) {
+    CdxNode *node = it->second.get();
+    if (node->keyLength != shape.length || node->character != shape.character) {
+      file->failed = true;  // one page claimed by two differing tags
+      return nullptr;
+    }
+    return node;
+  }
+  if (!Cdx_ValidPage(file, offset)) {
+    file->failed = true;
+    return nullptr;
+  }
+  unsigned char page[CDX_PAGE];
+  std::unique_ptr<CdxNode> node(new CdxNode);
+  if (!Cdx_Read(file, offset, page, sizeof page) ||
+      !CdxNode_Decode(page, shape, offset, node.get())) {
+    file->failed = true;
+    return nullptr;
+  }
+  CdxNode *raw = node.get();
+  file->nodes[offset] = std::move(node);
+  return raw;
+}
+
+CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
+                     unsigned attributes) {
+  uint32_t offset = CDX_NONE;
+  if (file->freeHead != CDX_NONE) {
+    unsigned char next[4];
+    if (Cdx_ValidPage(file, file->freeHead) &&
+        file->nodes.find(file->freeHead) == file->nodes.end() &&
+        Cdx_Read(file, file->freeHead, next, sizeof next)) {
+      offset = file->freeHead;
+      file->freeHead = Cdx_GetLE32(next);
+    } else {
+      file->freeHead = CDX_NONE;  // a damaged list is dropped
+    }
+    Cdx_SetWord(file, 4, file->freeHead);
+  }
+  if (offset == CDX_NONE) {
+    if (file->size + CDX_PAGE > 0xFFFFFE00u) {
+      file->failed = true;
+      return nullptr;
+    }
+    offset = static_cast<uint32_t>(file->size);
+    file->size += CDX_PAGE;
+  }
+  std::unique_ptr<CdxNode> node(new CdxNode);
+  node->offset = offset;
+  node->attributes = attributes;
+  node->keyLength = shape.length;
+  node->character = shape.character;
+  node->dirty = true;
+  CdxNode *raw = node.get();
+  file->nodes[offset] = std::move(node);
+  return raw;
+}
+
+void Cdx_FreeNode(CdxFile *file, CdxNode *node) {
+  uint32_t offset = node->offset;
+  file->nodes.erase(offset);
+  unsigned char page[CDX_PAGE];
+  std::memset(page, 0, sizeof page);
+  Cdx_PutLE32(page, file->freeHead);
+  if (Cdx_Write(file, offset, page, sizeof page)) {
+    file->freeHead = offset;
+    Cdx_SetWord(file, 4, file->freeHead);
+  }
+}
+
+void Cdx_SetWord(CdxFile *file, uint64_t offset, uint32_t value) {
+  file->pendingWords[offset] = value;
+}
+
+bool Cdx_Flush(CdxFile *file) {
+  bool ok = true;
+  // Pages in offset order, so appended pages extend the file in turn.
+  std::vector<CdxNode *> dirty;
+  for (auto &entry : file->nodes) {
+    if (entry.second->dirty) dirty.push_back(entry.second.get());
+  }
+  std::sort(dirty.begin(), dirty.end(), [](const CdxNode *a, const CdxNode *b) {
+    return a->offset < b->offset;
+  });
+  for (CdxNode *node : dirty) {
+    unsigned char page[CDX_PAGE];
+    CdxKeyShape shape;
+    shape.length = node->keyLength;
+    shape.character = node->character;
+    CdxNode_Encode(*node, shape, page);
+    if (!Cdx_Write(file, node->offset, page, sizeof page)) ok = false;
+    node->dirty = false;
+  }
+  for (auto &word : file->pendingWords) {
+    unsigned char bytes[4];
+    Cdx_PutLE32(bytes, word.second);
+    if (!Cdx_Write(file, word.first, bytes, sizeof bytes)) ok = false;
+  }
+  file->pendingWords.clear();
+  if (file->nodes.size() > file->cacheLimit) file->nodes.clear();
+  return ok;
+}
+
+void Cdx_DropCache(CdxFile *file) {
+  file->nodes.clear();
+  file->pendingWords.clear();
+}

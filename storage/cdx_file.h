@@ -1,0 +1,64 @@
+// The .cdx file as pages: decoded nodes cached in memory, written back at
+// the end of each change (Cdx_Flush), the free page list whose head is in
+// the file header, and counters of the page reads and writes.
+#ifndef QUORVANE_STORAGE_CDX_FILE_H
+#define QUORVANE_STORAGE_CDX_FILE_H
+
+#include "storage/cdx_node.h"
+#include "storage/osfile.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+// Page I/O since the process started (all index files together).
+struct CdxIoCounters {
+  uint64_t pageReads = 0;
+  uint64_t pageWrites = 0;
+  uint64_t nodeVisits = 0;  // nodes looked at, cached or not
+};
+CdxIoCounters &Cdx_Counters();
+
+struct CdxFile {
+  OsFile os;
+  uint64_t size = 0;             // bytes, pages appended but not yet written
+  uint32_t freeHead = CDX_NONE;  // file header bytes 4-7
+  bool failed = false;           // a write failed or damage was found
+  size_t cacheLimit = 16384;     // decoded nodes kept between changes
+  std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> nodes;
+  std::map<uint64_t, uint32_t> pendingWords;  // header fields to write
+};
+
+// Whether offset can be a node page of this file (a multiple of 512, not
+// the file header, inside the file).
+bool Cdx_ValidPage(const CdxFile *file, uint32_t offset);
+
+// The node at offset, decoded for this key shape; null (and file->failed)
+// when the page is outside the file or is not a valid node.
+CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape);
+
+// A new empty node with the given attributes, from the free list or at the
+// end of the file; marked dirty.
+CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
+                     unsigned attributes);
+
+// Returns a node's page to the free list; the node is gone afterwards.
+void Cdx_FreeNode(CdxFile *file, CdxNode *node);
+
+// Queues a 32-bit little-endian header field for the next flush.
+void Cdx_SetWord(CdxFile *file, uint64_t offset, uint32_t value);
+
+// Writes every dirty node and queued field, then trims the cache. False
+// when a write failed.
+bool Cdx_Flush(CdxFile *file);
+
+// Forgets every cached node (after the file was rewritten).
+void Cdx_DropCache(CdxFile *file);
+
+// Reads raw bytes, counting pages.
+bool Cdx_Read(CdxFile *file, uint64_t offset, void *buffer, size_t size);
+bool Cdx_Write(CdxFile *file, uint64_t offset, const void *buffer, size_t size);
+
+#endif

@@ -1,0 +1,220 @@
+// Compact node encoding and decoding.
+#include "storage/cdx_node.h"
+
+#include <algorithm>
+#include <cstring>
+
+uint32_t Cdx_GetLE32(const unsigned char *p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+         uint32_t(p[3]) << 24;
+}
+uint16_t Cdx_GetLE16(const unsigned char *p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t Cdx_GetBE32(const unsigned char *p) {
+  return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 |
+         uint32_t(p[0]) << 24;
+}
+void Cdx_PutLE32(unsigned char *p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Cdx_PutLE16(unsigned char *p, uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void Cdx_PutBE32(unsigned char *p, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    p[3 - i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+int Cdx_CompareEntry(const char *a, uint32_t ra, const char *b, uint32_t rb,
+                     unsigned length) {
+  int c = std::memcmp(a, b, length);
+  if (c != 0) return c < 0 ? -1 : 1;
+  if (ra != rb) return ra < rb ? -1 : 1;
+  return 0;
+}
+
+namespace {
+
+unsigned Cdx_BitLength(unsigned v) {
+  unsigned n = 0;
+  while (v) {
+    ++n;
+    v >>= 1;
+  }
+  return n;
+}
+
+uint64_t Cdx_Mask(unsigned bits) {
+  return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+}
+
+unsigned Cdx_Trailing(const char *key, const CdxKeyShape &shape) {
+  if (!shape.character) return 0;
+  unsigned n = 0;
+  while (n < shape.length && key[shape.length - 1 - n] == ' ') ++n;
+  return n;
+}
+
+unsigned Cdx_Common(const char *a, const char *b, unsigned length) {
+  unsigned n = 0;
+  while (n < length && a[n] == b[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+CdxLeafWidths CdxLeaf_Widths(unsigned keyLength, uint32_t maxRecNo) {
+  unsigned d = std::max(1u, Cdx_BitLength(keyLength));
+  CdxLeafWidths w;
+  w.dupBits = w.trailBits = d;
+  w.bytes = d <= 8 ? 3 : (d <= 12 ? 4 : 5);
+  unsigned rec = 8 * w.bytes - 2 * d;
+  while (rec < 32 && maxRecNo > Cdx_Mask(rec)) {
+    w.bytes += 1;
+    rec += 8;
+  }
+  w.recBits = std::min(rec, 32u);
+  return w;
+}
+
+unsigned CdxLeaf_Stored(const char *previous, const char *key,
+                        const CdxKeyShape &shape) {
+  unsigned k = shape.length;
+  unsigned trail = Cdx_Trailing(key, shape);
+  unsigned dup = previous ? Cdx_Common(previous, key, k) : 0;
+  if (dup + trail > k) dup = k - trail;
+  return k - dup - trail;
+}
+
+size_t CdxLeaf_Bytes(const CdxNode &node, const CdxKeyShape &shape, size_t from,
+                     size_t to) {
+  if (to <= from) return 0;
+  uint32_t maxRec = 0;
+  size_t stored = 0;
+  unsigned k = shape.length;
+  for (size_t i = from; i < to; ++i) {
+    maxRec = std::max(maxRec, node.recNos[i]);
+    stored += CdxLeaf_Stored(i == from ? nullptr : node.KeyAt(i - 1),
+                             node.KeyAt(i), shape);
+  }
+  return (to - from) * CdxLeaf_Widths(k, maxRec).bytes + stored;
+}
+
+size_t CdxInterior_Capacity(unsigned keyLength) {
+  return CDX_INTERIOR_SPACE / (keyLength + 8);
+}
+
+bool CdxNode_Fits(const CdxNode &node, const CdxKeyShape &shape) {
+  if (node.IsLeaf())
+    return CdxLeaf_Bytes(node, shape, 0, node.Count()) <= CDX_LEAF_SPACE;
+  return node.Count() <= CdxInterior_Capacity(shape.length);
+}
+
+bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
+                    uint32_t offset, CdxNode *node) {
+  const unsigned k = shape.length;
+  if (k == 0 || k > CDX_INTERIOR_SPACE / 2 - 8) return false;
+  node->offset = offset;
+  node->attributes = Cdx_GetLE16(page);
+  node->left = Cdx_GetLE32(page + 4);
+  node->right = Cdx_GetLE32(page + 8);
+  node->keyLength = k;
+  node->character = shape.character;
+  node->dirty = false;
+  size_t n = Cdx_GetLE16(page + 2);
+  if (node->attributes > 3) return false;
+  node->recNos.assign(n, 0);
+  node->keys.assign(n * k, ' ');
+  node->children.clear();
+  if (!node->IsLeaf()) {
+    if (n * (k + 8) > CDX_INTERIOR_SPACE) return false;
+    node->children.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char *e = page + 12 + i * (k + 8);
+      std::memcpy(&node->keys[i * k], e, k);
+      node->recNos[i] = Cdx_GetBE32(e + k);
+      node->children[i] = Cdx_GetBE32(e + k + 4);
+    }
+    return true;
+  }
+  uint64_t recMask = Cdx_GetLE32(page + 14);
+  unsigned dupMask = page[18], trailMask = page[19];
+  unsigned recBits = page[20], dupBits = page[21], trailBits = page[22];
+  unsigned bytes = page[23];
+  if (bytes < 1 || bytes > 8 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
+      recBits + dupBits + trailBits > 8 * bytes)
+    return false;
+  if (n * bytes > CDX_LEAF_SPACE) return false;
+  size_t low = 24 + n * bytes;  // key bytes may not reach below this
+  size_t pos = CDX_PAGE;
+  char fill = shape.character ? ' ' : '\0';
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char *e = page + 24 + i * bytes;
+    uint64_t v = 0;
+    for (unsigned b = 0; b < bytes; ++b) v |= uint64_t(e[b]) << (8 * b);
+    uint32_t rec = static_cast<uint32_t>(v & recMask & Cdx_Mask(recBits));
+    unsigned dup =
+        static_cast<unsigned>((v >> recBits) & dupMask & Cdx_Mask(dupBits));
+    unsigned trail = static_cast<unsigned>((v >> (recBits + dupBits)) &
+                                           trailMask & Cdx_Mask(trailBits));
+    if (dup + trail > k || (i == 0 && dup != 0)) return false;
+    size_t stored = k - dup - trail;
+    if (pos < low + stored) return false;
+    pos -= stored;
+    char *key = &node->keys[i * k];
+    if (dup) std::memcpy(key, key - k, dup);
+    std::memcpy(key + dup, page + pos, stored);
+    std::memset(key + dup + stored, fill, trail);
+    node->recNos[i] = rec;
+  }
+  return true;
+}
+
+void CdxNode_Encode(const CdxNode &node, const CdxKeyShape &shape,
+                    unsigned char *page) {
+  const unsigned k = shape.length;
+  std::memset(page, 0, CDX_PAGE);
+  size_t n = node.Count();
+  Cdx_PutLE16(page, static_cast<uint16_t>(node.attributes));
+  Cdx_PutLE16(page + 2, static_cast<uint16_t>(n));
+  Cdx_PutLE32(page + 4, node.left);
+  Cdx_PutLE32(page + 8, node.right);
+  if (!node.IsLeaf()) {
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char *e = page + 12 + i * (k + 8);
+      std::memcpy(e, node.KeyAt(i), k);
+      Cdx_PutBE32(e + k, node.recNos[i]);
+      Cdx_PutBE32(e + k + 4, node.children[i]);
+    }
+    return;
+  }
+  uint32_t maxRec = 0;
+  for (uint32_t r : node.recNos) maxRec = std::max(maxRec, r);
+  CdxLeafWidths w = CdxLeaf_Widths(k, maxRec);
+  size_t pos = CDX_PAGE;
+  for (size_t i = 0; i < n; ++i) {
+    const char *key = node.KeyAt(i);
+    unsigned trail = Cdx_Trailing(key, shape);
+    unsigned dup = i == 0 ? 0 : Cdx_Common(node.KeyAt(i - 1), key, k);
+    if (dup + trail > k) dup = k - trail;
+    size_t stored = k - dup - trail;
+    pos -= stored;
+    std::memcpy(page + pos, key + dup, stored);
+    uint64_t v = uint64_t(node.recNos[i]) | uint64_t(dup) << w.recBits |
+                 uint64_t(trail) << (w.recBits + w.dupBits);
+    unsigned char *e = page + 24 + i * w.bytes;
+    for (unsigned b = 0; b < w.bytes; ++b)
+      e[b] = static_cast<unsigned char>(v >> (8 * b));
+  }
+  size_t used = n * w.bytes + (CDX_PAGE - pos);
+  Cdx_PutLE16(page + 12, static_cast<uint16_t>(CDX_LEAF_SPACE - used));
+  Cdx_PutLE32(page + 14, static_cast<uint32_t>(Cdx_Mask(w.recBits)));
+  page[18] = static_cast<unsigned char>(Cdx_Mask(w.dupBits));
+  page[19] = static_cast<unsigned char>(Cdx_Mask(w.trailBits));
+  page[20] = static_cast<unsigned char>(w.recBits);
+  page[21] = static_cast<unsigned char>(w.dupBits);
+  page[22] = static_cast<unsigned char>(w.trailBits);
+  page[23] = static_cast<unsigned char>(w.bytes);
+}

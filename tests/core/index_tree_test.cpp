@@ -1,0 +1,213 @@
+// The B-tree under random changes, checked against a model and by the
+// structural checker; page reuse; record number widths.
+#include "storage/cdx_check.h"
+#include "storage/osfile.h"
+#include "tests/core/index_fixture.h"
+#include "tests/core/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <set>
+
+namespace {
+
+struct IndexCloser {
+  void operator()(IndexFile *index) const { Index_Close(index); }
+};
+using IndexPtr = std::unique_ptr<IndexFile, IndexCloser>;
+
+const TAG4INFO kTags[] = {{"KEYWORD_TAG", "KEYWORD", ".NOT. DELETED()", 0, 0},
+                          {"DOWN", "UPPER(KEYWORD)", nullptr, 0, 1},
+                          {nullptr, nullptr, nullptr, 0, 0}};
+
+std::string RandomKeyword(std::mt19937 *rng, unsigned maxLength) {
+  // A small alphabet, so that keys share prefixes and repeat.
+  static const char kAlphabet[] = "abcdeABCDE xyz";
+  std::uniform_int_distribution<unsigned> len(0, maxLength);
+  std::uniform_int_distribution<unsigned> ch(0, sizeof kAlphabet - 2);
+  std::string s(len(*rng), ' ');
+  for (char &c : s) c = kAlphabet[ch(*rng)];
+  return s;
+}
+
+class IndexTree : public ::testing::Test {
+ protected:
+  TempDir dir;
+  MemTable table{{{"KEYWORD", {'C', 50}}}};
+  std::string Path() const { return dir.file("T.CDX"); }
+
+  IndexPtr Create() {
+    return IndexPtr(Index_Create(Path(), table.layout, kTags, table.Count(),
+                                 table.Reader()));
+  }
+  IndexPtr Reopen(IndexOpenOutcome *outcome) {
+    return IndexPtr(Index_Open(Path(), table.layout, table.Count(),
+                               table.Reader(), outcome));
+  }
+  // The order the model expects for the ascending filtered tag.
+  std::vector<long> Expected() const {
+    std::set<std::pair<std::string, long>> model;
+    for (long r = 1; r <= table.Count(); ++r) {
+      const unsigned char *rec = table.At(r);
+      if (rec[0] == '*') continue;
+      model.emplace(std::string(reinterpret_cast<const char *>(rec + 1), 50),
+                    r);
+    }
+    std::vector<long> out;
+    for (const auto &e : model) out.push_back(e.second);
+    return out;
+  }
+  std::vector<long> ExpectedDown() const {
+    std::set<std::pair<std::string, long>> model;
+    for (long r = 1; r <= table.Count(); ++r) {
+      std::string k(reinterpret_cast<const char *>(table.At(r) + 1), 50);
+      for (char &c : k) c = static_cast<char>(std::toupper(c));
+      model.emplace(k, r);
+    }
+    std::vector<long> out;
+    for (auto it = model.rbegin(); it != model.rend(); ++it)
+      out.push_back(it->second);
+    return out;
+  }
+  void ExpectConsistent(IndexFile *index, const char *when) {
+    TAG4 *tag = Index_FindTag(index, "KEYWORD_TAG");
+    TAG4 *down = Index_FindTag(index, "DOWN");
+    std::vector<long> want = Expected();
+    EXPECT_EQ(want, Tag_Walk(tag, table)) << when;
+    std::vector<long> back(want.rbegin(), want.rend());
+    EXPECT_EQ(back, Tag_Walk(tag, table, false)) << when;
+    EXPECT_EQ(ExpectedDown(), Tag_Walk(down, table)) << when;
+    EXPECT_EQ("", CdxCheck_Index(index)) << when;
+  }
+  void Write(IndexFile *index, long r, const std::vector<unsigned char> &img) {
+    std::vector<unsigned char> old = table.records[static_cast<size_t>(r - 1)];
+    table.records[static_cast<size_t>(r - 1)] = img;
+    ASSERT_EQ(0, Index_RecordWritten(index, r, old.data(), img.data()));
+  }
+};
+
+TEST_F(IndexTree, RandomChangesMatchTheModel) {
+  std::mt19937 rng(20261222);
+  for (int i = 0; i < 300; ++i)
+    table.Append(table.Make(RandomKeyword(&rng, 40)));
+  IndexPtr index = Create();
+  ASSERT_TRUE(index);
+  ExpectConsistent(index.get(), "after create");
+  std::uniform_int_distribution<int> op(0, 9);
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 700; ++i) {
+      int o = op(rng);
+      std::uniform_int_distribution<long> pick(1, table.Count());
+      if (o < 4) {
+        long r = table.Append(table.Make(RandomKeyword(&rng, 40)));
+        ASSERT_EQ(0, Index_RecordAppended(index.get(), r, table.At(r)));
+      } else if (o < 7) {
+        long r = pick(rng);
+        Write(index.get(), r, table.Make(RandomKeyword(&rng, 40)));
+      } else {
+        long r = pick(rng);
+        std::vector<unsigned char> img = table.records[size_t(r - 1)];
+        img[0] = img[0] == '*' ? ' ' : '*';
+        Write(index.get(), r, img);
+      }
+    }
+    ExpectConsistent(index.get(), "after changes");
+  }
+  CdxTreeStats stats;
+  EXPECT_EQ("", CdxCheck_Tree(
+                    Index_TagTree(Index_FindTag(index.get(), "KEYWORD_TAG")),
+                    &stats, nullptr));
+  EXPECT_GE(stats.depth, 3u) << "the test should reach interior levels";
+  index.reset();
+  IndexOpenOutcome outcome = INDEX_FAILED;
+  index = Reopen(&outcome);
+  ASSERT_TRUE(index);
+  EXPECT_EQ(INDEX_OPENED, outcome);
+  ExpectConsistent(index.get(), "after reopen");
+}
+
+TEST_F(IndexTree, RemovingEverythingFreesPagesForReuse) {
+  std::mt19937 rng(7);
+  IndexPtr index = Create();
+  ASSERT_TRUE(index);
+  std::vector<std::vector<unsigned char>> images;
+  for (int i = 0; i < 2000; ++i) {
+    images.push_back(table.Make(RandomKeyword(&rng, 50)));
+    long r = table.Append(images.back());
+    ASSERT_EQ(0, Index_RecordAppended(index.get(), r, table.At(r)));
+  }
+  ExpectConsistent(index.get(), "filled");
+  uint64_t full = ReadFileBytes(Path()).size();
+  for (int pass = 0; pass < 2; ++pass) {
+    // Delete every record in a shuffled order: nodes empty and join.
+    std::vector<long> order(static_cast<size_t>(table.Count()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = long(i + 1);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i = 0; i < order.size(); ++i) {
+      std::vector<unsigned char> img = table.records[size_t(order[i] - 1)];
+      img[0] = '*';
+      Write(index.get(), order[i], img);
+      if (i == order.size() / 2) ExpectConsistent(index.get(), "half gone");
+    }
+    ExpectConsistent(index.get(), "all deleted");
+    EXPECT_TRUE(
+        Tag_Walk(Index_FindTag(index.get(), "KEYWORD_TAG"), table).empty());
+    // Recall them all: the freed pages come back into use.
+    for (long r = 1; r <= table.Count(); ++r) {
+      std::vector<unsigned char> img = table.records[size_t(r - 1)];
+      img[0] = ' ';
+      Write(index.get(), r, img);
+    }
+    ExpectConsistent(index.get(), "recalled");
+    EXPECT_LE(ReadFileBytes(Path()).size(), full + 8 * CDX_PAGE)
+        << "pass " << pass;
+  }
+}
+
+TEST_F(IndexTree, RecordNumbersPastTheNarrowWidthWidenTheLeaves) {
+  IndexPtr index = Create();
+  ASSERT_TRUE(index);
+  // 5000 records with a handful of keys: 4095 is the most a three-byte
+  // entry holds for key length 50.
+  for (int i = 0; i < 5000; ++i) {
+    long r = table.Append(table.Make(std::string(1, char('a' + i % 7))));
+    ASSERT_EQ(0, Index_RecordAppended(index.get(), r, table.At(r)));
+  }
+  ExpectConsistent(index.get(), "appended");
+  long r = 0;
+  ASSERT_EQ(0, Tag_Seek(Index_FindTag(index.get(), "KEYWORD_TAG"), "g", &r));
+  EXPECT_EQ(7, r);
+  index.reset();
+  std::string bytes = ReadFileBytes(Path());
+  bool wide = false, narrow = false;
+  for (size_t at = 1024; at + 512 <= bytes.size(); at += 512) {
+    if ((bytes[at] & 2) == 0 || bytes[at + 23] == 0) continue;  // not a leaf
+    if (bytes[at + 20] == 12 && bytes[at + 23] == 3) narrow = true;
+    if (bytes[at + 20] == 20 && bytes[at + 23] == 4) wide = true;
+  }
+  EXPECT_TRUE(narrow);
+  EXPECT_TRUE(wide);
+  IndexOpenOutcome outcome;
+  index = Reopen(&outcome);
+  ASSERT_TRUE(index);
+  ExpectConsistent(index.get(), "reopened");
+}
+
+TEST_F(IndexTree, BulkBuildMatchesIncrementalOrder) {
+  std::mt19937 rng(99);
+  for (int i = 0; i < 3000; ++i)
+    table.Append(table.Make(RandomKeyword(&rng, 50)));
+  IndexPtr index = Create();
+  ASSERT_TRUE(index);
+  ExpectConsistent(index.get(), "bulk");
+  table.records[10][0] = '*';
+  ASSERT_EQ(0, Index_Rebuild(index.get(), table.Count(), table.Reader()));
+  ExpectConsistent(index.get(), "rebuilt");
+}
+
+}  // namespace
