@@ -13,12 +13,13 @@ namespace {
 // The longest file name the program opens in AppDirectory: "Accounts.dbf"
 // and "Quorhelp.dbf" (with .fpt and .cdx); "Master.dbf" is shorter.
 const size_t kLongestTopName = 12;
-// Characters a temporary name of the engine (pack, memo compression) adds
-// to the file name it stands in for.
-const size_t kEngineTempExtra = 4;
-// The longest extension the engine adds to a table name: ".dbf", ".fpt",
-// ".cdx".
+// The longest extension the engine adds to a table name: ".DBF", ".FPT",
+// ".CDX", and the temporary names of pack and memo compression (".PK$",
+// ".DB$", ".FP$", ".MC$").
 const size_t kExtension = 4;
+// Characters a temporary name of the engine adds beyond such an extension
+// (none: each temporary name only changes the extension).
+const size_t kEngineTempExtra = 0;
 // The most digits of an AccountId.
 const size_t kIdDigits = 4;
 // The longest table stem ("cdkey", "combo", "notes", "phone").

@@ -161,9 +161,11 @@ std::string DirectoryOfLength(const std::string &base, size_t length) {
 TEST_F(AppDirectoryTest, LimitLeavesRoomForEveryPath) {
   const size_t limit = App_DirectoryLimit();
   // Every name formed below the directory fits 259 characters: the longest
-  // section file with a temporary suffix, the removal's search pattern.
-  const size_t longestTable = 4 + 1 + 5 + 4 + 4;  // 9999\cdkey9999.dbf
-  EXPECT_LE(limit + longestTable + 4, 259u);
+  // section file (9999\CDKEY9999.DBF, or .PK$ while it is packed), the
+  // removal's search pattern (9999\*.*).
+  const size_t longestTable = 4 + 1 + 5 + 4 + 4;
+  EXPECT_EQ(limit + longestTable, 259u);
+  EXPECT_LE(limit + 4 + 4, 259u);
   EXPECT_LE(limit + 4, 247u);  // the account directory for CreateDirectoryA
   EXPECT_GE(limit, 200u);
 
@@ -178,7 +180,7 @@ TEST_F(AppDirectoryTest, LimitLeavesRoomForEveryPath) {
   EXPECT_TRUE(App_CheckDirectory());
   std::string path;
   EXPECT_TRUE(App_SectionTablePath(9999, "cdkey", &path));
-  EXPECT_LE(path.size() + 8, 259u);
+  EXPECT_EQ(path.size() + 4, 259u);
   EXPECT_TRUE(Ui_RecordedMessages().empty());
 
   App_SetDirectoryOverride(past.c_str());
