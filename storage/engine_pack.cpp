@@ -224,6 +224,7 @@ int d4memoCompress(DATA4 *data) {
                                 static_cast<unsigned char>((next >> 16) & 0xFF),
                                 static_cast<unsigned char>((next >> 8) & 0xFF),
                                 static_cast<unsigned char>(next & 0xFF)};
+  fpt.Drain();
   fpt.ok = fpt.ok && Os_WriteAt(&fpt.file, 0, nextBytes, 4);
   if (!fpt.Finish() || !dbf.Finish()) return fail(e4write);
   if (!WriteMarker(n.marker)) {

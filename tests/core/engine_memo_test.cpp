@@ -1,0 +1,199 @@
+// Memo fields: rewriting in place, growing into new blocks, empty memos,
+// memo compression, and memo files of other writers.
+#include "tests/core/engine_fixture.h"
+
+namespace {
+// The block number in record recNo's NOTES pointer, read from the file.
+std::string PointerOf(const std::string &dbf, long recNo) {
+  return dbf.substr(161 + static_cast<size_t>(recNo - 1) * 326 + 16, 10);
+}
+}  // namespace
+
+TEST_F(EngineTest, MemoThatFitsIsRewrittenInPlace) {
+  // Record 1's memo takes two blocks (8 + 600 bytes); record 2's one.
+  struct Case {
+    size_t length;
+    bool inPlace;
+  } cases[] = {{900, true},  {1, true},     {504, true},
+               {1016, true}, {1017, false}, {5000, false}};
+  for (const Case &c : cases) {
+    code.safety = 0;
+    DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+    ASSERT_NE(data, nullptr);
+    AddRecord(data, "a", 1, std::string(600, 'a').c_str());
+    AddRecord(data, "b", 2, "second");
+    ASSERT_EQ(d4close(data), 0);
+    size_t size = ReadFileBytes(Path("T.FPT")).size();
+    ASSERT_EQ(size, 512u * 4);
+
+    data = d4open(&code, Path("t").c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4top(data), 0);
+    std::string text(c.length, 'x');
+    ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), text.c_str()), 0);
+    ASSERT_EQ(d4close(data), 0);
+    std::string fpt = ReadFileBytes(Path("T.FPT"));
+    std::string dbf = ReadFileBytes(Path("T.DBF"));
+    if (c.inPlace) {
+      EXPECT_EQ(fpt.size(), size) << c.length;
+      EXPECT_EQ(PointerOf(dbf, 1), "         1") << c.length;
+      EXPECT_TRUE(fpt.substr(512, 8 + c.length) ==
+                  Be32(1) + Be32(static_cast<uint32_t>(c.length)) + text)
+          << c.length;
+    } else {
+      size_t blocks = (c.length + 8 + 511) / 512;
+      EXPECT_EQ(fpt.size(), size + blocks * 512) << c.length;
+      EXPECT_EQ(PointerOf(dbf, 1), "         4") << c.length;
+      EXPECT_EQ(fpt.substr(0, 4), Be32(static_cast<uint32_t>(4 + blocks)));
+    }
+    data = d4open(&code, Path("t").c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4top(data), 0);
+    EXPECT_TRUE(std::string(f4memoStr(d4field(data, "NOTES"))) == text);
+    ASSERT_EQ(d4skip(data, 1), 0);
+    EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), "second");
+    d4close(data);
+  }
+}
+
+TEST_F(EngineTest, SavingAnUnchangedPageNeverGrowsTheMemoFile) {
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  std::string notes(2000, 'n');
+  AddRecord(data, "a", 1, notes.c_str());
+  AddRecord(data, "b", 2, "short");
+  ASSERT_EQ(d4close(data), 0);
+  std::string fpt = ReadFileBytes(Path("T.FPT"));
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+      std::string text = f4memoStr(d4field(data, "NOTES"));
+      f4memoAssign(d4field(data, "NOTES"), text.c_str());
+      f4assign(d4field(data, "NAME"), Str(data, "NAME").c_str());
+    }
+  }
+  ASSERT_EQ(d4close(data), 0);
+  EXPECT_TRUE(ReadFileBytes(Path("T.FPT")) == fpt);
+}
+
+TEST_F(EngineTest, EmptyMemoClearsThePointer) {
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  AddRecord(data, "a", 1, "text");
+  ASSERT_EQ(d4top(data), 0);
+  FIELD4 *notes = d4field(data, "NOTES");
+  EXPECT_EQ(f4memoLen(notes), 4u);
+  ASSERT_EQ(f4memoAssign(notes, ""), 0);
+  EXPECT_EQ(f4memoLen(notes), 0u);
+  ASSERT_EQ(d4close(data), 0);
+  EXPECT_EQ(PointerOf(ReadFileBytes(Path("T.DBF")), 1), std::string(10, ' '));
+}
+
+TEST_F(EngineTest, PendingMemoReadsBackBeforeItIsWritten) {
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  AddRecord(data, "a", 1, "first");
+  FIELD4 *notes = d4field(data, "NOTES");
+  EXPECT_STREQ(f4memoStr(notes), "first");
+  EXPECT_STREQ(f4str(notes), "first");
+  EXPECT_EQ(f4len(notes), 10u);
+  ASSERT_EQ(d4top(data), 0);
+  EXPECT_STREQ(f4memoStr(notes), "first");
+  d4close(data);
+}
+
+TEST_F(EngineTest, MemoCompressKeepsLiveMemosAndShrinksTheFile) {
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    AddRecord(data, "r" + std::to_string(i), i,
+              std::string(100, static_cast<char>('a' + i)).c_str());
+  }
+  // Grow every memo (the old blocks are left behind), delete and pack some.
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+    std::string grown = std::string(700, f4memoStr(d4field(data, "NOTES"))[0]);
+    f4memoAssign(d4field(data, "NOTES"), grown.c_str());
+    if (d4recNo(data) % 3 == 0) d4delete(data);
+  }
+  ASSERT_EQ(d4pack(data), 0);
+  ASSERT_EQ(d4go(data, 2), 0);
+  size_t before = ReadFileBytes(Path("T.FPT")).size();
+  ASSERT_EQ(d4memoCompress(data), 0);
+  EXPECT_EQ(d4recNo(data), 2);  // the current record stays current
+  EXPECT_EQ(Str(data, "NAME"), "r1");
+  ASSERT_EQ(d4close(data), 0);
+  std::string fpt = ReadFileBytes(Path("T.FPT"));
+  // Seven live memos of two blocks each, after the header.
+  EXPECT_EQ(fpt.size(), 512u + 7 * 2 * 512);
+  EXPECT_LT(fpt.size(), before);
+  EXPECT_EQ(fpt.substr(0, 8), Be32(15) + Bytes({0, 0, 2, 0}));
+  EXPECT_FALSE(Os_Exists(Path("T.MC$")));
+  EXPECT_FALSE(Os_Exists(Path("T.FP$")));
+  EXPECT_FALSE(Os_Exists(Path("T.DB$")));
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  std::string seen;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+    std::string memo = f4memoStr(d4field(data, "NOTES"));
+    ASSERT_EQ(memo.size(), 700u);
+    seen += memo[0];
+  }
+  EXPECT_EQ(seen, "abdeghj");
+  // New memos go after the compressed ones.
+  AddRecord(data, "new", 1, "tail");
+  ASSERT_EQ(d4close(data), 0);
+  EXPECT_EQ(ReadFileBytes(Path("T.FPT")).size(), 512u + 15 * 512);
+}
+
+TEST_F(EngineTest, MemoCompressWithoutMemoFieldsSucceeds) {
+  DATA4 *data = d4create(&code, Path("t").c_str(), PlainFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  AddRecord(data, "a", 1);
+  EXPECT_EQ(d4memoCompress(data), 0);
+  EXPECT_EQ(d4close(data), 0);
+}
+
+// A table of another writer: memo blocks of 64 bytes, a memo spanning
+// blocks; the engine reads it, adds to it and compresses it.
+TEST_F(EngineTest, ReadsAndWritesOtherBlockSizes) {
+  std::string dbf = Header(
+      0xF5, Bytes({99, 12, 31}), 2,
+      {Descriptor("NAME", 'C', 1, 4, 0), Descriptor("NOTES", 'M', 5, 10, 0)},
+      15);
+  dbf += " abcd         8";
+  dbf += " efgh        10";
+  dbf += "\x1A";
+  std::string long_text(100, 'L');  // 108 bytes: two 64-byte blocks
+  std::string fpt = MemoHeader(12, 64);
+  fpt += MemoBlock("short", 64);    // block 8
+  fpt += std::string(64, '\0');     // block 9, free
+  fpt += MemoBlock(long_text, 64);  // blocks 10-11
+  ASSERT_TRUE(WriteFileBytes(Path("OTHER.DBF"), dbf));
+  ASSERT_TRUE(WriteFileBytes(Path("OTHER.FPT"), fpt));
+  DATA4 *data = d4open(&code, Path("other").c_str());
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(d4top(data), 0);
+  EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), "short");
+  ASSERT_EQ(d4skip(data, 1), 0);
+  EXPECT_EQ(std::string(f4memoStr(d4field(data, "NOTES"))), long_text);
+  AddRecord(data, "", 0);  // no COUNT field: only NAME is set
+  ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), "added"), 0);
+  ASSERT_EQ(d4top(data), 0);
+  ASSERT_EQ(d4close(data), 0);
+  std::string grown = ReadFileBytes(Path("OTHER.FPT"));
+  EXPECT_EQ(grown.size(), fpt.size() + 64);
+  EXPECT_EQ(grown.substr(fpt.size()), MemoBlock("added", 64));
+  EXPECT_EQ(grown.substr(0, 4), Be32(13));
+
+  data = d4open(&code, Path("other").c_str());
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(d4memoCompress(data), 0);
+  std::vector<std::string> memos;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+    memos.push_back(f4memoStr(d4field(data, "NOTES")));
+  }
+  EXPECT_EQ(memos, (std::vector<std::string>{"short", long_text, "added"}));
+  d4close(data);
+  EXPECT_EQ(ReadFileBytes(Path("OTHER.FPT")).size(), 512u * 4);
+}
