@@ -1,6 +1,50 @@
-// Section activation and deactivation (being written: empty bodies for
-// now).
+// Section activation and deactivation: the table steps are the registry's
+// (Account_OpenFile, Section_CloseTable); here the page is shown or hidden,
+// the keyword list filled, the record shown and the Navigation menu's check
+// mark set.
 #include "sections/section_switch_win.h"
 
-void Section_Activate(SectionCode code) { CurrentSection = code; }
-void Section_Deactivate(SectionCode) {}
+#include "app/app_windows_win.h"
+#include "app/main_children_win.h"
+#include "app/menu_win.h"
+#include "sections/page_bindings.h"
+#include "sections/pages_win.h"
+#include "sections/records_win.h"
+#include "sections/section_catalog.h"
+#include "sections/section_state.h"
+#include "sections/section_tables.h"
+
+#include <windows.h>
+
+namespace {
+void Section_CheckNavigation(SectionCode code, UINT check) {
+  const SectionInfo *info = Section_Info(code);
+  HMENU menu = GetMenu(MainWindow);
+  if (info == nullptr || menu == nullptr) return;
+  CheckMenuItem(menu, static_cast<UINT>(info->navCommand),
+                MF_BYCOMMAND | check);
+}
+}  // namespace
+
+void Section_Activate(SectionCode code) {
+  CurrentSection = code;
+  Account_OpenFile(code, CurrentAccount);
+  if (ShutdownBegun) return;
+  Menu_EnableSectionCommands();
+  Page_SetEditable(code, false);
+  if (Page_Layout(code) == nullptr) return;
+  // A table that could not be opened shows nothing of an earlier account.
+  if (!Section_IsOpen(code)) Page_Clear(code);
+  ShowWindow(Page_Window(code), SW_SHOW);
+  KeywordList_Fill(code);
+  Page_ReadRecord(code);
+  Section_CheckNavigation(code, MF_CHECKED);
+}
+
+void Section_Deactivate(SectionCode code) {
+  Menu_DisableSectionCommands();
+  if (Page_Layout(code) == nullptr) return;
+  ShowWindow(Page_Window(code), SW_HIDE);
+  Section_CloseTable(code);
+  Section_CheckNavigation(code, MF_UNCHECKED);
+}

@@ -1,0 +1,273 @@
+// The main window's children as start-up leaves them: toolbar, keyword
+// list, status bar and the nine pages with their controls and places.
+#include "resources/ids_pages.h"
+#include "tests/gui/pages_fixture.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+namespace {
+
+RECT RectIn(HWND window, HWND parent) {
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
+  return r;
+}
+
+SIZE ClientSize(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  return {r.right, r.bottom};
+}
+
+}  // namespace
+
+TEST(PagePlace, FollowsTheCentringFormula) {
+  const struct {
+    int cw, ch, pw, ph;
+    long x, y;
+  } cases[] = {
+      {400, 460, 300, 320, 50, 93},   {360, 398, 300, 225, 30, 109},
+      {301, 300, 300, 300, 0, 23},  // odd differences truncate
+      {300, 299, 301, 300, 0, 22},  // (-1)/2 and 15/2 truncate toward zero
+      {100, 100, 200, 300, -50, -77},
+  };
+  for (const auto &c : cases) {
+    const POINT at = Page_Place(c.cw, c.ch, c.pw, c.ph);
+    EXPECT_EQ(at.x, c.x) << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph;
+    EXPECT_EQ(at.y, c.y) << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph;
+  }
+}
+
+// Expected pixels for dialog base units of 6 by 12 ("MS Sans Serif" 8 as
+// Wine maps it): width = dlu * 1.5, height = dlu * 1.5, halves rounded up.
+// The WWW page (308 x 299) makes the main window 368 x 444, whose client
+// area inside the main window's fixed frame is then 362 x 400; each page
+// stands at ((362 - pw) / 2, (400 - ph + 16) / 2 + 15).
+TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
+  RECT unit = {0, 0, 4, 8};
+  MapDialogRect(Page('V'), &unit);
+  ASSERT_EQ(unit.right, 6) << "these figures assume base units of 6 x 12";
+  ASSERT_EQ(unit.bottom, 12) << "these figures assume base units of 6 x 12";
+
+  RECT main;
+  GetWindowRect(MainWindow, &main);
+  EXPECT_EQ(main.left, 200);
+  EXPECT_EQ(main.top, 200);
+  EXPECT_EQ(main.right - main.left, 308 + 60);
+  EXPECT_EQ(main.bottom - main.top, 299 + 145);
+  const SIZE client = ClientSize(MainWindow);
+  ASSERT_EQ(client.cx, 362) << "a different frame: recompute the table";
+  ASSERT_EQ(client.cy, 400) << "a different frame: recompute the table";
+
+  const struct {
+    SectionCode code;
+    long width, height, x, y;
+  } cases[] = {
+      {'V', 308, 299, 27, 73},   {'Y', 302, 291, 30, 77},
+      {'W', 299, 311, 31, 67},   {'X', 315, 291, 23, 77},
+      {'Z', 293, 282, 34, 82},   {'[', 297, 288, 32, 79},
+      {'\\', 300, 225, 31, 110}, {']', 326, 315, 18, 65},
+      {'^', 299, 312, 31, 67},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string("page ") + static_cast<char>(c.code));
+    HWND page = Page(c.code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetParent(page), MainWindow);
+    EXPECT_FALSE(IsWindowVisible(page)) << "pages start hidden";
+    const SIZE size = ClientSize(page);
+    EXPECT_EQ(size.cx, c.width);
+    EXPECT_EQ(size.cy, c.height);
+    const RECT at = RectIn(page, MainWindow);
+    EXPECT_EQ(at.left, c.x);
+    EXPECT_EQ(at.top, c.y);
+  }
+  // The combinations page, the shortest, stands lowest.
+  EXPECT_GT(RectIn(Page('\\'), MainWindow).top,
+            RectIn(Page('V'), MainWindow).top);
+
+  const RECT list = RectIn(KeywordList, MainWindow);
+  EXPECT_EQ(list.left, 56);
+  EXPECT_EQ(list.top, 35);
+  EXPECT_EQ(list.right - list.left, 250);
+}
+
+TEST_F(PagesTest, KeywordListCentresInAnyWindow) {
+  RECT before = RectIn(KeywordList, MainWindow);
+  Main_CentreKeywordList(nullptr, KeywordList);  // nothing
+  EXPECT_EQ(RectIn(KeywordList, MainWindow).left, before.left);
+  RECT outer;
+  GetWindowRect(MainWindow, &outer);
+  const long frame = (outer.right - outer.left) - ClientSize(MainWindow).cx;
+  // Client widths of 501 and 500: (501 - 250) / 2 truncates to 125.
+  for (long width : {501L, 500L}) {
+    SetWindowPos(MainWindow, nullptr, 0, 0, width + frame, 444,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(ClientSize(MainWindow).cx, width);
+    Main_CentreKeywordList(MainWindow, KeywordList);
+    EXPECT_EQ(RectIn(KeywordList, MainWindow).left, 125);
+    EXPECT_EQ(RectIn(KeywordList, MainWindow).top, 35);
+  }
+  SetWindowPos(MainWindow, nullptr, 0, 0, 368, 444, SWP_NOMOVE | SWP_NOZORDER);
+  Main_CentreKeywordList(MainWindow, KeywordList);
+  EXPECT_EQ(RectIn(KeywordList, MainWindow).left, 56);
+}
+
+TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {
+  ASSERT_NE(Toolbar, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(Toolbar), 1);
+  ASSERT_EQ(SendMessageA(Toolbar, TB_BUTTONCOUNT, 0, 0), 17);
+  const struct {
+    int image, command;
+    BYTE style;
+  } cases[] = {
+      {0, 80, TBSTYLE_BUTTON},      {1, 81, TBSTYLE_BUTTON},
+      {2, 82, TBSTYLE_BUTTON},      {3, 83, TBSTYLE_BUTTON},
+      {-1, 0, TBSTYLE_SEP},         {4, 84, TBSTYLE_BUTTON},
+      {5, 85, TBSTYLE_BUTTON},      {-1, 0, TBSTYLE_SEP},
+      {6, 86, TBSTYLE_CHECKGROUP},  {7, 87, TBSTYLE_CHECKGROUP},
+      {8, 88, TBSTYLE_CHECKGROUP},  {9, 89, TBSTYLE_CHECKGROUP},
+      {10, 90, TBSTYLE_CHECKGROUP}, {11, 91, TBSTYLE_CHECKGROUP},
+      {12, 92, TBSTYLE_CHECKGROUP}, {13, 93, TBSTYLE_CHECKGROUP},
+      {14, 94, TBSTYLE_CHECKGROUP},
+  };
+  for (int i = 0; i < 17; ++i) {
+    TBBUTTON button;
+    std::memset(&button, 0, sizeof button);
+    ASSERT_TRUE(SendMessageA(Toolbar, TB_GETBUTTON, i, (LPARAM)&button));
+    EXPECT_EQ(button.idCommand, cases[i].command) << "position " << i + 1;
+    EXPECT_EQ(button.fsStyle, cases[i].style) << "position " << i + 1;
+    if (cases[i].image >= 0) {
+      EXPECT_EQ(button.iBitmap, cases[i].image) << "position " << i + 1;
+    }
+  }
+  EXPECT_NE(GetWindowLongA(Toolbar, GWL_STYLE) & TBSTYLE_TOOLTIPS, 0);
+}
+
+// A click on a section button releases the one pressed before.
+TEST_F(PagesTest, SectionButtonsFormOneCheckGroup) {
+  ShowWindow(MainWindow, SW_SHOW);
+  auto click = [](int command) {
+    RECT r;
+    const LRESULT index = SendMessageA(Toolbar, TB_COMMANDTOINDEX, command, 0);
+    SendMessageA(Toolbar, TB_GETITEMRECT, index, (LPARAM)&r);
+    const LPARAM at =
+        MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(Toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(Toolbar, WM_LBUTTONUP, 0, at);
+    Gui_Pump(10);
+  };
+  for (int id = 86; id <= 94; ++id)
+    SendMessageA(Toolbar, TB_CHECKBUTTON, id, MAKELONG(0, 0));
+  click('V');
+  EXPECT_TRUE(Gui_ButtonPressed('V'));
+  click('X');
+  EXPECT_TRUE(Gui_ButtonPressed('X'));
+  for (int id = 86; id <= 94; ++id)
+    EXPECT_EQ(Gui_ButtonPressed(id), id == 'X') << id;
+  click('^');
+  EXPECT_TRUE(Gui_ButtonPressed('^'));
+  EXPECT_FALSE(Gui_ButtonPressed('X'));
+}
+
+TEST_F(PagesTest, StatusBarReadsReady) {
+  ASSERT_NE(StatusBar, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(StatusBar), 10);
+  char text[64] = {0};
+  SendMessageA(StatusBar, SB_GETTEXTA, 0, (LPARAM)text);
+  EXPECT_STREQ(text, "Ready");
+}
+
+// Every bound control is an edit control with the handling its binding
+// asks for, takes at most its binding's characters, and Tab walks the
+// edit controls in binding order (only they are tab stops).
+TEST_F(PagesTest, PageControlsFollowTheirBindings) {
+  for (SectionCode code : PageCreationOrder) {
+    SCOPED_TRACE(std::string("page ") + static_cast<char>(code));
+    const PageLayout *layout = Page_Layout(code);
+    HWND page = Page(code);
+    const LONG pageStyle = GetWindowLongA(page, GWL_STYLE);
+    EXPECT_NE(pageStyle & WS_CHILD, 0);
+    EXPECT_EQ(pageStyle & WS_CAPTION, 0);
+    for (int i = 0; i < layout->count; ++i) {
+      const PageBinding &b = layout->bindings[i];
+      SCOPED_TRACE(b.field);
+      HWND control = GetDlgItem(page, b.controlId);
+      ASSERT_NE(control, nullptr);
+      char cls[16] = {0};
+      GetClassNameA(control, cls, sizeof cls);
+      EXPECT_STRCASEEQ(cls, "Edit");
+      const LONG style = GetWindowLongA(control, GWL_STYLE);
+      EXPECT_NE(style & WS_TABSTOP, 0);
+      // The edit control turns WS_BORDER into a sunken client edge.
+      const LONG exStyle = GetWindowLongA(control, GWL_EXSTYLE);
+      EXPECT_TRUE((style & WS_BORDER) != 0 ||
+                  (exStyle & WS_EX_CLIENTEDGE) != 0);
+      EXPECT_NE(style & ES_READONLY, 0) << "pages start read-only";
+      EXPECT_EQ((style & ES_MULTILINE) != 0, b.memo);
+      if (b.memo) {
+        EXPECT_NE(style & WS_VSCROLL, 0);
+        EXPECT_NE(style & ES_AUTOVSCROLL, 0);
+        EXPECT_EQ((style & ES_WANTRETURN) != 0, code != '^');
+      } else {
+        EXPECT_NE(style & ES_AUTOHSCROLL, 0);
+      }
+      EXPECT_EQ(SendMessageA(control, EM_GETLIMITTEXT, 0, 0),
+                static_cast<LRESULT>(b.limit));
+      HWND next = GetNextDlgTabItem(page, control, FALSE);
+      const int expected = layout->bindings[(i + 1) % layout->count].controlId;
+      EXPECT_EQ(GetDlgCtrlID(next), expected);
+    }
+  }
+}
+
+TEST_F(PagesTest, TemplatesCarryTheirGroupBoxesAndStyles) {
+  const struct {
+    SectionCode code;
+    const char *group;
+  } cases[] = {
+      {'V', "WWW"},
+      {'Y', "CD Keys and Registration codes"},
+      {'W', "E-Mail"},
+      {'X', "Credit Cards"},
+      {'Z', "Serial Numbers"},
+      {'[', "Bank Account"},
+      {'\\', "Lock Combination"},
+      {']', "Notes"},
+      {'^', "Phone, Fax and E-mail"},
+  };
+  for (const auto &c : cases) {
+    bool found = false;
+    for (HWND child = GetWindow(Page(c.code), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const LONG style = GetWindowLongA(child, GWL_STYLE);
+      if ((style & 0xF) == BS_GROUPBOX && Gui_WindowText(child) == c.group)
+        found = true;
+    }
+    EXPECT_TRUE(found) << "group box \"" << c.group << "\"";
+  }
+  EXPECT_EQ(GetDlgCtrlID(FindWindowExA(Page('Y'), nullptr, "Button",
+                                       "CD Keys and Registration codes")),
+            1021);
+  // The notes page is an extended template; the CD keys page adds
+  // DS_3DLOOK and DS_SETFOREGROUND.
+  const WORD *notes =
+      reinterpret_cast<const WORD *>(Page_LoadTemplate(IDD_PAGE_NOTES));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes[0], 1);
+  EXPECT_EQ(notes[1], 0xFFFF);
+  const DLGTEMPLATE *cd = Page_LoadTemplate(IDD_PAGE_CDKEY);
+  ASSERT_NE(cd, nullptr);
+  EXPECT_EQ(cd->style & (DS_3DLOOK | DS_SETFOREGROUND),
+            static_cast<DWORD>(DS_3DLOOK | DS_SETFOREGROUND));
+  EXPECT_EQ(cd->style & (WS_CHILD | DS_SETFONT),
+            static_cast<DWORD>(WS_CHILD | DS_SETFONT));
+  const DLGTEMPLATE *www = Page_LoadTemplate(IDD_PAGE_WWW);
+  ASSERT_NE(www, nullptr);
+  EXPECT_EQ(www->cx, 205);
+  EXPECT_EQ(www->cy, 199);
+  EXPECT_EQ(www->style & (DS_3DLOOK | DS_SETFOREGROUND), 0u);
+}
