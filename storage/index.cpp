@@ -425,8 +425,12 @@ int Index_Rebuild(IndexFile *index, long recCount, const RecordReader &read) {
 void Index_Close(IndexFile *index) {
   if (!index) return;
   bool ok = Cdx_Flush(&index->file) && !index->file.failed;
-  if (index->marked && ok && !index->damaged && Os_Sync(&index->file.os))
+  if (!ok || index->damaged) {
+    // Left marked: the next open rebuilds it.
+    Index_WriteMark(index, kChangingMark);
+  } else if (index->marked && Os_Sync(&index->file.os)) {
     Index_WriteMark(index, 0);
+  }
   Os_Close(&index->file.os);
   delete index;
 }

@@ -73,6 +73,7 @@ inline std::vector<long> Tag_Walk(TAG4 *tag, const MemTable &table,
   int rc = forward ? Tag_First(tag, &r) : Tag_Last(tag, &r);
   while (rc == 0 && out.size() <= table.records.size()) {
     out.push_back(r);
+    if (r < 1 || r > table.Count()) break;  // a damaged index
     rc = Tag_Step(tag, table.At(r), r, forward ? 1 : -1, &r);
   }
   return out;
