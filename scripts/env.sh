@@ -34,6 +34,14 @@ qv_wine_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  # Windows not managed by a window manager: Xvfb runs none, and Wine then
+  # waits about two seconds for every window it maps (each dialog and
+  # message box).
+  if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+      >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
 }
 
 # Starts Xvfb on a free display unless DISPLAY is usable; sets QV_XVFB_PID.
