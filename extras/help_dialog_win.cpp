@@ -80,6 +80,8 @@ void Help_OnCommand(HWND dialog, WPARAM wParam) {
 
 }  // namespace
 
+bool HelpDialog_TableIsOpen() { return HelpTable != nullptr; }
+
 INT_PTR CALLBACK HelpDialog(HWND dialog, UINT message, WPARAM wParam,
                             LPARAM lParam) {
   switch (message) {

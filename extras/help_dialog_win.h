@@ -9,4 +9,7 @@
 INT_PTR CALLBACK HelpDialog(HWND dialog, UINT message, WPARAM wParam,
                             LPARAM lParam);
 
+// For tests: whether the dialog holds the help table open.
+bool HelpDialog_TableIsOpen();
+
 #endif

@@ -1,0 +1,38 @@
+// Helpers shared by the extras front-end tests: running a dialog from its
+// template and checking a template's controls.
+#ifndef QUORVANE_TESTS_GUI_EXTRAS_GUI_SUPPORT_H
+#define QUORVANE_TESTS_GUI_EXTRAS_GUI_SUPPORT_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// One control of a template: id, window class, text, the style bits it must
+// have, and its place in dialog units.
+struct ExpectedControl {
+  int id;
+  const char *windowClass;
+  const char *text;
+  DWORD style;  // these bits must be set
+  RECT place;   // left, top, width, height in dialog units
+  bool checkHeight = true;
+};
+
+// Runs template id modally with procedure, owned by the main window, as the
+// program does; returns its result.
+INT_PTR Extras_RunDialog(int id, DLGPROC procedure);
+
+// Checks every control of the list on dialog: class, text, style bits and
+// place (within a pixel of the dialog units mapped by the dialog).
+void Extras_ExpectControls(HWND dialog,
+                           const std::vector<ExpectedControl> &controls);
+
+// Checks the dialog's size in dialog units and its caption.
+void Extras_ExpectFrame(HWND dialog, const char *caption, int width,
+                        int height);
+
+// A control's style.
+DWORD Extras_Style(HWND dialog, int id);
+
+#endif
