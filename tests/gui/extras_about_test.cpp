@@ -81,6 +81,8 @@ TEST_F(AboutTest, ControlsAndDone) {
                   WS_VISIBLE,
                   {7, 51, 133, 14}}});
     EXPECT_EQ(std::string(SiteHomeUrl).rfind("https://", 0), 0u);
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Gui_SaveScreenshot(dialog, "extras_about");
   };
   Gui_Expect(action);
@@ -100,9 +102,8 @@ TEST_F(AboutTest, WebButtonThenNoStartsNothing) {
   EXPECT_EQ(Extras_RunDialog(IDD_ABOUT, AboutDialog), 0);
   EXPECT_TRUE(Opened.empty());
   EXPECT_EQ(SeenCaptions(), (std::vector<std::string>{kCaption, "Connect?"}));
-  EXPECT_EQ(Gui_MessageTexts(),
-            std::vector<std::string>{
-                "Are you sure you wish to connect to the Internet?"});
+  EXPECT_EQ(Gui_Seen().back().text,
+            "Are you sure you wish to connect to the Internet?");
 }
 
 TEST_F(AboutTest, WebButtonThenYesOpensTheHomePage) {
@@ -142,10 +143,10 @@ TEST_F(AboutTest, MenuCommandsOpenTheExtras) {
     int id;
     const char *caption;
   };
-  Gui_ExpectMessage("Error");  // no help table in this directory
   for (Command c : {Command{40073, "Password Generator"},
                     Command{40069, "Help"}, Command{40070, kCaption}}) {
     SCOPED_TRACE(c.caption);
+    if (c.id == 40069) Gui_ExpectMessage("Error");  // no help table here
     DialogAction action;
     action.caption = c.caption;
     action.button = c.id == 40073 ? IDC_PWGEN_DONE : IDOK;

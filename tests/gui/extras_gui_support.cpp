@@ -36,7 +36,9 @@ void Extras_ExpectControls(HWND dialog,
     EXPECT_NEAR(got.left, want.left, 1);
     EXPECT_NEAR(got.top, want.top, 1);
     EXPECT_NEAR(got.right, want.right, 1);
-    if (c.checkHeight) EXPECT_NEAR(got.bottom, want.bottom, 1);
+    if (c.checkHeight) {
+      EXPECT_NEAR(got.bottom, want.bottom, 1);
+    }
   }
 }
 

@@ -91,6 +91,8 @@ TEST_F(HelpDialogTest, ControlsAndTheSortedTopicList) {
     Extras_ExpectFrame(dialog, kCaption, 272, 146);
     DWORD style = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
     EXPECT_EQ(style & 0xC80040u, 0xC80040u);
+    // A drop-down list's text is its selected item, padded as stored.
+    const std::string first = "accounts" + std::string(31, ' ');
     Extras_ExpectControls(
         dialog, {{IDOK, "Button", "Done", BS_DEFPUSHBUTTON, {215, 7, 50, 14}},
                  {IDC_HELP_TEXT,
@@ -100,7 +102,7 @@ TEST_F(HelpDialogTest, ControlsAndTheSortedTopicList) {
                   {7, 31, 258, 102}},
                  {IDC_HELP_TOPICS,
                   "ComboBox",
-                  "",
+                  first.c_str(),
                   CBS_DROPDOWNLIST | CBS_SORT,
                   {7, 7, 187, 121},
                   false}});
@@ -222,7 +224,9 @@ TEST_F(HelpDialogTest, BuiltHelpTableEveryTopicFitsTheBox) {
     for (int i = 0; i < count; ++i) {
       std::string topic = Trimmed(ComboItem(dialog, i));
       SCOPED_TRACE(topic);
-      if (i > 0) EXPECT_LT(lstrcmpiA(previous.c_str(), topic.c_str()), 0);
+      if (i > 0) {
+        EXPECT_LT(lstrcmpiA(previous.c_str(), topic.c_str()), 0);
+      }
       previous = topic;
       SetDlgItemTextA(dialog, IDC_HELP_TEXT, "");
       ChooseTopic(dialog, i);
@@ -230,6 +234,8 @@ TEST_F(HelpDialogTest, BuiltHelpTableEveryTopicFitsTheBox) {
       EXPECT_LE(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), visible);
     }
     ChooseTopic(dialog, 0);
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Gui_SaveScreenshot(dialog, "extras_help");
   };
   Gui_Expect(action);

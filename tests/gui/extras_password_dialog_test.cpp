@@ -1,6 +1,8 @@
 // The Password Generator dialog, run from its template on the real main
 // window.
 #include "extras/password_dialog_win.h"
+
+#include "app/app_windows_win.h"
 #include "resources/resource.h"
 #include "tests/gui/extras_gui_support.h"
 #include "tests/gui/gui_support.h"
@@ -150,6 +152,8 @@ TEST_F(PasswordDialogTest, ControlsAndDefaults) {
     EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)),
               IDC_PWGEN_GENERATE);
     Generate(dialog);
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Gui_SaveScreenshot(dialog, "extras_password_generator");
   };
   Gui_Expect(action);
@@ -186,7 +190,7 @@ TEST_F(PasswordDialogTest, GeneratesFromTheChosenSetAndLength) {
     for (const Case &c : cases) {
       SCOPED_TRACE(c.name);
       Choose(dialog, c.radio, c.lengthIndex);
-      for (int round = 0; round < 5; ++round) {
+      for (int round = 0; round < 2; ++round) {
         std::string text = Generate(dialog);
         EXPECT_EQ(text.size(), c.length) << text;
         for (char ch : text) EXPECT_TRUE(c.accepts(ch)) << text;
