@@ -80,25 +80,46 @@ void CopyField(char (&buffer)[N], FIELD4 *field) {
   u4ncpy(buffer, f4str(field), N);
 }
 
-// The full scan in physical order: each(record) for every record.
+// The full scan in physical order: each() on every record, records marked
+// deleted included. False when a move failed (a changed record could not
+// be written), true when the scan reached the end.
 template <typename Each>
-void Scan(DATA4 *table, Each each) {
-  if (d4top(table) != 0) return;
-  do {
+bool ScanAll(DATA4 *table, Each each) {
+  int rc = d4top(table);
+  while (rc == 0) {
     each();
-  } while (d4skip(table, 1) == 0);
+    rc = d4skip(table, 1);
+  }
+  return rc >= 0;
 }
 
-// The highest valid ACCT_ID in Accounts.dbf, 0 when there is none.
+// The scan of the registry's lookups: every live record. (Records marked
+// deleted are packed away at once; one lingers only when a pack failed, and
+// then it no longer names an account.)
+template <typename Each>
+bool Scan(DATA4 *table, Each each) {
+  return ScanAll(table, [&] {
+    if (!d4deleted(table)) each();
+  });
+}
+
+// The highest valid ACCT_ID in Accounts.dbf, deleted records included, 0
+// when there is none.
 AccountId HighestId() {
   FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
   if (acctId == nullptr) return 0;
   AccountId highest = 0;
-  Scan(AccountsTable, [&] {
+  ScanAll(AccountsTable, [&] {
     const int id = f4int(acctId);
     if (Account_IdValid(id)) highest = std::max(highest, id);
   });
   return highest;
+}
+
+void ReportNotWritten(const char *consequence) {
+  const std::string text =
+      std::string("Accounts.dbf could not be written. ") + consequence;
+  Ui_MessageBox(text.c_str(), kFileErrorCaption, UI_MB_ICONERROR);
 }
 
 void ReportLeftAlone(const char *name, const char *consequence) {
@@ -376,10 +397,13 @@ std::vector<std::string> Accounts_ListNames() {
   return names;
 }
 
-void Accounts_AddRecord(const char *name, const char *password, AccountId id) {
-  if (AccountsTable == nullptr || !Account_IdValid(id)) return;
+bool Accounts_AddRecord(const char *name, const char *password, AccountId id) {
+  if (AccountsTable == nullptr || !Account_IdValid(id)) return false;
   d4top(AccountsTable);
-  if (d4appendBlank(AccountsTable) != 0) return;
+  if (d4appendBlank(AccountsTable) != 0) {
+    ReportNotWritten("The new account was not stored.");
+    return false;
+  }
   FIELD4 *userName = Field(AccountsTable, "USER_NAME");
   FIELD4 *userPass = Field(AccountsTable, "USER_PASS");
   FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
@@ -387,7 +411,7 @@ void Accounts_AddRecord(const char *name, const char *password, AccountId id) {
   FIELD4 *hideTips = Field(AccountsTable, "HIDE_TIPS");
   FIELD4 *hidePass = Field(AccountsTable, "HIDE_PASS");
   if (!userName || !userPass || !acctId || !defSect || !hideTips || !hidePass) {
-    return;
+    return false;
   }
   f4assign(userPass, Text_Scramble(password != nullptr ? password : "", id));
   f4assignInt(acctId, id);
@@ -396,8 +420,15 @@ void Accounts_AddRecord(const char *name, const char *password, AccountId id) {
   f4assignInt(hidePass, 0);
   f4assignInt(hideTips, 0);
   // The new account reaches the file at once, not only when the table next
-  // moves.
-  d4flush(AccountsTable);
+  // moves. When it cannot be written, it is marked deleted, so that a later
+  // write of the pending record does not bring back an account the caller
+  // was told does not exist.
+  if (d4flush(AccountsTable) < 0) {
+    d4delete(AccountsTable);
+    ReportNotWritten("The new account was not stored.");
+    return false;
+  }
+  return true;
 }
 
 bool Accounts_DeleteRecords(AccountId id) {
@@ -405,11 +436,27 @@ bool Accounts_DeleteRecords(AccountId id) {
   if (AccountsTable == nullptr) return false;
   FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
   if (acctId == nullptr) return false;
-  Scan(AccountsTable, [&] {
-    if (!HasId(acctId, id)) return;
-    d4delete(AccountsTable);
-    found = true;
-  });
+  // The scan, with a watch on the mark still waiting to be written.
+  bool markPending = false;
+  int rc = d4top(AccountsTable);
+  while (rc == 0) {
+    if (!d4deleted(AccountsTable) && HasId(acctId, id)) {
+      d4delete(AccountsTable);
+      found = true;
+      markPending = true;
+    }
+    rc = d4skip(AccountsTable, 1);
+    if (rc >= 0) markPending = false;
+  }
+  if (rc < 0) {
+    // A mark that could not be written is taken back, so the account stays
+    // whole (and its directory with it).
+    if (markPending) d4recall(AccountsTable);
+    ReportNotWritten("The account was not deleted.");
+    return false;
+  }
+  // When the pack fails, the marked records stay in the file and no longer
+  // name an account; the next pack removes them.
   d4top(AccountsTable);
   d4pack(AccountsTable);
   d4top(AccountsTable);
@@ -418,7 +465,10 @@ bool Accounts_DeleteRecords(AccountId id) {
 
 long Accounts_Count() {
   if (AccountsTable == nullptr) return 0;
-  return d4recCount(AccountsTable);
+  long live = 0;
+  Scan(AccountsTable, [&] { ++live; });
+  d4top(AccountsTable);
+  return live;
 }
 
 bool Account_PasswordRefused(const char *password, AccountId id) {

@@ -90,12 +90,17 @@ bool Account_Exists(AccountId id);
 std::vector<std::string> Accounts_ListNames();
 
 // Appends the new account's record (USER_PASS scrambled with id, DEF_SECT
-// 86, HIDE_PASS and HIDE_TIPS 0, SAVE_PASS blank). Nothing for an id that is
-// not valid.
-void Accounts_AddRecord(const char *name, const char *password, AccountId id);
+// 86, HIDE_PASS and HIDE_TIPS 0, SAVE_PASS blank) and writes it at once.
+// False for an id that is not valid, and, after a message, when the record
+// could not be written (then no account was stored).
+bool Accounts_AddRecord(const char *name, const char *password, AccountId id);
 // Marks every record of id and packs; true when some record had the id.
+// False, after a message, when the marks could not be written (then the
+// account is kept whole).
 bool Accounts_DeleteRecords(AccountId id);
-// d4recCount of Accounts.dbf; 0 or less means no account remains.
+// The number of accounts in Accounts.dbf: d4recCount, as deletions are
+// packed at once (records left marked by a failed pack are not counted);
+// 0 means none remains.
 long Accounts_Count();
 
 // Whether password, stored for account id, would not read back unchanged

@@ -92,9 +92,10 @@ bool Account_OpenFile(SectionCode code, AccountId accountId) {
     App_FatalError("WWW file could not be opened.");
     return false;
   }
-  const std::string text = "The table of the " + std::string(info->title) +
-                           " section could not be opened. The section stays "
-                           "empty until its table can be opened.";
+  const std::string text =
+      "The table of the " + std::string(info->title) +
+      " section could not be opened. It has been left as it is, and the "
+      "section cannot be shown or changed until its table opens.";
   Ui_MessageBox(text.c_str(), "Section Table", UI_MB_ICONERROR);
   return false;
 }

@@ -585,11 +585,15 @@ TEST_F(RegistryTest, MasterThatCannotBeWrittenGivesNoId) {
   EXPECT_EQ(Master_NextId(), 0);
   Os_SetFaultHook(nullptr);
   ASSERT_FALSE(Ui_RecordedMessages().empty());
-  const std::string &text = Ui_RecordedMessages().back().text;
-  EXPECT_TRUE(text == "The master file could not be created." ||
-              text == "The master file could not be written.")
-      << text;
-  EXPECT_EQ(Ui_RecordedMessages().back().caption, "Error");
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_RecordedMessages()[0].text,
+            "The master file could not be created.");
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Error");
+  EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_OK + 0u);
+  // Nothing half-made is left that would block the next try.
+  Ui_RecordedMessages().clear();
+  EXPECT_EQ(Master_NextId(), 1);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
 }
 
 TEST_F(RegistryTest, AccountsFileThatCannotBeCreated) {
@@ -601,6 +605,92 @@ TEST_F(RegistryTest, AccountsFileThatCannotBeCreated) {
   ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
   EXPECT_EQ(Ui_RecordedMessages()[0].text,
             "Accounts.dbf could not be created. No account is open.");
+}
+
+}  // namespace
+
+namespace {
+
+class RegistryDiskFullTest : public RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    OpenFresh();
+    ASSERT_TRUE(Accounts_AddRecord("alice", "abc", 1));
+    ASSERT_TRUE(Accounts_AddRecord("bob", "xyz", 2));
+    d4top(AccountsTable);
+  }
+  void ExpectMessage(const std::string &text) {
+    ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+    EXPECT_EQ(Ui_RecordedMessages()[0].text, text);
+    EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Account File Error");
+    Ui_RecordedMessages().clear();
+  }
+};
+
+TEST_F(RegistryDiskFullTest, FailedWritesKeepEveryStoredAccount) {
+  const std::string before = ReadFileBytes(AccountsFile());
+  g_failName = "ACCOUNTS";
+  Os_SetFaultHook(FailWritesTo);
+  EXPECT_FALSE(Accounts_AddRecord("carol", "p", 3));
+  ExpectMessage(
+      "Accounts.dbf could not be written. The new account was not stored.");
+  EXPECT_FALSE(Accounts_DeleteRecords(2));
+  ExpectMessage(
+      "Accounts.dbf could not be written. The account was not "
+      "deleted.");
+  Os_SetFaultHook(nullptr);
+  EXPECT_EQ(ReadFileBytes(AccountsFile()), before);
+
+  // Whatever was pending reaches the file at the close; it brings back no
+  // account that was reported as not stored.
+  Restart();
+  ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_OPENED);
+  EXPECT_EQ(Accounts_ListNames(), (std::vector<std::string>{"alice", "bob"}));
+  EXPECT_EQ(Account_FindByName("carol"), 0);
+  EXPECT_EQ(Accounts_Count(), 2);
+  EXPECT_TRUE(Account_CheckPassword("xyz", 2));
+  EXPECT_TRUE(Accounts_DeleteRecords(2));
+  EXPECT_EQ(Accounts().recordCount, 1u);
+  EXPECT_EQ(Accounts_ListNames(), (std::vector<std::string>{"alice"}));
+}
+
+TEST_F(RegistryDiskFullTest, MarkThatCannotBeWrittenIsTakenBack) {
+  g_failName = "ACCOUNTS";
+  Os_SetFaultHook(FailWritesTo);
+  EXPECT_FALSE(Accounts_DeleteRecords(1));
+  ExpectMessage(
+      "Accounts.dbf could not be written. The account was not "
+      "deleted.");
+  Os_SetFaultHook(nullptr);
+  Restart();
+  ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_OPENED);
+  EXPECT_TRUE(Account_CheckPassword("abc", 1));
+  EXPECT_EQ(Accounts_Count(), 2);
+  DbfBytes accounts = Accounts();
+  ASSERT_EQ(accounts.recordCount, 2u);
+  EXPECT_EQ(accounts.records[0][0], ' ');
+}
+
+TEST_F(RegistryDiskFullTest, FailedPackLeavesTheAccountDeleted) {
+  g_failName = ".PK$";
+  Os_SetFaultHook(FailWritesTo);
+  EXPECT_TRUE(Accounts_DeleteRecords(2));
+  Os_SetFaultHook(nullptr);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  // The record stays in the file, marked, and names no account.
+  DbfBytes accounts = Accounts();
+  ASSERT_EQ(accounts.recordCount, 2u);
+  EXPECT_EQ(accounts.records[1][0], '*');
+  EXPECT_EQ(Accounts_Count(), 1);
+  EXPECT_EQ(Account_FindByName("bob"), 0);
+  EXPECT_FALSE(Account_Exists(2));
+  EXPECT_EQ(Accounts_ListNames(), (std::vector<std::string>{"alice"}));
+  // Its number is not handed out again.
+  EXPECT_EQ(Master_NextId(), 3);
+  // The next deletion packs it away.
+  EXPECT_FALSE(Accounts_DeleteRecords(5));
+  EXPECT_EQ(Accounts().recordCount, 1u);
 }
 
 }  // namespace

@@ -415,3 +415,30 @@ TEST_F(SectionTablesTest, TablesThatCannotBeCreatedAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+bool FailAllWrites(const char *, const std::string &) { return false; }
+
+TEST_F(SectionTablesTest, DiskFullAtCreationIsReportedOnce) {
+  Os_SetFaultHook(FailAllWrites);
+  Section_CreateTables(2);
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  const std::string &text = Ui_RecordedMessages()[0].text;
+  for (const char *title : {"WWW logins", "e-mail accounts", "credit cards",
+                            "CD keys", "serial numbers", "bank accounts",
+                            "lock combinations", "notes", "phone numbers"}) {
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  }
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Section Tables");
+  // A later open meets the missing tables as any other unusable table.
+  Ui_RecordedMessages().clear();
+  EXPECT_FALSE(Account_OpenFile('^', 2));
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_NE(Ui_RecordedMessages()[0].text.find("phone numbers"),
+            std::string::npos);
+  EXPECT_FALSE(ShutdownBegun);
+}
+
+}  // namespace
