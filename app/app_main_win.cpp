@@ -2,11 +2,8 @@
 #include "app/app_main_win.h"
 
 #include "accounts/account_dialogs_win.h"
-#if __has_include("accounts/registry.h")
-#define QV_HAVE_REGISTRY 1
 #include "accounts/registry.h"
 #include "app/app_paths.h"
-#endif
 #include "app/app_state.h"
 #include "app/app_windows_win.h"
 #include "app/main_children_win.h"
@@ -25,7 +22,6 @@ namespace {
 const char kMutexName[] = "Quorvane.exe";
 enum { TEMPLATE_NEW_ACCOUNT = 125 };
 
-#ifdef QV_HAVE_REGISTRY
 void Startup_PressFirstSection() {
   SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
 }
@@ -61,7 +57,6 @@ void Startup_FirstRun() {
   if (created > 0) CurrentAccount = created;
   Account_ShowTitle(CurrentAccount);
 }
-#endif
 
 }  // namespace
 
@@ -116,9 +111,6 @@ void App_StartupWindows() {
   Menu_DisableSectionCommands();
 }
 
-#ifndef QV_HAVE_REGISTRY
-void App_StartupAccount() {}
-#else
 void App_StartupAccount() {
   if (ShutdownBegun) return;
   if (!App_CheckDirectory()) {
@@ -145,7 +137,6 @@ void App_StartupAccount() {
   if (ShutdownBegun) return;
   Startup_PressFirstSection();
 }
-#endif
 
 void App_Startup() {
   App_StartupWindows();

@@ -2,6 +2,18 @@
 # window, pages and dialogs driven on the GUI thread (guitest/Quorvane.exe).
 # Screenshots the tests take are kept in build/windows/guitest/screenshots.
 source "$(dirname "$0")/../env.sh"
+# The committed icon is the one its pixel text gives.
+icon_check="$(mktemp)"
+python3 "$QV_ROOT/tools/icon_build.py" "$QV_ROOT/resources/icon.txt" "$icon_check"
+if ! cmp -s "$icon_check" "$QV_ROOT/resources/Quorvane.ico"; then
+  rm -f "$icon_check"
+  echo "resources/Quorvane.ico does not match resources/icon.txt:" \
+    "run tools/icon_build.py resources/icon.txt resources/Quorvane.ico"
+  exit 1
+fi
+rm -f "$icon_check"
+echo "icon: resources/Quorvane.ico matches resources/icon.txt"
+
 qv_wine_prefix
 started_x=""
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then

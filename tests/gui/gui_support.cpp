@@ -3,10 +3,7 @@
 #include "tests/gui/gui_support.h"
 
 #include "accounts/account_dialogs_win.h"
-#if __has_include("app/app_directory.h")
-#define QV_HAVE_DIRECTORY_OVERRIDE 1
 #include "app/app_directory.h"
-#endif
 #include "app/app_main_win.h"
 #include "app/app_state.h"
 #include "app/app_windows_win.h"
@@ -220,9 +217,22 @@ bool Gui_PumpUntil(const std::function<bool()> &done, int timeoutMs) {
 bool Gui_QuitSeen() { return QuitSeen; }
 void Gui_ClearQuit() { QuitSeen = false; }
 
-void Gui_PressKey(HWND window, UINT virtualKey) {
+void Gui_PressKey(HWND window, UINT virtualKey, bool control) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  BYTE saved = keys[VK_CONTROL];
+  if (control) {
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+  }
   UINT scan = MapVirtualKeyA(virtualKey, 0);
   PostMessageA(window, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+  Gui_Pump(30);
+  if (control) {
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = saved;
+    SetKeyboardState(keys);
+  }
   PostMessageA(window, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
   Gui_Pump(30);
 }
@@ -316,9 +326,7 @@ void GuiTest::SetUp() {
   ShutdownBegun = false;
   appDir_ = MakeAppDir();
   ASSERT_FALSE(appDir_.empty());
-#ifdef QV_HAVE_DIRECTORY_OVERRIDE
   App_SetDirectoryOverride(appDir_.c_str());
-#endif
   if (Engine.state == nullptr) App_StartEngine();
   CurrentAccount = ACCOUNT_NONE;
   CurrentSection = 'V';
@@ -346,9 +354,7 @@ void GuiTest::TearDown() {
     EXPECT_TRUE(s.expected)
         << "unasked dialog \"" << s.caption << "\": " << s.text;
   Gui_ResetAnswerer();
-#ifdef QV_HAVE_DIRECTORY_OVERRIDE
   App_SetDirectoryOverride(nullptr);
-#endif
   if (!appDir_.empty()) RemoveTree(appDir_);
 }
 

@@ -61,8 +61,9 @@ bool Gui_QuitSeen();
 void Gui_ClearQuit();
 
 // Posts a key press (WM_KEYDOWN then WM_KEYUP) to window and pumps, so it
-// takes the program's own path through the accelerators.
-void Gui_PressKey(HWND window, UINT virtualKey);
+// takes the program's own path through the accelerators; with control, the
+// Ctrl key counts as held down meanwhile.
+void Gui_PressKey(HWND window, UINT virtualKey, bool control = false);
 
 // The folder of the test program, ending with a backslash.
 std::string Gui_ProgramFolder();
