@@ -1,0 +1,152 @@
+// Menu and toolbar states with and without an active section, and the
+// Navigation check mark and pressed toolbar button after each kind of
+// section switch.
+#include "app/app_state.h"
+#include "app/menu_win.h"
+#include "tests/gui/shell_test_helpers.h"
+
+#include <vector>
+
+namespace {
+
+const int kSectionMenuItems[] = {40061, 40062, 40063, 40064, 40065, 40066,
+                                 40067, 40080, 40081, 40057, 40058, 40059,
+                                 40060, 40006, 40007, 40068, 40017, 40074};
+const int kAlwaysMenuItems[] = {40026, 40016, 40071, 40001, 40073,
+                                40079, 40069, 40070, 40072};
+const int kSectionButtons[] = {81, 82, 83, 84, 85, 86, 87,
+                               88, 89, 90, 91, 92, 93, 94};
+const int kNavigationItems[] = {40061, 40062, 40063, 40064, 40065,
+                                40066, 40067, 40080, 40081};
+
+void ExpectSectionCommands(bool enabled) {
+  for (int id : kSectionMenuItems)
+    EXPECT_EQ(Gui_MenuEnabled(id), enabled) << "menu item " << id;
+  for (int id : kSectionButtons)
+    EXPECT_EQ(Gui_ButtonEnabled(id), enabled) << "button " << id;
+  for (int id : kAlwaysMenuItems)
+    EXPECT_TRUE(Gui_MenuEnabled(id)) << "menu item " << id;
+  EXPECT_TRUE(Gui_ButtonEnabled(80));
+}
+
+// Exactly the target's Navigation item is checked and its button pressed.
+void ExpectMarkedSection(SectionCode code) {
+  EXPECT_EQ(CurrentSection, code);
+  for (int id : kNavigationItems)
+    EXPECT_EQ(Gui_MenuChecked(id), Menu_NavigationSection(id) == code)
+        << "Navigation item " << id;
+  for (int b = 86; b <= 94; ++b)
+    EXPECT_EQ(Gui_ButtonPressed(b), b == code) << "button " << b;
+}
+
+class ShellMenu : public GuiTest {};
+
+TEST_F(ShellMenu, WithoutASectionOnlyFileExtrasHelpAndOpenWork) {
+  CurrentSection = SECTION_NONE;
+  ExpectSectionCommands(false);
+  // F2 is greyed with its menu item: the key does nothing.
+  Gui_PressKey(MainWindow, VK_F2);
+  EXPECT_EQ(CurrentSection, SECTION_NONE);
+  EXPECT_FALSE(Gui_MenuChecked(40061));
+  EXPECT_FALSE(Gui_ButtonPressed(86));
+  // A Navigation command that arrives all the same switches nothing.
+  Shell_Command(40062);
+  EXPECT_EQ(CurrentSection, SECTION_NONE);
+  EXPECT_FALSE(Gui_MenuChecked(40062));
+}
+
+TEST_F(ShellMenu, AnOpenSectionEnablesEverySectionCommand) {
+  StartFirstRun("Alice", "secret");
+  ASSERT_EQ(CurrentAccount, 1);
+  ExpectSectionCommands(true);
+  ExpectMarkedSection('V');
+  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane User: Alice");
+}
+
+struct SwitchCase {
+  const char *how;
+  int menuCommand;  // sent as a menu command
+  UINT key;         // pressed as an accelerator key
+  int button;       // clicked on the toolbar
+  SectionCode target;
+};
+
+class ShellSwitch : public GuiTest,
+                    public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(ShellSwitch, MovesTheCheckMarkAndThePressedButton) {
+  const SwitchCase &c = GetParam();
+  StartFirstRun("Bob", "pw");
+  ASSERT_EQ(CurrentSection, 'V');
+  // Start from the e-mail section unless the case is the section shown.
+  if (c.target != 'V') {
+    Shell_Command(40062);
+    ExpectMarkedSection('W');
+  }
+  Shell_AddRecord("first of " + std::string(c.how));
+  if (c.menuCommand != 0) Shell_Command(c.menuCommand);
+  if (c.key != 0) Gui_PressKey(Shell_Page(CurrentSection), c.key);
+  if (c.button != 0) Shell_ClickButton(c.button);
+  ExpectMarkedSection(c.target);
+  ExpectSectionCommands(true);
+  EXPECT_TRUE(IsWindowVisible(Shell_Page(c.target)));
+  for (int b = 86; b <= 94; ++b)
+    if (b != c.target) {
+      EXPECT_FALSE(IsWindowVisible(Shell_Page(b))) << "page " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ShellSwitch,
+    ::testing::Values(SwitchCase{"menu", 40063, 0, 0, 'X'},
+                      SwitchCase{"accelerator", 0, VK_F5, 0, 'Y'},
+                      SwitchCase{"toolbar", 0, 0, 94, '^'},
+                      SwitchCase{"shown by menu", 40061, 0, 0, 'V'},
+                      SwitchCase{"shown by toolbar", 0, 0, 86, 'V'}),
+    [](const ::testing::TestParamInfo<SwitchCase> &param) {
+      std::string name = param.param.how;
+      for (char &ch : name)
+        if (ch == ' ') ch = '_';
+      return name;
+    });
+
+TEST_F(ShellMenu, SwitchingToTheShownSectionShowsItsFirstRecordAgain) {
+  StartFirstRun("Carol", "pw");
+  Shell_AddRecord("alpha");
+  Shell_AddRecord("beta");
+  EXPECT_EQ(Shell_SelectedKeyword(), "beta");
+  Shell_ClickButton(86);
+  EXPECT_EQ(CurrentSection, 'V');
+  EXPECT_EQ(Shell_SelectedKeyword(), "alpha");
+  EXPECT_TRUE(Gui_ButtonPressed(86));
+}
+
+TEST_F(ShellMenu, EditRecordMakesThePageWritableAndASwitchSavesIt) {
+  StartFirstRun("Dave", "pw");
+  Shell_AddRecord("bank site");
+  HWND url = GetDlgItem(Shell_Page('V'), IDC_WWW_URL);
+  Shell_Command(40068);  // Edit Record
+  EXPECT_EQ(GetWindowLongA(url, GWL_STYLE) & ES_READONLY, 0);
+  Shell_SetWwwUrl("https://bank.example");
+  Shell_Command(40062);  // to e-mail: the WWW page is saved first
+  Shell_Command(40061);  // and back
+  EXPECT_EQ(Shell_WwwUrl(), "https://bank.example");
+  EXPECT_NE(GetWindowLongA(url, GWL_STYLE) & ES_READONLY, 0);
+}
+
+TEST_F(ShellMenu, CutMovesSelectedTextOfAnEditableField) {
+  StartFirstRun("Erin", "pw");
+  Shell_AddRecord("mail");
+  Shell_Command(40068);
+  HWND url = GetDlgItem(Shell_Page('V'), IDC_WWW_URL);
+  Shell_SetWwwUrl("cut-me");
+  SetFocus(url);
+  SendMessageA(url, EM_SETSEL, 0, -1);
+  Shell_Command(40057);
+  EXPECT_EQ(Shell_WwwUrl(), "");
+  SendMessageA(url, EM_SETSEL, 0, -1);
+  Shell_Command(40059);  // Paste brings it back
+  EXPECT_EQ(Shell_WwwUrl(), "cut-me");
+}
+
+}  // namespace
