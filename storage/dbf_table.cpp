@@ -30,18 +30,23 @@ void Put32(unsigned char *p, uint32_t v) {
   Put16(p + 2, v >> 16);
 }
 
+// Today's date as the header keeps it (two-digit year, month, day). The
+// local time is looked up at most once a minute: the lookup is slow next to
+// a record write.
 void PutDate(unsigned char *p) {
+  static std::time_t checked = 0;
+  static unsigned char today[3] = {0, 1, 1};
   std::time_t now = std::time(nullptr);
-  const std::tm *t = std::localtime(&now);
-  if (t == nullptr) {
-    p[0] = 0;
-    p[1] = 1;
-    p[2] = 1;
-    return;
+  if (checked == 0 || now < checked || now - checked >= 60) {
+    const std::tm *t = std::localtime(&now);
+    if (t != nullptr) {
+      today[0] = static_cast<unsigned char>(t->tm_year % 100);
+      today[1] = static_cast<unsigned char>(t->tm_mon + 1);
+      today[2] = static_cast<unsigned char>(t->tm_mday);
+    }
+    checked = now;
   }
-  p[0] = static_cast<unsigned char>(t->tm_year % 100);
-  p[1] = static_cast<unsigned char>(t->tm_mon + 1);
-  p[2] = static_cast<unsigned char>(t->tm_mday);
+  std::memcpy(p, today, 3);
 }
 
 bool KnownVersion(unsigned char v) {
@@ -298,7 +303,8 @@ int Table_Flush(DATA4 *data) {
   if (recordChanged) {
     unsigned length = data->layout.recordLength;
     if (data->appendPending) {
-      std::vector<unsigned char> out(data->record);
+      std::vector<unsigned char> &out = data->scratch;
+      out.assign(data->record.begin(), data->record.end());
       out.push_back(0x1A);
       if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo), out.data(),
                       out.size())) {
@@ -401,6 +407,8 @@ void Table_Release(DATA4 *data) {
   std::vector<unsigned char>().swap(data->record);
   std::vector<unsigned char>().swap(data->disk);
   std::vector<unsigned char>().swap(data->cache);
+  std::vector<unsigned char>().swap(data->scratch);
+  std::vector<unsigned char>().swap(data->memoCache);
   data->cacheCount = 0;
   for (auto &f : data->fields) {
     std::string().swap(f->text);

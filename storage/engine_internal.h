@@ -64,6 +64,11 @@ struct DATA4 {
   // Memo file.
   uint32_t memoBlockSize = 0;  // 0: the memo file is unusable
   uint64_t memoFileSize = 0;
+  // Read-ahead window of the memo file (dropped by every memo write).
+  std::vector<unsigned char> memoCache;
+  uint64_t memoCacheOffset = 0;
+  // Reused buffers for writing.
+  std::vector<unsigned char> scratch;
 
   // Index.
   IndexFile *index = nullptr;
@@ -143,6 +148,7 @@ struct MemoInPlace {
 int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace);
 int Memo_WriteInPlace(DATA4 *data, const std::vector<MemoInPlace> &inPlace);
 void Memo_ClearPending(DATA4 *data);
+void Memo_DropCache(DATA4 *data);
 // A memo's blocks as written: block header, text, zeros to the block end.
 std::vector<unsigned char> Memo_BlockImage(const std::string &text,
                                            uint32_t blockSize);

@@ -240,8 +240,8 @@ int d4memoCompress(DATA4 *data) {
             Os_Replace(n.newDbf, data->paths.dbf);
   if (ok) {
     Os_SyncDirectory(n.directory);
+    // A marker that outlives a crash only makes the next open remove it.
     Os_Remove(n.marker);
-    Os_SyncDirectory(n.directory);
   } else {
     ok = Pack_Recover(data->paths);
   }

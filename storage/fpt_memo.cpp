@@ -56,6 +56,33 @@ bool WriteNextFree(OsFile *file, uint64_t next) {
   return Os_WriteAt(file, 0, bytes, sizeof bytes);
 }
 
+const size_t kMemoWindow = 256 * 1024;
+
+// Reads from the memo file through the read-ahead window.
+bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
+  std::vector<unsigned char> &cache = data->memoCache;
+  if (offset >= data->memoCacheOffset &&
+      offset + size <= data->memoCacheOffset + cache.size()) {
+    std::memcpy(
+        out, &cache[static_cast<size_t>(offset - data->memoCacheOffset)], size);
+    return true;
+  }
+  if (size > kMemoWindow / 2 || offset >= data->memoFileSize) {
+    return Os_ReadAt(&data->fpt, offset, out, size);
+  }
+  uint64_t end = offset + kMemoWindow;
+  if (end > data->memoFileSize) end = data->memoFileSize;
+  if (offset + size > end) return false;
+  cache.resize(static_cast<size_t>(end - offset));
+  if (!Os_ReadAt(&data->fpt, offset, cache.data(), cache.size())) {
+    cache.clear();
+    return false;
+  }
+  data->memoCacheOffset = offset;
+  std::memcpy(out, cache.data(), size);
+  return true;
+}
+
 // Length of the memo at block, or false when its header does not fit.
 bool MemoLength(DATA4 *data, uint32_t block, uint32_t *length) {
   uint32_t bs = data->memoBlockSize;
@@ -63,7 +90,7 @@ bool MemoLength(DATA4 *data, uint32_t block, uint32_t *length) {
   uint64_t offset = static_cast<uint64_t>(block) * bs;
   if (offset < kHeaderSize || offset + 8 > data->memoFileSize) return false;
   unsigned char head[8];
-  if (!Os_ReadAt(&data->fpt, offset, head, sizeof head)) return false;
+  if (!ReadFpt(data, offset, head, sizeof head)) return false;
   uint32_t n = GetBE32(head + 4);
   if (n > kMaxMemo || n > data->memoFileSize - offset - 8) return false;
   *length = n;
@@ -79,7 +106,13 @@ std::vector<unsigned char> Memo_NewFileBytes() {
   return header;
 }
 
+void Memo_DropCache(DATA4 *data) {
+  data->memoCache.clear();
+  data->memoCacheOffset = 0;
+}
+
 bool Memo_OpenFile(DATA4 *data) {
+  Memo_DropCache(data);
   if (!Os_Open(&data->fpt, data->paths.fpt, OS_OPEN_READWRITE) &&
       !Os_Open(&data->fpt, data->paths.fpt, OS_OPEN_READONLY)) {
     return false;
@@ -146,7 +179,7 @@ bool Memo_Read(DATA4 *data, uint32_t block, std::string *out) {
   out->resize(length);
   if (length == 0) return true;
   uint64_t offset = static_cast<uint64_t>(block) * data->memoBlockSize + 8;
-  if (!Os_ReadAt(&data->fpt, offset, &(*out)[0], length)) {
+  if (!ReadFpt(data, offset, &(*out)[0], length)) {
     out->clear();
     return false;
   }
@@ -198,6 +231,7 @@ int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace) {
     if (!appended) next = FreeBlock(data->memoFileSize, bs);
     if (next + BlocksFor(f->memoText.size(), bs) > 0x7FFFFFFFu) return e4memo;
     std::vector<unsigned char> image = BlockImage(f->memoText, bs);
+    Memo_DropCache(data);
     if (!Os_WriteAt(&data->fpt, next * bs, image.data(), image.size())) {
       return e4write;
     }
@@ -212,6 +246,7 @@ int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace) {
 }
 
 int Memo_WriteInPlace(DATA4 *data, const std::vector<MemoInPlace> &inPlace) {
+  if (!inPlace.empty()) Memo_DropCache(data);
   for (const MemoInPlace &m : inPlace) {
     std::vector<unsigned char> image = BlockImage(m.text, data->memoBlockSize);
     uint64_t offset = static_cast<uint64_t>(m.block) * data->memoBlockSize;

@@ -12,6 +12,12 @@
 struct OsFile {
   intptr_t handle = -1;  // an fd, or a HANDLE; -1 when not open
   std::string path;      // as opened, for the fault hook
+  // Where the platform layer writes through a shared mapping (POSIX): the
+  // mapping, the bytes reserved on disk for it, and the file's size as its
+  // writes made it (the reserve beyond it is cut off at the close).
+  void *map = nullptr;
+  uint64_t reserved = 0;
+  uint64_t size = 0;
 };
 
 enum OsOpenMode { OS_OPEN_READWRITE, OS_OPEN_READONLY, OS_CREATE_TRUNCATE };
@@ -22,6 +28,8 @@ bool Os_IsOpen(const OsFile *file);
 // Reads exactly size bytes at offset; false on a short read or an error.
 bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size);
 // Writes exactly size bytes at offset; false when not all were written.
+// A write has reached the operating system when the call returns (a killed
+// process loses nothing written), though not necessarily the disk.
 bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer, size_t size);
 bool Os_Size(OsFile *file, uint64_t *size);
 bool Os_Truncate(OsFile *file, uint64_t size);

@@ -1,17 +1,89 @@
 // The file layer on POSIX systems (the native build).
+//
+// Writes go through a shared mapping of the file: a write is a copy into
+// the page cache, which survives the process being killed. The file is
+// grown in steps with space reserved on disk (so that a full disk shows as
+// a failed write, not a fault on a mapped page), and the reserve beyond the
+// last byte written is cut off when the file is closed. Reads use pread.
 #include "storage/osfile.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 extern OsFaultHook g_osFaultHook;
 
 namespace {
+const uint64_t kMinReserve = 256 * 1024;
+
 bool FaultAllows(const char *operation, const std::string &path) {
   return g_osFaultHook == nullptr || g_osFaultHook(operation, path);
+}
+
+int Fd(const OsFile *file) { return static_cast<int>(file->handle); }
+
+void Unmap(OsFile *file) {
+  if (file->map != nullptr) {
+    ::munmap(file->map, static_cast<size_t>(file->reserved));
+    file->map = nullptr;
+  }
+}
+
+bool PwriteAll(int fd, uint64_t offset, const char *in, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, in, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    in += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+// Makes the mapping cover at least end bytes; false when the file cannot
+// grow (the caller then writes with pwrite, which reports the error).
+bool Reserve(OsFile *file, uint64_t end) {
+  if (file->map != nullptr && end <= file->reserved) return true;
+  uint64_t want = file->reserved + file->reserved / 2;
+  if (want < end + kMinReserve) want = end + kMinReserve;
+  want = (want + 65535) & ~static_cast<uint64_t>(65535);
+  if (want > static_cast<uint64_t>(SIZE_MAX / 2)) return false;
+  if (want > file->reserved) {
+    // Zeros written into the reserve put its pages in the page cache (and
+    // claim the disk space now), so the copies into the mapping later take
+    // no page reads.
+    static const std::vector<char> zeros(1024 * 1024, 0);
+    uint64_t at = file->reserved;
+    while (at < want) {
+      size_t n = static_cast<size_t>(want - at < zeros.size() ? want - at
+                                                              : zeros.size());
+      if (!PwriteAll(Fd(file), at, zeros.data(), n)) {
+        if (::ftruncate(Fd(file), static_cast<off_t>(file->size)) != 0) {
+          // The partial reserve stays until the close cuts it.
+        }
+        Unmap(file);
+        file->reserved = file->size;
+        return false;
+      }
+      at += n;
+    }
+  }
+  Unmap(file);
+  void *map = ::mmap(nullptr, static_cast<size_t>(want), PROT_READ | PROT_WRITE,
+                     MAP_SHARED, Fd(file), 0);
+  if (map == MAP_FAILED) {
+    file->reserved = want;
+    return false;
+  }
+  file->map = map;
+  file->reserved = want;
+  return true;
 }
 
 }  // namespace
@@ -35,21 +107,32 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   }
   file->handle = fd;
   file->path = path;
+  file->map = nullptr;
+  file->size = static_cast<uint64_t>(st.st_size);
+  file->reserved = file->size;
   return true;
 }
 
 void Os_Close(OsFile *file) {
   if (!Os_IsOpen(file)) return;
-  ::close(static_cast<int>(file->handle));
+  Unmap(file);
+  if (file->reserved != file->size) {
+    if (::ftruncate(Fd(file), static_cast<off_t>(file->size)) != 0) {
+      // The reserve stays; the file's contents up to size are intact.
+    }
+  }
+  ::close(Fd(file));
   file->handle = -1;
+  file->reserved = 0;
+  file->size = 0;
 }
 
 bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   if (!Os_IsOpen(file)) return false;
+  if (offset > file->size || size > file->size - offset) return false;
   char *out = static_cast<char *>(buffer);
   while (size > 0) {
-    ssize_t n = ::pread(static_cast<int>(file->handle), out, size,
-                        static_cast<off_t>(offset));
+    ssize_t n = ::pread(Fd(file), out, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     out += n;
@@ -63,38 +146,50 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
                 size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("write", file->path)) return false;
-  const char *in = static_cast<const char *>(buffer);
-  while (size > 0) {
-    ssize_t n = ::pwrite(static_cast<int>(file->handle), in, size,
-                         static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    in += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
+  uint64_t end = offset + size;
+  if (Reserve(file, end)) {
+    std::memcpy(static_cast<char *>(file->map) + offset, buffer, size);
+  } else if (!PwriteAll(Fd(file), offset, static_cast<const char *>(buffer),
+                        size)) {
+    return false;
   }
+  if (end > file->size) file->size = end;
+  if (file->size > file->reserved) file->reserved = file->size;
   return true;
 }
 
 bool Os_Size(OsFile *file, uint64_t *size) {
   if (!Os_IsOpen(file)) return false;
-  struct stat st;
-  if (fstat(static_cast<int>(file->handle), &st) != 0) return false;
-  *size = static_cast<uint64_t>(st.st_size);
+  *size = file->size;
   return true;
 }
 
 bool Os_Truncate(OsFile *file, uint64_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("truncate", file->path)) return false;
-  return ::ftruncate(static_cast<int>(file->handle),
-                     static_cast<off_t>(size)) == 0;
+  Unmap(file);
+  if (::ftruncate(Fd(file), static_cast<off_t>(size)) != 0) return false;
+  file->size = size;
+  file->reserved = size;
+  return true;
 }
 
 bool Os_Sync(OsFile *file) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("sync", file->path)) return false;
-  return ::fdatasync(static_cast<int>(file->handle)) == 0;
+  // The reserve is cut first, so that the disk gets only the real bytes.
+  if (file->map != nullptr &&
+      ::msync(file->map, static_cast<size_t>(file->size), MS_SYNC) != 0) {
+    return false;
+  }
+  if (file->reserved > file->size) {
+    Unmap(file);
+    if (::ftruncate(Fd(file), static_cast<off_t>(file->size)) != 0) {
+      return false;
+    }
+    file->reserved = file->size;
+  }
+  return ::fdatasync(Fd(file)) == 0;
 }
 
 bool Os_Exists(const std::string &path) {
