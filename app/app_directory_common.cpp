@@ -5,24 +5,29 @@
 #include <string>
 
 namespace {
-std::string g_override;
+// Function-local, so that it is usable during static initialisation too.
+std::string &Override() {
+  static std::string directory;
+  return directory;
+}
 }  // namespace
 
 char g_appDirectory[APP_DIRECTORY_BUFFER_SIZE];
 
 void App_SetDirectoryOverride(const char *directory) {
-  g_override = directory != nullptr ? directory : "";
+  Override() = directory != nullptr ? directory : "";
 }
 
 bool App_DirectoryFromOverride(const char **result) {
-  if (g_override.empty()) return false;
+  const std::string &directory = Override();
+  if (directory.empty()) return false;
   std::memset(g_appDirectory, 0, sizeof g_appDirectory);
-  if (g_override.size() >= sizeof g_appDirectory) {
+  if (directory.size() >= sizeof g_appDirectory) {
     App_ReportNoModuleName();
     *result = nullptr;
     return true;
   }
-  std::memcpy(g_appDirectory, g_override.data(), g_override.size());
+  std::memcpy(g_appDirectory, directory.data(), directory.size());
   *result = g_appDirectory;
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -100,6 +101,53 @@ TEST_F(AppDirectoryTest, PosixGivesTheRunningExecutablesFolder) {
   EXPECT_TRUE(Ui_RecordedMessages().empty());
 }
 #endif
+
+// When ProgramFileNamedQuorvane runs a copy of this test program named
+// Quorvane.exe, the copy only does this check, before any test: it finds
+// its folder (QV_CHILD_EXPECT_DIR) through the program's module name, in
+// either case, writes "ran" there and ends.
+int ChildCheck() {
+  const char *expected = std::getenv("QV_CHILD_EXPECT_DIR");
+  if (expected == nullptr || *expected == '\0') return 0;
+  bool ok = true;
+  for (const char *name : {"Quorvane.exe", "QUORVANE.EXE"}) {
+    const char *found = App_GetDirectory(name);
+    ok = ok && found != nullptr && std::string(found) == expected;
+  }
+  ok = ok && Ui_RecordedMessages().empty();
+  if (ok) WriteFileBytes(std::string(expected) + "ran", "ok");
+  std::_Exit(ok ? 0 : 1);
+}
+const int g_childCheck = ChildCheck();
+
+TEST_F(AppDirectoryTest, ProgramFileNamedQuorvane) {
+#ifdef _WIN32
+  const char *own = App_GetDirectory("core_tests.exe");
+  ASSERT_NE(own, nullptr);
+  const std::string self = std::string(own) + "core_tests.exe";
+#else
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+#endif
+  TempDir dir;
+  const std::string copy = dir.file("Quorvane.exe");
+  fs::copy_file(self, copy);
+#ifdef _WIN32
+  ASSERT_EQ(_putenv_s("QV_CHILD_EXPECT_DIR", dir.path().c_str()), 0);
+  const std::string quiet = " >NUL 2>&1";
+#else
+  ASSERT_EQ(setenv("QV_CHILD_EXPECT_DIR", dir.path().c_str(), 1), 0);
+  const std::string quiet = " >/dev/null 2>&1";
+#endif
+  const std::string command = "\"" + copy + "\"" + quiet;
+  const int rc = std::system(command.c_str());
+#ifdef _WIN32
+  _putenv_s("QV_CHILD_EXPECT_DIR", "");
+#else
+  unsetenv("QV_CHILD_EXPECT_DIR");
+#endif
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ReadFileBytes(dir.file("ran")), "ok");
+}
 
 TEST_F(AppDirectoryTest, CreateDirectory) {
   TempDir dir;
