@@ -596,6 +596,23 @@ TEST_F(RegistryTest, MasterThatCannotBeWrittenGivesNoId) {
   EXPECT_TRUE(Ui_RecordedMessages().empty());
 }
 
+TEST_F(RegistryTest, MasterWriteThatFailsHandsOutNoId) {
+  OpenFresh();
+  ASSERT_EQ(Master_NextId(), 1);
+  const std::string before = ReadFileBytes(MasterFile());
+  g_failName = "MASTER";
+  Os_SetFaultHook(FailWritesTo);
+  EXPECT_EQ(Master_NextId(), 0);
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_RecordedMessages()[0].text,
+            "The master file could not be written.");
+  EXPECT_EQ(ReadFileBytes(MasterFile()), before);
+  Ui_RecordedMessages().clear();
+  EXPECT_EQ(Master_NextId(), 2);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+}
+
 TEST_F(RegistryTest, AccountsFileThatCannotBeCreated) {
   g_failName = "ACCOUNTS";
   Os_SetFaultHook(FailWritesTo);
