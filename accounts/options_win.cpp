@@ -24,10 +24,12 @@ void Options_OnOk(HWND dialog) {
                                                                             : 0;
   Account_WriteSettings(CurrentAccount);
   EndDialog(dialog, 0);
-  // The page shows its password fields masked or plain from now on.
+  // The page shows its password fields masked or plain from now on, also
+  // while its table is empty (Page_Load would leave an empty page as it
+  // was).
   if (CurrentSection != SECTION_NONE) {
     Page_Save(CurrentSection);
-    Page_Load(CurrentSection);
+    Page_ReadRecord(CurrentSection);
   }
 }
 
