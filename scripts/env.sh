@@ -69,3 +69,32 @@ qv_stop_x() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "${QV_XVFB_PID:-}" ]; then kill "$QV_XVFB_PID" 2>/dev/null || true; fi
 }
+
+# The libFuzzer build (clang) in build/fuzz.
+qv_fuzz_build() {
+  echo "== fuzz build (clang, libFuzzer)"
+  CC=clang CXX=clang++ qv_configure "$QV_BUILD/fuzz" -DQV_FUZZ=ON &&
+    cmake --build "$QV_BUILD/fuzz" -j "$QV_JOBS"
+}
+
+# Runs fuzz target $1 for $2 seconds on its corpus; non-zero on a finding.
+qv_fuzz_run() {
+  local name="$1" secs="$2"
+  local bin="$QV_BUILD/fuzz/tests/fuzz/$name"
+  local work="$QV_BUILD/fuzz/work/${name#fuzz_}"
+  local seeds="$QV_ROOT/tests/fuzz/corpus/${name#fuzz_}"
+  mkdir -p "$work"
+  [ -d "$seeds" ] || seeds=""
+  echo "== $name for ${secs}s"
+  local log="$QV_BUILD/fuzz/work/$name.log"
+  if "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=16384 -print_final_stats=1 \
+      -artifact_prefix="$QV_BUILD/fuzz/work/${name#fuzz_}-" \
+      "$work" $seeds >"$log" 2>&1; then
+    grep -E "^Done|stat::number_of_executed_units" "$log" | tail -2
+    return 0
+  fi
+  tail -40 "$log"
+  echo "$name: FINDING (input kept beside $log)"
+  return 1
+}

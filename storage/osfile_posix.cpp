@@ -20,7 +20,7 @@
 extern OsFaultHook g_osFaultHook;
 
 namespace {
-const uint64_t kMinReserve = 256 * 1024;
+const uint64_t kMinReserve = 64 * 1024;
 
 bool FaultAllows(const char *operation, const std::string &path) {
   return g_osFaultHook == nullptr || g_osFaultHook(operation, path);
