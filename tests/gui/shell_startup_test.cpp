@@ -1,0 +1,195 @@
+// The start-up sequence from the registry on: the first run, a later run
+// with its login, an unreadable registry, a program directory that is too
+// long, and the fatal error that ends the start-up.
+#include "accounts/account_dialogs_win.h"
+#include "app/app_directory.h"
+#include "app/app_main_win.h"
+#include "app/app_paths.h"
+#include "app/app_state.h"
+#include "app/menu_win.h"
+#include "tests/gui/shell_test_helpers.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string ReadBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool FileExists(const std::string &path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class ShellStartup : public GuiTest {
+ protected:
+  // As if the program had been closed and started again in the same
+  // directory: every table closed, the state as App_StartupWindows leaves
+  // it.
+  void Restart() {
+    Account_Close();
+    code4closeAll(&Engine);
+    AccountsTable = nullptr;
+    CurrentAccount = ACCOUNT_NONE;
+    CurrentSection = 'V';
+    HideTips = HidePasswords = RememberPassword = 0;
+    SetWindowTextA(MainWindow, "Quorvane.exe");
+    for (int id = 86; id <= 94; ++id)
+      SendMessageA(Toolbar, TB_CHECKBUTTON, id, MAKELONG(0, 0));
+    Menu_DisableSectionCommands();
+    Gui_ClearSeen();
+  }
+
+  void ExpectNoAccount() {
+    EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
+    EXPECT_EQ(CurrentSection, SECTION_NONE);
+    EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane.exe");
+    EXPECT_FALSE(Gui_MenuEnabled(40061));
+    EXPECT_FALSE(Gui_MenuEnabled(40006));
+    EXPECT_FALSE(Gui_ButtonEnabled(84));
+    EXPECT_TRUE(Gui_ButtonEnabled(80));
+    EXPECT_TRUE(Gui_MenuEnabled(40016));
+    for (int b = 86; b <= 94; ++b) EXPECT_FALSE(Gui_ButtonPressed(b)) << b;
+  }
+};
+
+TEST_F(ShellStartup, FirstRunCreatesTheRegistryAndShowsAccountOne) {
+  bool windowVisibleUnderDialog = false;
+  DialogAction action;
+  action.caption = "New User Account";
+  action.texts = {{1008, "Alice"}, {1009, "pw"}, {1010, "pw"}};
+  action.before = [&](HWND) {
+    windowVisibleUnderDialog = IsWindowVisible(MainWindow) != 0;
+  };
+  Gui_Expect(action);
+  App_StartupAccount();
+  EXPECT_TRUE(windowVisibleUnderDialog);
+  EXPECT_TRUE(FileExists(AppFile("ACCOUNTS.DBF")) ||
+              FileExists(AppFile("Accounts.dbf")));
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(CurrentSection, 'V');
+  EXPECT_TRUE(Gui_ButtonPressed(86));
+  EXPECT_TRUE(Gui_MenuChecked(40061));
+  EXPECT_TRUE(IsWindowVisible(Shell_Page('V')));
+  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane User: Alice");
+}
+
+TEST_F(ShellStartup, ALaterRunAsksThePasswordAndOpensWww) {
+  StartFirstRun("Bea", "right");
+  Shell_AddRecord("kept");
+  Restart();
+  StartWithLogin("right");
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(CurrentSection, 'V');
+  EXPECT_TRUE(Gui_ButtonPressed(86));
+  EXPECT_EQ(Shell_SelectedKeyword(), "kept");
+  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane User: Bea");
+}
+
+TEST_F(ShellStartup, AWrongPasswordLeavesNoAccountOpen) {
+  StartFirstRun("Cy", "right");
+  Restart();
+  DialogAction login;
+  login.caption = "Account Password";
+  login.texts = {{1013, "wrong"}};
+  Gui_Expect(login);
+  Gui_ExpectMessage("Password");  // "Invalid Password"
+  App_StartupAccount();
+  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_EQ(Gui_MessageTexts()[0], "Invalid Password");
+  ExpectNoAccount();
+  // F2 does nothing in this state.
+  Gui_PressKey(MainWindow, VK_F2);
+  EXPECT_EQ(CurrentSection, SECTION_NONE);
+}
+
+TEST_F(ShellStartup, ACancelledPromptLeavesNoAccountOpenWithoutAMessage) {
+  StartFirstRun("Di", "right");
+  Restart();
+  DialogAction cancel;
+  cancel.caption = "Account Password";
+  cancel.button = IDCANCEL;
+  Gui_Expect(cancel);
+  App_StartupAccount();
+  EXPECT_TRUE(Gui_MessageTexts().empty());
+  ExpectNoAccount();
+}
+
+TEST_F(ShellStartup, AnUnreadableRegistryIsLeftAloneAndNoAccountOpens) {
+  const std::string junk(700, '\x7f');
+  {
+    std::ofstream out(AppFile("ACCOUNTS.DBF"), std::ios::binary);
+    out << junk;
+  }
+  Gui_ExpectMessage("Account File Error");
+  App_StartupAccount();
+  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_NE(Gui_MessageTexts()[0].find("left as it is"), std::string::npos)
+      << Gui_MessageTexts()[0];
+  EXPECT_EQ(ReadBytes(AppFile("ACCOUNTS.DBF")), junk);
+  ExpectNoAccount();
+  EXPECT_FALSE(ShutdownBegun);
+}
+
+TEST_F(ShellStartup, AProgramDirectoryTooLongStopsTheStartUp) {
+  // One character more than the longest directory the program accepts.
+  std::string longDir = AppDir();
+  longDir += std::string(App_DirectoryLimit() - longDir.size(), 'd') + "\\";
+  ASSERT_EQ(longDir.size(), App_DirectoryLimit() + 1);
+  App_SetDirectoryOverride(longDir.c_str());
+  Gui_ExpectMessage("Path Too Long");
+  App_StartupAccount();
+  EXPECT_EQ(Gui_Seen().size(), 1u);
+  EXPECT_TRUE(ShutdownBegun);
+  Gui_Pump(20);
+  EXPECT_TRUE(Gui_QuitSeen());
+  EXPECT_EQ(Engine.state, nullptr);
+  EXPECT_FALSE(Gui_ButtonPressed(86));
+  App_SetDirectoryOverride(AppDir().c_str());
+  EXPECT_FALSE(FileExists(AppFile("ACCOUNTS.DBF")));
+}
+
+TEST_F(ShellStartup, ACancelledFirstAccountEndsInTheFatalErrorAndNothingMore) {
+  DialogAction cancel;
+  cancel.caption = "New User Account";
+  cancel.button = IDCANCEL;
+  Gui_Expect(cancel);
+  Gui_ExpectMessage("Fatal Error");
+  App_StartupAccount();
+  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_EQ(Gui_MessageTexts()[0], "WWW file could not be opened.");
+  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_EQ(Engine.state, nullptr);
+  EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
+  // The start-up did not go on to press the WWW button after the error.
+  EXPECT_FALSE(Gui_ButtonPressed(86));
+  EXPECT_FALSE(Gui_MenuChecked(40061));
+  Gui_Pump(20);
+  EXPECT_TRUE(Gui_QuitSeen());
+}
+
+TEST_F(ShellStartup, MissingWwwTablesAfterLoginAreFatalToo) {
+  StartFirstRun("Ed", "pw");
+  Restart();
+  for (const char *ext : {".DBF", ".FPT", ".CDX"}) {
+    std::string name = AppDir() + "1\\WWW1" + ext;
+    DeleteFileA(name.c_str());
+  }
+  DialogAction login;
+  login.caption = "Account Password";
+  login.texts = {{1013, "pw"}};
+  Gui_Expect(login);
+  Gui_ExpectMessage("Fatal Error");
+  App_StartupAccount();
+  EXPECT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_FALSE(Gui_ButtonPressed(86));
+  Gui_Pump(20);
+  EXPECT_TRUE(Gui_QuitSeen());
+}
+
+}  // namespace
