@@ -5,6 +5,8 @@
 #include "app/ui_seam.h"
 
 void App_FatalError(const char *text) {
+  // Once the shut-down has begun, nothing more is reported or closed.
+  if (ShutdownBegun) return;
   Ui_MessageBox(text, "Fatal Error", UI_MB_ICONERROR);
   ShutdownBegun = true;
   Ui_RequestClose();

@@ -6,7 +6,7 @@
 // ShutdownBegun and asks the main window to close, which runs the
 // shut-down sequence at once. The caller then returns without further
 // work, and so does every caller above it: each checks ShutdownBegun after
-// a call that can end this way.
+// a call that can end this way. Once ShutdownBegun is set, it does nothing.
 void App_FatalError(const char *text);
 
 #endif

@@ -48,6 +48,7 @@ bool OpenInto(const SectionInfo &info, const std::string &path,
 }  // namespace
 
 void Section_CreateTables(AccountId accountId) {
+  if (ShutdownBegun) return;
   std::string directory;
   if (!App_AccountDirectory(accountId, &directory)) return;
   App_CreateDirectory(directory.c_str());
@@ -74,6 +75,7 @@ void Section_CreateTables(AccountId accountId) {
 }
 
 bool Account_OpenFile(SectionCode code, AccountId accountId) {
+  if (ShutdownBegun) return false;
   if (accountId <= 0 || accountId > ACCOUNT_ID_MAX) {
     Ui_MessageBox("Account_OpenFile( ) invalid acctID.", "Account ID Error",
                   UI_MB_OK);

@@ -20,7 +20,7 @@ void Section_CreateTables(AccountId accountId);
 // is closed again and leaves the state's table null: for the WWW section the
 // program ends ("WWW file could not be opened.", check ShutdownBegun), for
 // the others the user is told which section's table could not be opened.
-// True when the table is open.
+// True when the table is open. Nothing once the shut-down has begun.
 bool Account_OpenFile(SectionCode code, AccountId accountId);
 
 // Closes the section's table if it is open (a changed record is written

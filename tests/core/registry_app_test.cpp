@@ -30,6 +30,10 @@ TEST(AppFatalTest, ShowsTheTextThenClosesTheProgram) {
   EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
   EXPECT_TRUE(ShutdownBegun);
   EXPECT_EQ(Ui_CloseRequests(), 1);
+  // A second report during the shut-down shows nothing more.
+  App_FatalError("Another one.");
+  EXPECT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_CloseRequests(), 1);
   ShutdownBegun = false;
 }
 

@@ -278,6 +278,11 @@ TEST_F(SectionTablesTest, MissingWwwTableEndsTheProgram) {
   EXPECT_TRUE(ShutdownBegun);
   EXPECT_EQ(Ui_CloseRequests(), 1);
   EXPECT_FALSE(Section_IsOpen('V'));
+  // After it nothing of the tables is touched any more.
+  Section_CreateTables(1);
+  EXPECT_FALSE(fs::exists(dir.path() + "1"));
+  EXPECT_FALSE(Account_OpenFile('W', 1));
+  EXPECT_EQ(Ui_RecordedMessages().size(), 1u);
 }
 
 // Ways a section table can be unusable, each applied to an account's
@@ -384,13 +389,13 @@ TEST_F(DamagedSectionTest, DamagedWwwTableIsFatalAndLeftAsItIs) {
   for (int k = DAMAGE_GARBAGE; k <= DAMAGE_MISSING_FILE; ++k) {
     SCOPED_TRACE(kDamageNames[k]);
     Restart();
+    ShutdownBegun = false;
     fs::remove_all(dir.path() + "8");
     Section_CreateTables(8);
     const std::string dbf = Damage('V', static_cast<DamageKind>(k));
     const std::string before = Snapshot(dbf);
     Ui_RecordedMessages().clear();
     Ui_CloseRequests() = 0;
-    ShutdownBegun = false;
 
     EXPECT_FALSE(Account_OpenFile('V', 8));
     EXPECT_FALSE(Section_IsOpen('V'));
