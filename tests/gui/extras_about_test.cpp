@@ -91,6 +91,30 @@ TEST_F(AboutTest, ControlsAndDone) {
   EXPECT_TRUE(Opened.empty());
 }
 
+// Done, the close box and Esc end the About box without a question.
+TEST_F(AboutTest, EveryWayOfClosing) {
+  struct Way {
+    const char *name;
+    int button;
+    bool closeBox;
+  };
+  for (Way way : {Way{"Done", IDOK, false}, Way{"close box", 0, true},
+                  Way{"Esc", IDCANCEL, false}}) {
+    SCOPED_TRACE(way.name);
+    DialogAction action;
+    action.caption = kCaption;
+    action.button = way.button;
+    action.before = [&](HWND dialog) {
+      if (way.closeBox) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    };
+    Gui_Expect(action);
+    EXPECT_EQ(Extras_RunDialog(IDD_ABOUT, AboutDialog), 0);
+  }
+  EXPECT_EQ(SeenCaptions(),
+            (std::vector<std::string>{kCaption, kCaption, kCaption}));
+  EXPECT_TRUE(Opened.empty());
+}
+
 // The web button closes the About box first; answering No to the question
 // starts nothing and shows nothing more.
 TEST_F(AboutTest, WebButtonThenNoStartsNothing) {
