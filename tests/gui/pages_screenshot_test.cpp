@@ -1,0 +1,36 @@
+// A picture of the main window with each section's page on it, kept as an
+// artefact of the run (screenshots/page_<stem>.bmp beside the test program)
+// for a person to look at.
+#include "tests/gui/pages_fixture.h"
+
+#include <commctrl.h>
+
+TEST_F(PagesTest, ScreenshotOfEveryPage) {
+  ShowWindow(MainWindow, SW_SHOW);
+  SetForegroundWindow(MainWindow);
+  for (SectionCode code : PageCreationOrder) {
+    const SectionInfo *info = Section_Info(code);
+    PageRecord record = {{"KEYWORD", std::string("Sample ") + info->title}};
+    const PageLayout *layout = Page_Layout(code);
+    for (int i = 0; i < layout->count; ++i) {
+      const PageBinding &b = layout->bindings[i];
+      record[b.field] = b.scrambled ? Text_Scramble("secret", ACCOUNT)
+                        : b.memo    ? "A note,\r\non two lines."
+                                    : std::string("sample ") + b.field;
+    }
+    Seed(code, {record});
+    HidePasswords = code == '[' ? 1 : 0;  // one page shows the mask
+    Section_Activate(code);
+    SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(1, 0));
+    RedrawWindow(MainWindow, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Gui_Pump(60);
+    EXPECT_NE(Gui_SaveScreenshot(MainWindow, std::string("page_") + info->stem),
+              "")
+        << info->stem;
+    Section_Deactivate(code);
+    SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(0, 0));
+  }
+  HidePasswords = 0;
+  CurrentSection = SECTION_NONE;
+}
