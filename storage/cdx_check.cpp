@@ -91,6 +91,7 @@ std::string CdxCheck_Node(Walk *w, uint32_t offset, int depth, bool isRoot,
 
 std::string CdxCheck_Tree(CdxTree *tree, CdxTreeStats *stats,
                           std::vector<uint32_t> *pages) {
+  if (!Cdx_Flush(tree->file)) return "pending pages could not be written";
   CdxTreeStats local;
   Walk w;
   w.tree = tree;
@@ -117,6 +118,7 @@ std::string CdxCheck_Tree(CdxTree *tree, CdxTreeStats *stats,
 std::string CdxCheck_Index(IndexFile *index) {
   CdxFile *file = Index_FileOf(index);
   if (!file) return "no index";
+  if (!Cdx_Flush(file)) return "pending pages could not be written";
   std::vector<uint32_t> pages = {0, CDX_PAGE};
   std::string problem =
       CdxCheck_Tree(Index_DirectoryTree(index), nullptr, &pages);

@@ -85,8 +85,8 @@ CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
   node->attributes = attributes;
   node->keyLength = shape.length;
   node->character = shape.character;
-  node->dirty = true;
   CdxNode *raw = node.get();
+  Cdx_MarkDirty(file, raw);
   file->nodes[offset] = std::move(node);
   return raw;
 }
@@ -107,17 +107,23 @@ void Cdx_SetWord(CdxFile *file, uint64_t offset, uint32_t value) {
   file->pendingWords[offset] = value;
 }
 
+void Cdx_MarkDirty(CdxFile *file, CdxNode *node) {
+  if (node->dirty) return;
+  node->dirty = true;
+  file->dirtyNodes.push_back(node->offset);
+}
+
 bool Cdx_Flush(CdxFile *file) {
   bool ok = true;
   // Pages in offset order, so appended pages extend the file in turn.
-  std::vector<CdxNode *> dirty;
-  for (auto &entry : file->nodes) {
-    if (entry.second->dirty) dirty.push_back(entry.second.get());
-  }
-  std::sort(dirty.begin(), dirty.end(), [](const CdxNode *a, const CdxNode *b) {
-    return a->offset < b->offset;
-  });
-  for (CdxNode *node : dirty) {
+  std::sort(file->dirtyNodes.begin(), file->dirtyNodes.end());
+  file->dirtyNodes.erase(
+      std::unique(file->dirtyNodes.begin(), file->dirtyNodes.end()),
+      file->dirtyNodes.end());
+  for (uint32_t offset : file->dirtyNodes) {
+    auto it = file->nodes.find(offset);
+    if (it == file->nodes.end() || !it->second->dirty) continue;  // freed
+    CdxNode *node = it->second.get();
     unsigned char page[CDX_PAGE];
     CdxKeyShape shape;
     shape.length = node->keyLength;
@@ -126,6 +132,7 @@ bool Cdx_Flush(CdxFile *file) {
     if (!Cdx_Write(file, node->offset, page, sizeof page)) ok = false;
     node->dirty = false;
   }
+  file->dirtyNodes.clear();
   for (auto &word : file->pendingWords) {
     unsigned char bytes[4];
     Cdx_PutLE32(bytes, word.second);
@@ -138,5 +145,6 @@ bool Cdx_Flush(CdxFile *file) {
 
 void Cdx_DropCache(CdxFile *file) {
   file->nodes.clear();
+  file->dirtyNodes.clear();
   file->pendingWords.clear();
 }

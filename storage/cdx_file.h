@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // Page I/O since the process started (all index files together).
 struct CdxIoCounters {
@@ -28,8 +29,12 @@ struct CdxFile {
   bool failed = false;           // a write failed or damage was found
   size_t cacheLimit = 16384;     // decoded nodes kept between changes
   std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> nodes;
+  std::vector<uint32_t> dirtyNodes;           // offsets, for the flush
   std::map<uint64_t, uint32_t> pendingWords;  // header fields to write
 };
+
+// Marks a cached node as changed, to be written at the next flush.
+void Cdx_MarkDirty(CdxFile *file, CdxNode *node);
 
 // Whether offset can be a node page of this file (a multiple of 512, not
 // the file header, inside the file).

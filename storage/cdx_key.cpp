@@ -45,3 +45,13 @@ std::string CdxKey_OfRecord(const Expr &expr, unsigned length,
   if (expr.type == EXPR_CHAR) return CdxKey_FromText(v.text, length);
   return CdxKey_FromNumber(v.number);
 }
+
+void CdxKey_Into(const Expr &expr, unsigned length, const unsigned char *record,
+                 std::string *key) {
+  if (expr.plainField && expr.length == length) {
+    key->assign(reinterpret_cast<const char *>(record + expr.fieldOffset),
+                length);
+    return;
+  }
+  *key = CdxKey_OfRecord(expr, length, record);
+}

@@ -26,4 +26,8 @@ std::string CdxKey_FromNumber(double value);
 std::string CdxKey_OfRecord(const Expr &expr, unsigned length,
                             const unsigned char *record);
 
+// The same into *key, reusing its storage.
+void CdxKey_Into(const Expr &expr, unsigned length, const unsigned char *record,
+                 std::string *key);
+
 #endif

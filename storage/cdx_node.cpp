@@ -106,9 +106,53 @@ size_t CdxInterior_Capacity(unsigned keyLength) {
   return CDX_INTERIOR_SPACE / (keyLength + 8);
 }
 
+void CdxLeaf_NoteInsert(CdxNode *node, const CdxKeyShape &shape, size_t i) {
+  if (!node->sizeKnown) return;
+  const char *prev = i ? node->KeyAt(i - 1) : nullptr;
+  const char *key = node->KeyAt(i);
+  const char *next = i + 1 < node->Count() ? node->KeyAt(i + 1) : nullptr;
+  size_t add = CdxLeaf_Stored(prev, key, shape);
+  if (next) {
+    add += CdxLeaf_Stored(key, next, shape);
+    node->storedBytes -= CdxLeaf_Stored(prev, next, shape);
+  }
+  node->storedBytes += add;
+  node->maxRecNo = std::max(node->maxRecNo, node->recNos[i]);
+}
+
+void CdxLeaf_NoteRemove(CdxNode *node, const CdxKeyShape &shape, size_t i) {
+  if (!node->sizeKnown) return;
+  if (node->recNos[i] == node->maxRecNo) {
+    node->sizeKnown = false;
+    return;
+  }
+  const char *prev = i ? node->KeyAt(i - 1) : nullptr;
+  const char *key = node->KeyAt(i);
+  const char *next = i + 1 < node->Count() ? node->KeyAt(i + 1) : nullptr;
+  node->storedBytes -= CdxLeaf_Stored(prev, key, shape);
+  if (next) {
+    node->storedBytes -= CdxLeaf_Stored(key, next, shape);
+    node->storedBytes += CdxLeaf_Stored(prev, next, shape);
+  }
+}
+
 bool CdxNode_Fits(const CdxNode &node, const CdxKeyShape &shape) {
-  if (node.IsLeaf())
-    return CdxLeaf_Bytes(node, shape, 0, node.Count()) <= CDX_LEAF_SPACE;
+  if (node.IsLeaf()) {
+    CdxNode &n = const_cast<CdxNode &>(node);
+    if (!n.sizeKnown) {
+      n.storedBytes = 0;
+      n.maxRecNo = 0;
+      for (size_t i = 0; i < n.Count(); ++i) {
+        n.storedBytes +=
+            CdxLeaf_Stored(i ? n.KeyAt(i - 1) : nullptr, n.KeyAt(i), shape);
+        n.maxRecNo = std::max(n.maxRecNo, n.recNos[i]);
+      }
+      n.sizeKnown = true;
+    }
+    return n.Count() * CdxLeaf_Widths(shape.length, n.maxRecNo).bytes +
+               n.storedBytes <=
+           CDX_LEAF_SPACE;
+  }
   return node.Count() <= CdxInterior_Capacity(shape.length);
 }
 

@@ -34,6 +34,11 @@ struct CdxNode {
   std::vector<uint32_t> children;  // interior nodes only
   std::string keys;                // count x keyLength bytes
   bool dirty = false;
+  // A leaf's stored key bytes and highest record number, kept up to date
+  // by single inserts and removals; recomputed when sizeKnown is false.
+  bool sizeKnown = false;
+  size_t storedBytes = 0;
+  uint32_t maxRecNo = 0;
 
   size_t Count() const { return recNos.size(); }
   bool IsLeaf() const { return (attributes & CDX_ATTR_LEAF) != 0; }
@@ -65,6 +70,12 @@ unsigned CdxLeaf_Stored(const char *previous, const char *key,
 // key bytes); a node fits when this is at most CDX_LEAF_SPACE.
 size_t CdxLeaf_Bytes(const CdxNode &node, const CdxKeyShape &shape, size_t from,
                      size_t to);
+
+// Adds to / removes from a leaf the entry at i (the keys and record
+// numbers already changed for an insert, not yet for a removal), keeping
+// its size figures.
+void CdxLeaf_NoteInsert(CdxNode *node, const CdxKeyShape &shape, size_t i);
+void CdxLeaf_NoteRemove(CdxNode *node, const CdxKeyShape &shape, size_t i);
 
 // Entries an interior node of this key length holds.
 size_t CdxInterior_Capacity(unsigned keyLength);

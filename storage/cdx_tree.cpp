@@ -91,7 +91,8 @@ void CdxTree_InsertChildEntry(CdxNode *parent, size_t i, const CdxNode &child) {
                           child.offset);
 }
 
-void CdxTree_EraseEntry(CdxNode *node, size_t i) {
+void CdxTree_EraseEntry(CdxTree *tree, CdxNode *node, size_t i) {
+  if (node->IsLeaf()) CdxLeaf_NoteRemove(node, tree->shape, i);
   unsigned k = node->keyLength;
   node->keys.erase(i * k, k);
   node->recNos.erase(node->recNos.begin() + static_cast<long>(i));
@@ -102,6 +103,7 @@ void CdxTree_EraseEntry(CdxNode *node, size_t i) {
 // Moves entries [from, end) of a to the end of b.
 void CdxTree_MoveTail(CdxNode *a, size_t from, CdxNode *b) {
   unsigned k = a->keyLength;
+  a->sizeKnown = b->sizeKnown = false;
   b->keys.append(a->keys, from * k, std::string::npos);
   b->recNos.insert(b->recNos.end(), a->recNos.begin() + static_cast<long>(from),
                    a->recNos.end());
@@ -115,9 +117,14 @@ void CdxTree_MoveTail(CdxNode *a, size_t from, CdxNode *b) {
 }
 
 bool CdxTree_Underflows(const CdxTree *tree, const CdxNode &node) {
-  if (node.IsLeaf())
-    return CdxLeaf_Bytes(node, tree->shape, 0, node.Count()) * 3 <
+  if (node.IsLeaf()) {
+    CdxNode_Fits(node, tree->shape);  // brings the size figures up to date
+    return (node.Count() *
+                CdxLeaf_Widths(tree->shape.length, node.maxRecNo).bytes +
+            node.storedBytes) *
+               3 <
            CDX_LEAF_SPACE;
+  }
   return node.Count() * 3 < CdxInterior_Capacity(tree->shape.length);
 }
 
@@ -152,14 +159,14 @@ void CdxTree_Unlink(CdxTree *tree, CdxNode *node) {
     CdxNode *l = CdxTree_Node(tree, node->left);
     if (l) {
       l->right = node->right;
-      l->dirty = true;
+      Cdx_MarkDirty(tree->file, l);
     }
   }
   if (node->right != CDX_NONE) {
     CdxNode *r = CdxTree_Node(tree, node->right);
     if (r) {
       r->left = node->left;
-      r->dirty = true;
+      Cdx_MarkDirty(tree->file, r);
     }
   }
 }
@@ -184,10 +191,11 @@ CdxNode *CdxTree_Split(CdxTree *tree, CdxNode *node, bool atEnd) {
     CdxNode *r = CdxTree_Node(tree, node->right);
     if (!r) return nullptr;
     r->left = sib->offset;
-    r->dirty = true;
+    Cdx_MarkDirty(tree->file, r);
   }
   node->right = sib->offset;
-  node->dirty = sib->dirty = true;
+  Cdx_MarkDirty(tree->file, node);
+  Cdx_MarkDirty(tree->file, sib);
   return sib;
 }
 
@@ -204,12 +212,12 @@ int CdxTree_Join(CdxTree *tree, CdxNode *parent, size_t li, CdxNode *left,
       CdxNode *r = CdxTree_Node(tree, right->right);
       if (!r) return e4index;
       r->left = left->offset;
-      r->dirty = true;
+      Cdx_MarkDirty(tree->file, r);
     }
     Cdx_FreeNode(tree->file, right);
-    CdxTree_EraseEntry(parent, li + 1);
+    CdxTree_EraseEntry(tree, parent, li + 1);
     CdxTree_SetMax(parent, li, *left);
-    left->dirty = true;
+    Cdx_MarkDirty(tree->file, left);
     return 0;
   }
   size_t cut = CdxTree_BalancedCut(tree, *left);
@@ -217,7 +225,8 @@ int CdxTree_Join(CdxTree *tree, CdxNode *parent, size_t li, CdxNode *left,
   CdxTree_MoveTail(left, cut, right);
   CdxTree_SetMax(parent, li, *left);
   CdxTree_SetMax(parent, li + 1, *right);
-  left->dirty = right->dirty = true;
+  Cdx_MarkDirty(tree->file, left);
+  Cdx_MarkDirty(tree->file, right);
   return 0;
 }
 
@@ -239,7 +248,7 @@ int CdxTree_FixRoot(CdxTree *tree, CdxNode *node, bool atEnd) {
     if (!node->IsLeaf() && node->Count() == 0) {
       node->attributes = CDX_ATTR_ROOT | CDX_ATTR_LEAF;
       node->left = node->right = CDX_NONE;
-      node->dirty = true;
+      Cdx_MarkDirty(tree->file, node);
       return 0;
     }
     if (!node->IsLeaf() && node->Count() == 1) {
@@ -248,7 +257,7 @@ int CdxTree_FixRoot(CdxTree *tree, CdxNode *node, bool atEnd) {
       Cdx_FreeNode(tree->file, node);
       child->attributes |= CDX_ATTR_ROOT;
       child->left = child->right = CDX_NONE;
-      child->dirty = true;
+      Cdx_MarkDirty(tree->file, child);
       tree->root = child->offset;
       Cdx_SetWord(tree->file, tree->header, tree->root);
       node = child;
@@ -270,7 +279,7 @@ int CdxTree_Propagate(CdxTree *tree, std::vector<PathStep> &path, CdxNode *node,
     if (node->Count() == 0) {
       CdxTree_Unlink(tree, node);
       Cdx_FreeNode(tree->file, node);
-      CdxTree_EraseEntry(parent, i);
+      CdxTree_EraseEntry(tree, parent, i);
       changed = true;
     } else if (!CdxNode_Fits(*node, tree->shape)) {
       CdxNode *sib = CdxTree_Split(tree, node, atEnd);
@@ -293,7 +302,7 @@ int CdxTree_Propagate(CdxTree *tree, std::vector<PathStep> &path, CdxNode *node,
       changed = true;
     }
     if (!changed) return 0;
-    parent->dirty = true;
+    Cdx_MarkDirty(tree->file, parent);
     node = parent;
   }
   return CdxTree_FixRoot(tree, node, atEnd);
@@ -378,7 +387,8 @@ int CdxTree_Insert(CdxTree *tree, const char *key, uint32_t recNo) {
     return 0;
   leaf->keys.insert(j * k, key, k);
   leaf->recNos.insert(leaf->recNos.begin() + static_cast<long>(j), recNo);
-  leaf->dirty = true;
+  CdxLeaf_NoteInsert(leaf, tree->shape, j);
+  Cdx_MarkDirty(tree->file, leaf);
   ++tree->version;
   bool atEnd = j + 1 == leaf->Count();
   for (const PathStep &step : path) {
@@ -396,8 +406,8 @@ int CdxTree_Remove(CdxTree *tree, const char *key, uint32_t recNo) {
       Cdx_CompareEntry(leaf->KeyAt(j), leaf->recNos[j], key, recNo,
                        tree->shape.length) != 0)
     return r4eof;
-  CdxTree_EraseEntry(leaf, j);
-  leaf->dirty = true;
+  CdxTree_EraseEntry(tree, leaf, j);
+  Cdx_MarkDirty(tree->file, leaf);
   ++tree->version;
   return CdxTree_Propagate(tree, path, leaf, false, true);
 }

@@ -608,6 +608,8 @@ std::unique_ptr<Expr> Expr_Parse(const std::string &text,
   std::unique_ptr<Expr> e(new Expr);
   e->type = root->type;
   e->length = root->length;
+  e->plainField = root->kind == NODE_FIELD && root->type == EXPR_CHAR;
+  e->fieldOffset = root->offset;
   e->root = std::move(root);
   e->source = text;
   return e;

@@ -31,6 +31,10 @@ struct Expr {
   ExprType type = EXPR_CHAR;
   unsigned length = 0;  // bytes of a character result (fixed per expression)
   std::string source;   // the text as given
+  // Set when the expression is one character field: its bytes are the
+  // value, which lets keys be taken without evaluating.
+  bool plainField = false;
+  unsigned fieldOffset = 0;
 };
 
 struct ExprValue {

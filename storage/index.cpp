@@ -22,6 +22,8 @@ namespace {
 const size_t kMaxTags = 256;
 // The value of the "being changed" mark.
 const uint32_t kChangingMark = 0x51564348u;  // "HCVQ"
+// Changed pages written together once this many are waiting.
+const size_t kFlushAfter = 2048;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ struct TAG4 {
   CdxPos cachePos;
   std::string cacheKey;
   uint32_t cacheRecNo = 0;
+  std::string stepKey;  // scratch for Tag_Step
   unsigned long cacheVersion = 0;
 };
 
@@ -90,7 +93,9 @@ std::unique_ptr<TAG4> Index_MakeTag(IndexFile *index, const std::string &name,
 }
 
 std::string Index_KeyOf(const TAG4 *tag, const unsigned char *record) {
-  return CdxKey_OfRecord(*tag->key, tag->tree.shape.length, record);
+  std::string key;
+  CdxKey_Into(*tag->key, tag->tree.shape.length, record, &key);
+  return key;
 }
 
 bool Index_Passes(const TAG4 *tag, const unsigned char *record) {
@@ -192,7 +197,13 @@ int Index_EnsureMarked(IndexFile *index) {
 // the mark for the next open.
 int Index_Finish(IndexFile *index, int rc) {
   if (rc == e4index) index->damaged = true;
-  if (!Cdx_Flush(&index->file) && rc == 0) rc = e4write;
+  // Changed pages stay in memory for a while: the mark on disk makes a
+  // crash before they are written a stale index, rebuilt at the next open.
+  CdxFile &file = index->file;
+  if ((file.dirtyNodes.size() >= kFlushAfter ||
+       file.nodes.size() > file.cacheLimit) &&
+      !Cdx_Flush(&file) && rc == 0)
+    rc = e4write;
   if (index->file.failed && rc == 0) rc = e4index;
   return rc;
 }
@@ -287,31 +298,22 @@ bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
   return true;
 }
 
-void Index_Remember(TAG4 *tag, const CdxPos &pos, const std::string &key,
-                    uint32_t recNo) {
-  tag->cached = true;
-  tag->cachePos = pos;
-  tag->cacheKey = key;
-  tag->cacheRecNo = recNo;
-  tag->cacheVersion = tag->tree.version;
-}
-
-// Turns a tree result at pos into a record number for the caller.
+// Turns a tree result at pos into a record number for the caller, and
+// remembers the position for the next step.
 int Index_Deliver(TAG4 *tag, int rc, const CdxPos &pos, long *recNo) {
+  tag->cached = false;
   if (rc == 0) {
-    std::string key;
     uint32_t r = 0;
-    rc = CdxTree_Entry(&tag->tree, pos, &key, &r);
+    rc = CdxTree_Entry(&tag->tree, pos, &tag->cacheKey, &r);
+    if (rc == 0 && (r == 0 || r > 0x7FFFFFFFu)) rc = e4index;
     if (rc == 0) {
-      if (r == 0 || r > 0x7FFFFFFFu) {
-        rc = e4index;
-      } else {
-        Index_Remember(tag, pos, key, r);
-        *recNo = static_cast<long>(r);
-      }
+      tag->cached = true;
+      tag->cachePos = pos;
+      tag->cacheRecNo = r;
+      tag->cacheVersion = tag->tree.version;
+      *recNo = static_cast<long>(r);
     }
   }
-  if (rc != 0) tag->cached = false;
   if (rc == e4index) tag->index->damaged = true;
   return rc;
 }
@@ -475,7 +477,8 @@ int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
              long *nextRecNo) {
   if (!tag || !record || !nextRecNo || recNo < 1) return e4param;
   bool forward = (direction > 0) != tag->descending;
-  std::string key = Index_KeyOf(tag, record);
+  CdxKey_Into(*tag->key, tag->tree.shape.length, record, &tag->stepKey);
+  const std::string &key = tag->stepKey;
   uint32_t r = static_cast<uint32_t>(recNo);
   CdxPos pos;
   int rc = 0;

@@ -1,0 +1,82 @@
+// Fuzzes the index through the engine: the input is a .dbf and a .cdx
+// (two little-endian bytes give the .dbf's length, the .cdx is the rest).
+// Each tag is walked both ways and sought; then one record is changed and
+// one appended, so that the upkeep runs over the same file.
+#include "storage/engine.h"
+#include "storage/osfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string Fuzz_Directory() {
+  static std::string dir;
+  if (dir.empty()) {
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/qvfuzzXXXXXX";
+    char *made = mkdtemp(&pattern[0]);
+    if (!made) std::abort();
+    dir = std::string(made) + "/";
+  }
+  return dir;
+}
+
+bool Fuzz_Write(const std::string &path, const uint8_t *data, size_t size) {
+  OsFile file;
+  if (!Os_Open(&file, path, OS_CREATE_TRUNCATE)) return false;
+  bool ok = size == 0 || Os_WriteAt(&file, 0, data, size);
+  Os_Close(&file);
+  return ok;
+}
+
+void Fuzz_Walk(DATA4 *data) {
+  long guard = d4recCount(data) + 2;
+  for (int rc = d4top(data); rc == 0 && guard > 0; rc = d4skip(data, 1))
+    --guard;
+  guard = d4recCount(data) + 2;
+  for (int rc = d4bottom(data); rc == 0 && guard > 0; rc = d4skip(data, -1))
+    --guard;
+  for (const char *text : {"", "a", "m", "KEY", "zzzzzzzz", "0"})
+    d4seek(data, text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
+  if (size < 2) return 0;
+  size_t dbfLength = bytes[0] | size_t(bytes[1]) << 8;
+  if (dbfLength > size - 2) return 0;
+  const std::string dir = Fuzz_Directory();
+  if (!Fuzz_Write(dir + "T.DBF", bytes + 2, dbfLength) ||
+      !Fuzz_Write(dir + "T.CDX", bytes + 2 + dbfLength, size - 2 - dbfLength))
+    return 0;
+  Os_Remove(dir + "T.FPT");
+  CODE4 code{};
+  if (code4init(&code) != 0) return 0;
+  code.errOpen = 0;
+  DATA4 *data = d4open(&code, (dir + "T").c_str());
+  if (data) {
+    for (int t = 0; t < 4; ++t) {
+      // The tags by the names the seeds use; others are looked up too.
+      static const char *const kNames[] = {"KEYWORD_TAG", "DOWN", "ONCE",
+                                           "NUM"};
+      TAG4 *tag = d4tag(data, kNames[t]);
+      if (!tag) continue;
+      d4tagSelect(data, tag);
+      Fuzz_Walk(data);
+    }
+    FIELD4 *field = d4field(data, "KEYWORD");
+    if (field && d4top(data) == 0) {
+      f4assign(field, "changed");
+      d4skip(data, 1);
+    }
+    if (field && d4appendBlank(data) == 0) f4assign(field, "appended");
+    d4close(data);
+  }
+  code4initUndo(&code);
+  return 0;
+}
