@@ -13,14 +13,26 @@
 
 namespace {
 
-std::string Fuzz_Directory() {
+std::string &Fuzz_DirectoryName() {
   static std::string dir;
+  return dir;
+}
+
+void Fuzz_RemoveDirectory() {
+  const std::string &dir = Fuzz_DirectoryName();
+  for (const char *name : {"T.DBF", "T.CDX", "T.FPT"}) Os_Remove(dir + name);
+  rmdir(dir.c_str());
+}
+
+std::string Fuzz_Directory() {
+  std::string &dir = Fuzz_DirectoryName();
   if (dir.empty()) {
     const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base ? base : "/tmp") + "/qvfuzzXXXXXX";
     char *made = mkdtemp(&pattern[0]);
     if (!made) std::abort();
     dir = std::string(made) + "/";
+    std::atexit(Fuzz_RemoveDirectory);
   }
   return dir;
 }
