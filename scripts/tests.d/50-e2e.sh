@@ -1,0 +1,40 @@
+# End-to-end under Wine and Xvfb: tests/e2e/e2e_driver.exe starts
+# Quorvane.exe in a fresh app folder and uses it from another process; after
+# each case tests/e2e/check_tables.py reads the tables with dbfread. The
+# cases run one after another (one copy per Wine prefix). Screenshots of the
+# window go to build/e2e/screenshots. About twenty seconds. The Debian
+# python3 runs the checker, as python3-dbfread is installed for it.
+source "$(dirname "$0")/../env.sh"
+qv_wine_prefix
+started_x=""
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  qv_start_x || exit 1
+  started_x=1
+fi
+e2e="$QV_BUILD/e2e"
+app="$e2e/app"
+shots="$e2e/screenshots"
+rm -rf "$app" "$shots"
+mkdir -p "$app" "$shots"
+cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
+for f in QUORHELP.DBF QUORHELP.FPT; do
+  [ -f "$QV_BUILD/native/help/$f" ] && cp "$QV_BUILD/native/help/$f" "$app/"
+done
+winapp="$(winepath -w "$app" 2>/dev/null)"
+passed=0
+failed=0
+for case in first-start restart-login second-copy close-box-edit; do
+  timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "$case" "$winapp" "$shots" \
+    2>&1 | tr -d '\r'
+  status=${PIPESTATUS[0]}
+  # Wait for every process of the prefix (the program among them) to end.
+  timeout 30 wineserver -w 2>/dev/null
+  if [ "$status" -eq 0 ] && /usr/bin/python3 "$QV_ROOT/tests/e2e/check_tables.py" "$case" "$app"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+done
+echo "e2e: $passed cases passed, $failed failed; screenshots in $shots"
+[ -n "$started_x" ] && qv_stop_x
+[ "$failed" -eq 0 ]

@@ -1,0 +1,472 @@
+// The end-to-end driver: starts Quorvane.exe in an app folder and uses it
+// from this other process as a person would, through window messages only:
+// the main window found by its class "Quorvane.exe", dialogs by class
+// "#32770" and caption, commands posted, texts set with WM_SETTEXT, buttons
+// pressed with BM_CLICK, message-box texts read from static control 0xFFFF.
+//
+//   e2e_driver.exe CASE APPDIR SHOTDIR
+//
+// APPDIR holds Quorvane.exe (a Windows path); SHOTDIR (a Unix path) gets
+// the screenshots, taken with ImageMagick's import on the X display. The
+// tables are checked afterwards by tests/e2e/check_tables.py.
+#include "resources/resource.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Failures = 0;
+
+#define CHECK(cond)                                           \
+  do {                                                        \
+    if (!(cond)) {                                            \
+      std::printf("  FAILED line %d: %s\n", __LINE__, #cond); \
+      ++Failures;                                             \
+    }                                                         \
+  } while (0)
+#define CHECK_EQ_STR(a, b)                                             \
+  do {                                                                 \
+    std::string va = (a), vb = (b);                                    \
+    if (va != vb) {                                                    \
+      std::printf("  FAILED line %d: %s is \"%s\", expected \"%s\"\n", \
+                  __LINE__, #a, va.c_str(), vb.c_str());               \
+      ++Failures;                                                      \
+    }                                                                  \
+  } while (0)
+
+std::string AppDir;   // Windows path, ends with a backslash
+std::string ShotDir;  // Unix path
+
+// One section: its Navigation command, the page control the test fills and
+// the text it puts there.
+struct Section {
+  const char *name;
+  int command;
+  int field;
+  const char *keyword;
+  const char *text;
+};
+
+const Section kSections[] = {
+    {"www", IDM_NAV_WWW, 1026, "Web mail", "https://mail.example.org"},
+    {"mail", IDM_NAV_MAIL, 1033, "Home e-mail", "Example Provider"},
+    {"cc", IDM_NAV_CC, 1046, "Visa", "4111 1111 1111 1111"},
+    {"cdkey", IDM_NAV_CDKEY, 1022, "Game", "ABCD-EFGH-IJKL"},
+    {"sn", IDM_NAV_SN, 1054, "Editor", "SN-0042"},
+    {"bank", IDM_NAV_BANK, 1065, "Savings", "First Example Bank"},
+    {"combo", IDM_NAV_COMBO, 1058, "Bike lock", "12-34-56"},
+    {"notes", IDM_NAV_NOTES, 1101, "Ideas", "A note\r\nwith two lines"},
+    {"phone", IDM_NAV_PHONE, 1102, "Doctor", "Smith"},
+};
+const int kWwwPassword = 1028;
+const char kWwwPasswordText[] = "p4ss-word";
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs = 10000) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+std::string TextOf(HWND window) {
+  char text[6000] = {};
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text,
+                      reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                      &got);
+  return text;
+}
+
+void SetText(HWND window, const std::string &text) {
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                      5000, &got);
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+HWND MainWindow() { return FindWindowA("Quorvane.exe", nullptr); }
+
+struct DialogSearch {
+  std::string caption;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialogProc(HWND window, LPARAM param) {
+  DialogSearch *s = reinterpret_cast<DialogSearch *>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == "#32770" &&
+      TextOf(window) == s->caption) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindDialog(const std::string &caption, DWORD pid) {
+  DialogSearch s = {caption, pid, nullptr};
+  EnumWindows(FindDialogProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs = 10000) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindDialog(caption, pid)) != nullptr; },
+          timeoutMs);
+  if (found == nullptr) std::printf("  no dialog \"%s\"\n", caption.c_str());
+  return found;
+}
+
+bool WaitGone(HWND window) {
+  return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+void Click(HWND dialog, int id) {
+  PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+// Answers the message box under caption with button; returns its text.
+std::string AnswerMessage(const std::string &caption, DWORD pid,
+                          int button = IDOK) {
+  HWND box = WaitDialog(caption, pid);
+  if (box == nullptr) return "<no message box>";
+  std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+  Click(box, button);
+  WaitGone(box);
+  return text;
+}
+
+void Command(int id) {
+  PostMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+struct PageSearch {
+  HWND parent;
+  HWND found;
+};
+
+BOOL CALLBACK FindPageProc(HWND window, LPARAM param) {
+  PageSearch *s = reinterpret_cast<PageSearch *>(param);
+  if (GetParent(window) == s->parent && ClassOf(window) == "#32770" &&
+      IsWindowVisible(window)) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND VisiblePage() {
+  PageSearch s = {MainWindow(), nullptr};
+  EnumChildWindows(s.parent, FindPageProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND KeywordList() {
+  return FindWindowExA(MainWindow(), nullptr, "ComboBox", nullptr);
+}
+
+// Switches to a section and waits until its page (the one holding its
+// field) is shown.
+HWND ShowSection(const Section &s) {
+  Command(s.command);
+  HWND page = nullptr;
+  WaitFor([&] {
+    page = VisiblePage();
+    return page != nullptr && GetDlgItem(page, s.field) != nullptr;
+  });
+  if (page == nullptr || GetDlgItem(page, s.field) == nullptr) {
+    std::printf("  section %s not shown\n", s.name);
+    return nullptr;
+  }
+  return page;
+}
+
+bool IsReadOnly(HWND edit) {
+  return (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
+}
+
+// The size of a file, -1 when there is none.
+long long FileSize(const std::string &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Runs import on the X display. Wine starts a Unix program without a
+// process handle to wait on, so the picture is awaited as a file whose size
+// has stopped changing.
+void Screenshot(const std::string &name) {
+  Sleep(300);  // let the window paint
+  std::string target = ShotDir + "/" + name + ".png";
+  std::string winTarget = "Z:" + target;
+  for (char &c : winTarget)
+    if (c == '/') c = '\\';
+  DeleteFileA(winTarget.c_str());
+  std::string command = "/usr/bin/import -window root " + target;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &si, &pi)) {
+    std::printf("  screenshot %s not taken (error %lu)\n", name.c_str(),
+                GetLastError());
+    return;
+  }
+  if (pi.hProcess != nullptr) CloseHandle(pi.hProcess);
+  if (pi.hThread != nullptr) CloseHandle(pi.hThread);
+  long long last = -1;
+  bool done = WaitFor(
+      [&] {
+        long long size = FileSize(winTarget);
+        bool stable = size > 0 && size == last;
+        last = size;
+        if (!stable) Sleep(150);
+        return stable;
+      },
+      15000);
+  if (!done) std::printf("  screenshot %s did not appear\n", name.c_str());
+}
+
+struct Program {
+  PROCESS_INFORMATION pi = {};
+  bool started = false;
+};
+
+Program Start() {
+  Program p;
+  std::string exe = AppDir + "Quorvane.exe";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  p.started = CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0,
+                             nullptr, AppDir.c_str(), &si, &p.pi) != 0;
+  if (!p.started) std::printf("  could not start %s\n", exe.c_str());
+  return p;
+}
+
+// Waits for the program to end; its exit code, or -1 when it did not end.
+long WaitExit(Program &p, int timeoutMs = 15000) {
+  if (!p.started) return -1;
+  if (WaitForSingleObject(p.pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+    std::printf("  the program did not end: ending it\n");
+    TerminateProcess(p.pi.hProcess, 99);
+    WaitForSingleObject(p.pi.hProcess, 5000);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(p.pi.hProcess, &code);
+  CloseHandle(p.pi.hProcess);
+  CloseHandle(p.pi.hThread);
+  p.started = false;
+  return static_cast<long>(code);
+}
+
+// Logs in at the start-up prompt with password.
+bool Login(Program &p, const char *password) {
+  HWND prompt = WaitDialog("Account Password", p.pi.dwProcessId);
+  if (prompt == nullptr) return false;
+  SetText(GetDlgItem(prompt, 1013), password);
+  Click(prompt, IDOK);
+  return WaitGone(prompt);
+}
+
+bool WaitTitle(const std::string &title) {
+  bool ok = WaitFor([&] { return TextOf(MainWindow()) == title; });
+  if (!ok) std::printf("  title is \"%s\"\n", TextOf(MainWindow()).c_str());
+  return ok;
+}
+
+// ---- the cases ----
+
+// A first start in an empty folder: the account is created, and a record
+// is added in each of the nine sections; Exit.
+void Case_FirstStart() {
+  Program p = Start();
+  DWORD pid = p.pi.dwProcessId;
+  HWND dialog = WaitDialog("New User Account", pid);
+  CHECK(dialog != nullptr);
+  if (dialog == nullptr) return;
+  CHECK(IsWindowVisible(MainWindow()));
+  Screenshot("01-new-account");
+  SetText(GetDlgItem(dialog, 1008), "Alice");
+  SetText(GetDlgItem(dialog, 1009), "open sesame");
+  SetText(GetDlgItem(dialog, 1010), "open sesame");
+  Click(dialog, IDOK);
+  CHECK(WaitGone(dialog));
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  int shot = 2;
+  for (const Section &s : kSections) {
+    HWND page = ShowSection(s);
+    CHECK(page != nullptr);
+    if (page == nullptr) continue;
+    Command(IDM_ADD_RECORD);
+    HWND ask = WaitDialog("Keyword / Title", pid);
+    CHECK(ask != nullptr);
+    if (ask == nullptr) continue;
+    SetText(GetDlgItem(ask, 1031), s.keyword);
+    Click(ask, IDOK);
+    CHECK(WaitGone(ask));
+    HWND field = GetDlgItem(page, s.field);
+    CHECK(WaitFor([&] { return !IsReadOnly(field); }));
+    SetText(field, s.text);
+    if (s.command == IDM_NAV_WWW)
+      SetText(GetDlgItem(page, kWwwPassword), kWwwPasswordText);
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d-page-%s", shot++, s.name);
+    Screenshot(name);
+  }
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+}
+
+// A restart: a wrong password at the prompt leaves no account open; the
+// account is then opened with the right one, and every record is found.
+void Case_RestartLogin() {
+  Program p = Start();
+  DWORD pid = p.pi.dwProcessId;
+  CHECK(Login(p, "not the password"));
+  CHECK_EQ_STR(AnswerMessage("Password", pid), "Invalid Password");
+  CHECK(WaitTitle("Quorvane.exe"));
+  Screenshot("20-no-account");
+
+  Command(IDM_OPEN_ACCOUNT);
+  HWND open = WaitDialog("Open User Account", pid);
+  CHECK(open != nullptr);
+  if (open == nullptr) {
+    WaitExit(p, 0);
+    return;
+  }
+  HWND users = GetDlgItem(open, 1005);
+  CHECK(SendMessageA(users, LB_GETCOUNT, 0, 0) == 1);
+  SendMessageA(users, LB_SETCURSEL, 0, 0);
+  Click(open, 1003);
+  HWND prompt = WaitDialog("Account Password", pid);
+  CHECK(prompt != nullptr);
+  if (prompt != nullptr) {
+    SetText(GetDlgItem(prompt, 1013), "open sesame");
+    Click(prompt, IDOK);
+  }
+  CHECK_EQ_STR(AnswerMessage("Account Opened", pid),
+               "Alice's account is now active.");
+  CHECK(WaitGone(open));
+  CHECK(WaitTitle("Quorvane User: Alice"));
+
+  for (const Section &s : kSections) {
+    HWND page = ShowSection(s);
+    CHECK(page != nullptr);
+    if (page == nullptr) continue;
+    HWND list = KeywordList();
+    CHECK(SendMessageA(list, CB_GETCOUNT, 0, 0) == 1);
+    std::string entry = TextOf(list);
+    CHECK_EQ_STR(entry.substr(0, entry.find_last_not_of(' ') + 1), s.keyword);
+    CHECK_EQ_STR(TextOf(GetDlgItem(page, s.field)), s.text);
+    CHECK(IsReadOnly(GetDlgItem(page, s.field)));
+    if (s.command == IDM_NAV_WWW)
+      CHECK_EQ_STR(TextOf(GetDlgItem(page, kWwwPassword)), kWwwPasswordText);
+  }
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+}
+
+struct WindowCount {
+  DWORD pid;
+  int count;
+};
+
+BOOL CALLBACK CountWindowsProc(HWND window, LPARAM param) {
+  WindowCount *c = reinterpret_cast<WindowCount *>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == c->pid && IsWindowVisible(window)) ++c->count;
+  return TRUE;
+}
+
+int VisibleWindowsOf(DWORD pid) {
+  WindowCount c = {pid, 0};
+  EnumWindows(CountWindowsProc, reinterpret_cast<LPARAM>(&c));
+  return c.count;
+}
+
+// A second copy while one runs ends at once with exit code 0 and shows no
+// window; the first runs on.
+void Case_SecondCopy() {
+  Program first = Start();
+  CHECK(Login(first, "open sesame"));
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  Program second = Start();
+  DWORD secondPid = second.pi.dwProcessId;
+  long code = WaitExit(second, 10000);
+  CHECK(code == 0);
+  CHECK(VisibleWindowsOf(secondPid) == 0);
+  CHECK(FindDialog("Account Password", secondPid) == nullptr);
+  CHECK(IsWindowVisible(MainWindow()));
+  CHECK_EQ_STR(TextOf(MainWindow()), "Quorvane User: Alice");
+  Command(IDM_EXIT);
+  CHECK(WaitExit(first) == 0);
+}
+
+// The close box with an edit in progress: the edit is kept.
+void Case_CloseBoxEdit() {
+  Program p = Start();
+  CHECK(Login(p, "open sesame"));
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  HWND page = ShowSection(kSections[0]);
+  CHECK(page != nullptr);
+  if (page == nullptr) {
+    WaitExit(p, 0);
+    return;
+  }
+  Command(IDM_EDIT_RECORD);
+  HWND field = GetDlgItem(page, kSections[0].field);
+  CHECK(WaitFor([&] { return !IsReadOnly(field); }));
+  SetText(field, "https://edited.example.org/close-box");
+  Screenshot("30-editing-before-close");
+  PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  CHECK(WaitExit(p) == 0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 4) {
+    std::printf("usage: e2e_driver CASE APPDIR SHOTDIR\n");
+    return 2;
+  }
+  std::string name = argv[1];
+  AppDir = argv[2];
+  if (AppDir.back() != '\\') AppDir += '\\';
+  ShotDir = argv[3];
+  struct {
+    const char *name;
+    void (*run)();
+  } cases[] = {{"first-start", Case_FirstStart},
+               {"restart-login", Case_RestartLogin},
+               {"second-copy", Case_SecondCopy},
+               {"close-box-edit", Case_CloseBoxEdit}};
+  for (const auto &c : cases) {
+    if (name != c.name) continue;
+    std::printf("[ RUN  ] %s\n", c.name);
+    c.run();
+    std::printf("[ %s ] %s\n", Failures == 0 ? " OK " : "FAIL", c.name);
+    return Failures == 0 ? 0 : 1;
+  }
+  std::printf("no case %s\n", name.c_str());
+  return 2;
+}
