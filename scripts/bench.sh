@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmarks without sanitizers, optimised (build/bench), and
-# runs the table engine benchmark against SQLite. Arguments go to the
-# benchmark (record counts; default 1000 100000).
+# runs the table engine benchmark against SQLite, then the index benchmark.
+# Arguments go to the table engine benchmark (record counts; default 1000
+# 100000); QV_INDEX_BENCH_SIZES sets the index benchmark's record counts
+# (default 1000 100000 1000000; it checks the free disk space first).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 qv_configure "$QV_BUILD/bench" -DQV_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release
-cmake --build "$QV_BUILD/bench" -j "$QV_JOBS" --target engine_bench
+cmake --build "$QV_BUILD/bench" -j "$QV_JOBS" --target engine_bench index_bench
 "$QV_BUILD/bench/engine_bench" "$@"
+# shellcheck disable=SC2086
+"$QV_BUILD/bench/index_bench" ${QV_INDEX_BENCH_SIZES:-}
