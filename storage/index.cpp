@@ -477,17 +477,19 @@ int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
              long *nextRecNo) {
   if (!tag || !record || !nextRecNo || recNo < 1) return e4param;
   bool forward = (direction > 0) != tag->descending;
-  CdxKey_Into(*tag->key, tag->tree.shape.length, record, &tag->stepKey);
-  const std::string &key = tag->stepKey;
   uint32_t r = static_cast<uint32_t>(recNo);
   CdxPos pos;
   int rc = 0;
   bool exact = false;
+  // A record is in a tag at most once: when recNo is the entry handed out
+  // last and the tree has not changed since, that entry is where it is.
   if (tag->cached && tag->cacheVersion == tag->tree.version &&
-      tag->cacheRecNo == r && tag->cacheKey == key) {
+      tag->cacheRecNo == r) {
     pos = tag->cachePos;
     exact = true;
   } else {
+    CdxKey_Into(*tag->key, tag->tree.shape.length, record, &tag->stepKey);
+    const std::string &key = tag->stepKey;
     rc = CdxTree_LowerBound(&tag->tree, key.data(), r, &pos);
     if (rc == 0) {
       std::string found;

@@ -377,7 +377,10 @@ int main(int argc, char **argv) {
       continue;
     }
     Work w = MakeWork(n);
-    Times e = RunEngine(dir.string(), n, w);
+    // QV_INDEX_BENCH_ONLY=module runs the index module alone (profiling).
+    const char *only = std::getenv("QV_INDEX_BENCH_ONLY");
+    bool moduleOnly = only && std::string(only) == "module";
+    Times e = moduleOnly ? Times() : RunEngine(dir.string(), n, w);
     Times m = RunModule(dir.string(), n, w);
     Times s = RunSqlite(dir.string(), n, w);
     fs::remove_all(dir);
