@@ -293,3 +293,23 @@ TEST_F(PagesTest, CodesThatNameNoSectionDoNothing) {
     EXPECT_EQ(Page_Window(code), nullptr);
   }
 }
+
+// A section table that cannot be opened: the page shows nothing left from
+// an earlier account or record, and nothing is listed.
+TEST_F(PagesTest, UnopenableTableShowsABlankPage) {
+  Seed('X', {{{"KEYWORD", "Card"}, {"CARD_NUM", "4111 1111"}}});
+  Section_Activate('X');
+  EXPECT_EQ(Text('X', IDC_CC_CARD_NUM), "4111 1111");
+  Section_Deactivate('X');
+  ASSERT_TRUE(DeleteFileA((TableName('X') + ".dbf").c_str()) ||
+              DeleteFileA((TableName('X') + ".DBF").c_str()));
+  Gui_ExpectMessage("Section Table");
+  Section_Activate('X');
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_FALSE(Section_IsOpen('X'));
+  EXPECT_EQ(Text('X', IDC_CC_CARD_NUM), "");
+  EXPECT_EQ(SendMessageA(KeywordList, CB_GETCOUNT, 0, 0), 0);
+  Page_Save('X');
+  Section_Deactivate('X');
+  CurrentSection = SECTION_NONE;
+}
