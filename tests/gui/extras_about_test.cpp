@@ -184,7 +184,12 @@ TEST_F(AboutTest, MenuCommandsOpenTheExtras) {
 }
 
 TEST_F(AboutTest, OsInfoReportsThisSystem) {
-  Gui_ExpectMessage("OS Info");
+  DialogAction report;
+  report.caption = "OS Info";
+  report.before = [](HWND box) {
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);  // no owner window
+  };
+  Gui_Expect(report);
   SysInfo_Report();
   std::vector<std::string> texts = Gui_MessageTexts();
   ASSERT_EQ(texts.size(), 1u);
