@@ -1,5 +1,6 @@
 // The password generator: its character sets, lengths and random draws.
 #include "extras/password_gen.h"
+#include "extras/random_source.h"
 
 #include <gtest/gtest.h>
 
@@ -197,4 +198,27 @@ TEST_F(PasswordScripted, FailingSourceGivesTheEmptyText) {
   g_script = "1" + std::string(254, 'x') + "2";
   g_scriptAt = 0;
   EXPECT_STREQ(Password_Generate(PASSWORD_CHARSET_NUMBERS, 3), "");
+}
+
+// The system source fills large requests completely (the Windows version
+// asks in parts of 64 KiB): every byte value turns up, and two requests
+// differ.
+TEST(RandomSource, FillsLargeRequestsWithFreshBytes) {
+  std::vector<unsigned char> first(200000, 0), second(200000, 0);
+  ASSERT_TRUE(Random_FillSystem(first.data(), first.size()));
+  ASSERT_TRUE(Random_FillSystem(second.data(), second.size()));
+  EXPECT_NE(first, second);
+  std::vector<int> counts(256, 0);
+  for (unsigned char b : first) ++counts[b];
+  // About 781 of each value are expected.
+  for (int value = 0; value < 256; ++value)
+    EXPECT_GT(counts[value], 390) << "byte " << value;
+  // The tail of the request, past the last whole part, is filled too.
+  std::vector<int> tail(256, 0);
+  for (std::size_t i = first.size() - 4000; i < first.size(); ++i)
+    ++tail[first[i]];
+  int distinct = 0;
+  for (int n : tail) distinct += n > 0;
+  EXPECT_GT(distinct, 200);
+  EXPECT_TRUE(Random_FillSystem(first.data(), 0));
 }
