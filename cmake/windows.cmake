@@ -52,7 +52,8 @@ endif()
 file(GLOB QV_E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 if(QV_E2E_SOURCES)
   add_executable(e2e_driver ${QV_E2E_SOURCES})
-  target_link_libraries(e2e_driver PRIVATE ${QV_WIN_LIBS})
+  # The core too, for the benchmark fixtures it writes (tests/e2e/e2e_fill).
+  target_link_libraries(e2e_driver PRIVATE qcore ${QV_WIN_LIBS})
 endif()
 
 # The help table, built by the native build (QV_HELP_DIR, which

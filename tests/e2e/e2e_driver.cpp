@@ -10,11 +10,14 @@
 // the screenshots, taken with ImageMagick's import on the X display. The
 // tables are checked afterwards by tests/e2e/check_tables.py.
 #include "resources/resource.h"
+#include "tests/e2e/e2e_fill.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -442,6 +445,176 @@ void Case_CloseBoxEdit() {
   CHECK(WaitExit(p) == 0);
 }
 
+// ---- the benchmark (scripts/bench_gui.sh) ----
+
+double NowMs() {
+  static LARGE_INTEGER frequency = {};
+  if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return 1000.0 * static_cast<double>(now.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct VisibleSearch {
+  const char *cls;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisibleProc(HWND window, LPARAM param) {
+  VisibleSearch *s = reinterpret_cast<VisibleSearch *>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == s->cls) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Starts commandLine in folder and measures the time until a visible
+// top-level window of class cls belongs to it; -1 when none came.
+double TimeToWindow(const std::string &commandLine, const std::string &folder,
+                    const char *cls, Program *p) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  double start = NowMs();
+  p->started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
+                              nullptr, folder.c_str(), &si, &p->pi) != 0;
+  if (!p->started) return -1;
+  VisibleSearch s = {cls, p->pi.dwProcessId, nullptr};
+  while (s.found == nullptr && NowMs() - start < 20000) {
+    EnumWindows(FindVisibleProc, reinterpret_cast<LPARAM>(&s));
+    if (s.found == nullptr) Sleep(1);
+  }
+  return s.found != nullptr ? NowMs() - start : -1;
+}
+
+void EndNotepad(Program &p) {
+  HWND w = nullptr;
+  VisibleSearch s = {"Notepad", p.pi.dwProcessId, nullptr};
+  EnumWindows(FindVisibleProc, reinterpret_cast<LPARAM>(&s));
+  w = s.found;
+  if (w != nullptr) PostMessageA(w, WM_CLOSE, 0, 0);
+  WaitExit(p, 10000);
+}
+
+void EndAtPrompt(Program &p) {
+  HWND prompt = WaitDialog("Account Password", p.pi.dwProcessId);
+  if (prompt != nullptr) {
+    Click(prompt, IDCANCEL);
+    WaitGone(prompt);
+  }
+  Command(IDM_EXIT);
+  WaitExit(p);
+}
+
+// Sends a message to the program's window and measures until it returns
+// (the program has then done all its work for it).
+double TimeSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  double start = NowMs();
+  SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 30000,
+                      &result);
+  return NowMs() - start;
+}
+
+SIZE_T PeakWorkingSet(HANDLE process, SIZE_T *privateBytes) {
+  typedef BOOL(WINAPI * Query)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+  HMODULE psapi = LoadLibraryA("psapi.dll");
+  Query query = psapi != nullptr
+                    ? reinterpret_cast<Query>(reinterpret_cast<void *>(
+                          GetProcAddress(psapi, "GetProcessMemoryInfo")))
+                    : nullptr;
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  if (query == nullptr || !query(process, &counters, sizeof counters)) return 0;
+  *privateBytes = counters.PagefileUsage;
+  return counters.PeakWorkingSetSize;
+}
+
+void Case_BenchFill() { CHECK(Fill_Fixture(AppDir.c_str(), 10000)); }
+
+void Case_Bench() {
+  const int runs = 7;
+  std::vector<double> quorvane, notepad;
+  SIZE_T notepadPeak = 0, notepadPrivate = 0;
+  for (int i = 0; i < runs; ++i) {
+    Program n;
+    double t = TimeToWindow("notepad.exe", AppDir, "Notepad", &n);
+    if (t >= 0) notepad.push_back(t);
+    if (i == runs - 1)
+      notepadPeak = PeakWorkingSet(n.pi.hProcess, &notepadPrivate);
+    EndNotepad(n);
+    Program q;
+    t = TimeToWindow("\"" + AppDir + "Quorvane.exe\"", AppDir, "Quorvane.exe",
+                     &q);
+    if (t >= 0) quorvane.push_back(t);
+    EndAtPrompt(q);
+  }
+  CHECK(quorvane.size() == runs && notepad.size() == runs);
+  double q = Median(quorvane), n = Median(notepad);
+  std::printf(
+      "startup_ms quorvane=%.1f notepad=%.1f ratio=%.2f (median of %d)\n", q, n,
+      n > 0 ? q / n : 0.0, runs);
+
+  Program p = Start();
+  CHECK(Login(p, "bench"));
+  CHECK(WaitTitle("Quorvane User: Bench"));
+  HWND main = MainWindow();
+  std::vector<double> switches;
+  HWND page = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    TimeSend(main, WM_COMMAND, MAKEWPARAM(IDM_NAV_WWW, 0), 0);
+    switches.push_back(
+        TimeSend(main, WM_COMMAND, MAKEWPARAM(IDM_NAV_MAIL, 0), 0));
+    page = VisiblePage();
+    CHECK(page != nullptr && GetDlgItem(page, 1033) != nullptr);
+    CHECK(SendMessageA(KeywordList(), CB_GETCOUNT, 0, 0) == 10000);
+    if (page != nullptr)
+      CHECK_EQ_STR(TextOf(GetDlgItem(page, 1033)), "Provider of 00000");
+  }
+  std::printf("switch_ms median=%.1f max=%.1f (10000 records, %zu runs)\n",
+              Median(switches),
+              *std::max_element(switches.begin(), switches.end()),
+              switches.size());
+
+  std::vector<double> choices;
+  HWND list = KeywordList();
+  for (int i = 1; i <= 20 && page != nullptr; ++i) {
+    int index = (i * 4999) % 10000;
+    SendMessageA(list, CB_SETCURSEL, index, 0);
+    choices.push_back(TimeSend(main, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(list)));
+    char want[64];
+    std::snprintf(want, sizeof want, "Provider of %05d", index);
+    CHECK_EQ_STR(TextOf(GetDlgItem(page, 1033)), want);
+  }
+  if (!choices.empty())
+    std::printf(
+        "keyword_ms median=%.2f max=%.2f (%zu choices)\n", Median(choices),
+        *std::max_element(choices.begin(), choices.end()), choices.size());
+
+  SIZE_T privateBytes = 0;
+  SIZE_T peak = PeakWorkingSet(p.pi.hProcess, &privateBytes);
+  std::printf(
+      "peak_working_set_mb quorvane=%.1f (private %.1f) "
+      "notepad=%.1f (private %.1f)\n",
+      peak / 1048576.0, privateBytes / 1048576.0, notepadPeak / 1048576.0,
+      notepadPrivate / 1048576.0);
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -456,10 +629,10 @@ int main(int argc, char **argv) {
   struct {
     const char *name;
     void (*run)();
-  } cases[] = {{"first-start", Case_FirstStart},
-               {"restart-login", Case_RestartLogin},
-               {"second-copy", Case_SecondCopy},
-               {"close-box-edit", Case_CloseBoxEdit}};
+  } cases[] = {
+      {"first-start", Case_FirstStart}, {"restart-login", Case_RestartLogin},
+      {"second-copy", Case_SecondCopy}, {"close-box-edit", Case_CloseBoxEdit},
+      {"bench-fill", Case_BenchFill},   {"bench", Case_Bench}};
   for (const auto &c : cases) {
     if (name != c.name) continue;
     std::printf("[ RUN  ] %s\n", c.name);

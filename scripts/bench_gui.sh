@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The program's own figures under Wine: the time from starting Quorvane.exe
+# to its visible main window beside Wine's notepad in the same run, a
+# section switch with 10,000 records (list filled, first record shown), a
+# keyword choice among them, and the program's peak working set with them.
+# Goals: start-up within 1.3x notepad's, switch under 100 ms, keyword choice
+# under 10 ms, working set under 16 MB. Prints the figures and whether each
+# goal is met; exits non-zero when the run itself failed.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/env.sh"
+if [ "${QV_BENCH_NO_BUILD:-}" = "" ]; then
+  qv_build_native >/dev/null || exit 1
+  qv_build_windows >/dev/null || exit 1
+fi
+qv_wine_prefix
+started_x=""
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  qv_start_x || exit 1
+  started_x=1
+fi
+app="$QV_BUILD/bench-gui/app"
+rm -rf "$app"
+mkdir -p "$app"
+cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
+winapp="$(winepath -w "$app" 2>/dev/null)"
+driver="$QV_BUILD/windows/e2e_driver.exe"
+out="$QV_BUILD/bench-gui/figures.txt"
+status=0
+wine "$driver" bench-fill "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' || status=1
+wine "$driver" bench "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' | tee "$out"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+timeout 30 wineserver -w 2>/dev/null
+[ -n "$started_x" ] && qv_stop_x
+
+awk '
+  /^startup_ms/ { split($4, r, "="); ok = (r[2] + 0 <= 1.3);
+                  print "goal start-up within 1.3x notepad: " (ok ? "met" : "NOT met") " (" r[2] "x)" }
+  /^switch_ms/  { split($2, m, "="); ok = (m[2] + 0 < 100);
+                  print "goal switch under 100 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^keyword_ms/ { split($2, m, "="); ok = (m[2] + 0 < 10);
+                  print "goal keyword choice under 10 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^peak_working_set_mb/ { split($2, m, "="); ok = (m[2] + 0 < 16);
+                  print "goal working set under 16 MB: " (ok ? "met" : "NOT met") " (" m[2] " MB)" }
+' "$out"
+exit $status
