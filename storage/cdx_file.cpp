@@ -5,6 +5,30 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+void Cdx_Forget(CdxFile *file, uint32_t offset);
+
+// Adds a node to the cache, counting about the memory it takes.
+CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
+  Cdx_Forget(file, node->offset);
+  CdxNode *raw = node.get();
+  raw->cacheBytes = sizeof(CdxNode) + 64 + raw->keys.size() +
+                    4 * (raw->recNos.size() + raw->children.size());
+  file->cacheBytes += raw->cacheBytes;
+  file->nodes[raw->offset] = std::move(node);
+  return raw;
+}
+
+void Cdx_Forget(CdxFile *file, uint32_t offset) {
+  auto it = file->nodes.find(offset);
+  if (it == file->nodes.end()) return;
+  file->cacheBytes -= std::min(file->cacheBytes, it->second->cacheBytes);
+  file->nodes.erase(it);
+}
+
+}  // namespace
+
 CdxIoCounters &Cdx_Counters() {
   static CdxIoCounters counters;
   return counters;
@@ -52,9 +76,7 @@ CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
     file->failed = true;
     return nullptr;
   }
-  CdxNode *raw = node.get();
-  file->nodes[offset] = std::move(node);
-  return raw;
+  return Cdx_Keep(file, std::move(node));
 }
 
 CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
@@ -85,15 +107,14 @@ CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
   node->attributes = attributes;
   node->keyLength = shape.length;
   node->character = shape.character;
-  CdxNode *raw = node.get();
+  CdxNode *raw = Cdx_Keep(file, std::move(node));
   Cdx_MarkDirty(file, raw);
-  file->nodes[offset] = std::move(node);
   return raw;
 }
 
 void Cdx_FreeNode(CdxFile *file, CdxNode *node) {
   uint32_t offset = node->offset;
-  file->nodes.erase(offset);
+  Cdx_Forget(file, offset);
   unsigned char page[CDX_PAGE];
   std::memset(page, 0, sizeof page);
   Cdx_PutLE32(page, file->freeHead);
@@ -139,12 +160,31 @@ bool Cdx_Flush(CdxFile *file) {
     if (!Cdx_Write(file, word.first, bytes, sizeof bytes)) ok = false;
   }
   file->pendingWords.clear();
-  if (file->nodes.size() > file->cacheLimit) file->nodes.clear();
+  Cdx_Trim(file);
   return ok;
+}
+
+void Cdx_Trim(CdxFile *file) {
+  if (file->cacheBytes <= file->cacheLimit) return;
+  // Clean leaves go first: the interior levels are few and every walk
+  // from the root needs them.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto it = file->nodes.begin(); it != file->nodes.end();) {
+      const CdxNode &node = *it->second;
+      if (!node.dirty && (pass == 1 || node.IsLeaf())) {
+        file->cacheBytes -= std::min(file->cacheBytes, node.cacheBytes);
+        it = file->nodes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (file->cacheBytes <= file->cacheLimit / 2) return;
+  }
 }
 
 void Cdx_DropCache(CdxFile *file) {
   file->nodes.clear();
+  file->cacheBytes = 0;
   file->dirtyNodes.clear();
   file->pendingWords.clear();
 }

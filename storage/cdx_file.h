@@ -24,10 +24,11 @@ CdxIoCounters &Cdx_Counters();
 
 struct CdxFile {
   OsFile os;
-  uint64_t size = 0;             // bytes, pages appended but not yet written
-  uint32_t freeHead = CDX_NONE;  // file header bytes 4-7
-  bool failed = false;           // a write failed or damage was found
-  size_t cacheLimit = 16384;     // decoded nodes kept between changes
+  uint64_t size = 0;              // bytes, pages appended but not yet written
+  uint32_t freeHead = CDX_NONE;   // file header bytes 4-7
+  bool failed = false;            // a write failed or damage was found
+  size_t cacheLimit = 64u << 20;  // bytes of decoded nodes kept
+  size_t cacheBytes = 0;          // about what the cached nodes take
   std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> nodes;
   std::vector<uint32_t> dirtyNodes;           // offsets, for the flush
   std::map<uint64_t, uint32_t> pendingWords;  // header fields to write
@@ -58,6 +59,10 @@ void Cdx_SetWord(CdxFile *file, uint64_t offset, uint32_t value);
 // Writes every dirty node and queued field, then trims the cache. False
 // when a write failed.
 bool Cdx_Flush(CdxFile *file);
+
+// Keeps the cache within its limit (clean nodes only, leaves first). Only
+// between operations: it invalidates node pointers.
+void Cdx_Trim(CdxFile *file);
 
 // Forgets every cached node (after the file was rewritten).
 void Cdx_DropCache(CdxFile *file);

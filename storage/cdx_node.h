@@ -36,6 +36,7 @@ struct CdxNode {
   bool dirty = false;
   // A leaf's stored key bytes and highest record number, kept up to date
   // by single inserts and removals; recomputed when sizeKnown is false.
+  size_t cacheBytes = 0;  // what the cache counted for it
   bool sizeKnown = false;
   size_t storedBytes = 0;
   uint32_t maxRecNo = 0;

@@ -201,7 +201,7 @@ int Index_Finish(IndexFile *index, int rc) {
   // crash before they are written a stale index, rebuilt at the next open.
   CdxFile &file = index->file;
   if ((file.dirtyNodes.size() >= kFlushAfter ||
-       file.nodes.size() > file.cacheLimit) &&
+       file.cacheBytes > file.cacheLimit) &&
       !Cdx_Flush(&file) && rc == 0)
     rc = e4write;
   if (index->file.failed && rc == 0) rc = e4index;
@@ -315,6 +315,7 @@ int Index_Deliver(TAG4 *tag, int rc, const CdxPos &pos, long *recNo) {
     }
   }
   if (rc == e4index) tag->index->damaged = true;
+  Cdx_Trim(&tag->index->file);
   return rc;
 }
 

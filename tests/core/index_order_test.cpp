@@ -1,6 +1,7 @@
 // Tag order, filter upkeep and seeks through the index interface, over an
 // in-memory table.
 #include "tests/core/index_fixture.h"
+#include "storage/cdx_check.h"
 #include "storage/osfile.h"
 #include "tests/core/test_support.h"
 
@@ -163,6 +164,83 @@ TEST_F(IndexOrder, ExpressionsThatDoNotParseFailTheCreate) {
   const TAG4INFO badFilter[] = {{"T", "KEYWORD", "KEYWORD", 0, 0},
                                 {nullptr, nullptr, nullptr, 0, 0}};
   EXPECT_FALSE(Create(badFilter));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IndexKeys, NumericTagsOrderByValueAndSeekExactly) {
+  TempDir dir;
+  MemTable table{{{"AMOUNT", {'N', 8}}, {"NAME", {'C', 4}}}};
+  for (const char *v : {"10", "-3.5", "", "250", "9", "-100", "10"})
+    table.Append(table.Make(v));
+  const TAG4INFO tags[] = {{"AMOUNT", "AMOUNT", nullptr, 0, 0},
+                           {"DOWN", "-AMOUNT", "AMOUNT > 0", 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  IndexPtr index(Index_Create(dir.file("N.CDX"), table.layout, tags,
+                              table.Count(), table.Reader()));
+  ASSERT_TRUE(index);
+  TAG4 *amount = Index_FindTag(index.get(), "AMOUNT");
+  TAG4 *down = Index_FindTag(index.get(), "DOWN");
+  // Blank reads as 0.
+  EXPECT_EQ((std::vector<long>{6, 2, 3, 5, 1, 7, 4}), Tag_Walk(amount, table));
+  EXPECT_EQ((std::vector<long>{4, 1, 7, 5}), Tag_Walk(down, table));
+  long r = 0;
+  EXPECT_EQ(0, Tag_Seek(amount, "10", &r));
+  EXPECT_EQ(1, r);
+  EXPECT_EQ(r4after, Tag_Seek(amount, "11", &r));
+  EXPECT_EQ(4, r);
+  EXPECT_EQ(r4eof, Tag_Seek(amount, "1000", &r));
+  EXPECT_EQ(0, Tag_Seek(amount, "-3.5", &r));
+  EXPECT_EQ(2, r);
+}
+
+TEST(IndexKeys, ManyTagsNeedALargerDirectory) {
+  TempDir dir;
+  MemTable table{{{"KEYWORD", {'C', 8}}}};
+  for (const char *k : {"b", "a", "c"}) table.Append(table.Make(k));
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i)
+    names.push_back("TAG_NUMBER" + std::to_string(i));
+  std::vector<TAG4INFO> tags;
+  for (int i = 0; i < 60; ++i) {
+    // Names are cut to 10 characters: make them differ there.
+    names[static_cast<size_t>(i)] = "T" + std::to_string(1000 + i) + "_TAG";
+    tags.push_back(TAG4INFO{names[static_cast<size_t>(i)].c_str(), "KEYWORD",
+                            nullptr, 0, static_cast<unsigned short>(i % 2)});
+  }
+  tags.push_back(TAG4INFO{nullptr, nullptr, nullptr, 0, 0});
+  {
+    IndexPtr index(Index_Create(dir.file("M.CDX"), table.layout, tags.data(),
+                                table.Count(), table.Reader()));
+    ASSERT_TRUE(index);
+  }
+  IndexOpenOutcome outcome;
+  IndexPtr index(Index_Open(dir.file("M.CDX"), table.layout, table.Count(),
+                            table.Reader(), &outcome));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(INDEX_OPENED, outcome);
+  ASSERT_EQ(60, Index_TagCount(index.get()));
+  EXPECT_EQ("", CdxCheck_Index(index.get()));
+  CdxTreeStats stats;
+  EXPECT_EQ("",
+            CdxCheck_Tree(Index_DirectoryTree(index.get()), &stats, nullptr));
+  EXPECT_EQ(2u, stats.depth);
+  for (int i = 0; i < 60; ++i) {
+    TAG4 *tag =
+        Index_FindTag(index.get(), names[static_cast<size_t>(i)].c_str());
+    ASSERT_TRUE(tag) << names[static_cast<size_t>(i)];
+    EXPECT_EQ(
+        i % 2 ? (std::vector<long>{3, 1, 2}) : (std::vector<long>{2, 1, 3}),
+        Tag_Walk(tag, table));
+  }
+  // Two tags whose names agree in their first 10 characters are one name.
+  const TAG4INFO clash[] = {{"KEYWORD_TAG1", "KEYWORD", nullptr, 0, 0},
+                            {"keyword_tag2", "KEYWORD", nullptr, 0, 0},
+                            {nullptr, nullptr, nullptr, 0, 0}};
+  EXPECT_FALSE(IndexPtr(Index_Create(dir.file("C.CDX"), table.layout, clash,
+                                     table.Count(), table.Reader())));
 }
 
 }  // namespace
