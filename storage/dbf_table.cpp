@@ -389,14 +389,19 @@ void MakeFields(DATA4 *data) {
   data->disk = data->record;
 }
 
+long g_indexRepairs = 0;
+
 bool OpenIndex(DATA4 *data) {
   if ((data->flags & 0x01) == 0) return true;
   IndexOpenOutcome outcome = INDEX_FAILED;
   data->index = Index_Open(data->paths.cdx, data->layout, data->recCount,
                            Table_Reader(data), &outcome);
+  if (data->index != nullptr && outcome == INDEX_REBUILT) ++g_indexRepairs;
   return data->index != nullptr;
 }
 }  // namespace
+
+long Table_IndexRepairCount() { return g_indexRepairs; }
 
 void Table_Release(DATA4 *data) {
   Index_Close(data->index);

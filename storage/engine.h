@@ -7,7 +7,9 @@
 //  - Handle results are null on failure.
 //  - An operation on a null or closed handle does nothing and returns an
 //    error (or null / 0 / an empty text for the accessors).
-//  - One context, one thread: there are no locks inside the engine.
+//  - One context, one thread: there are no locks inside the engine. A table
+//    is changed through one handle at a time (a second handle of the same
+//    file may read, but sees the file as it was when it opened).
 //
 // Record buffer: f4assign and friends change the buffer of the current
 // record only. A changed record reaches the file when the table moves to

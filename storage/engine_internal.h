@@ -117,6 +117,9 @@ int Table_Close(DATA4 *data);
 bool Table_WriteHeaderCount(DATA4 *data);
 RecordReader Table_Reader(DATA4 *data);
 int Table_BeginIndexChange(DATA4 *data);
+// How many times opening a table found its index damaged or stale and
+// rebuilt it (since the process started).
+long Table_IndexRepairCount();
 // Reads the files again after they were replaced (pack, memo compress).
 bool Table_Reopen(DATA4 *data);
 
