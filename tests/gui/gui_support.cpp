@@ -9,6 +9,8 @@
 #include "app/app_windows_win.h"
 #include "app/main_window_win.h"
 #include "app/menu_win.h"
+#include "app/tray_win.h"
+#include "resources/resource.h"
 
 #include <commctrl.h>
 
@@ -51,7 +53,28 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
   return TRUE;
 }
 
+BOOL CALLBACK CheckMessageBoxChild(HWND child, LPARAM param) {
+  char cls[32] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  int id = GetDlgCtrlID(child);
+  bool fits = (lstrcmpiA(cls, "Static") == 0) ||
+              (lstrcmpiA(cls, "Button") == 0 && id >= IDOK && id <= 11);
+  if (!fits) *reinterpret_cast<bool *>(param) = false;
+  return fits;
+}
+
+// A message box holds only statics and the standard answer buttons
+// (dialog templates may have a static 0xFFFF too, but other controls).
+bool IsMessageBox(HWND dialog) {
+  bool box = GetDlgItem(dialog, kMessageTextId) != nullptr;
+  if (box)
+    EnumChildWindows(dialog, CheckMessageBoxChild,
+                     reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
 std::string MessageText(HWND dialog) {
+  if (!IsMessageBox(dialog)) return std::string();
   HWND text = GetDlgItem(dialog, kMessageTextId);
   return text != nullptr ? Gui_WindowText(text) : std::string();
 }
@@ -335,6 +358,7 @@ void GuiTest::SetUp() {
   SetWindowTextA(MainWindow, "Quorvane.exe");
   ShowWindow(MainWindow, SW_SHOW);
   ShowWindow(MainWindow, SW_RESTORE);
+  Tray_AddIcon(AppInstance, MainWindow, IDI_QUORVANE);  // after a close
   for (int id = 86; id <= 94; ++id)
     SendMessageA(Toolbar, TB_CHECKBUTTON, id, MAKELONG(0, 0));
   Menu_DisableSectionCommands();

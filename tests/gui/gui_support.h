@@ -25,8 +25,9 @@ struct DialogAction {
   int button = IDOK;
 };
 
-// A dialog or message box the answerer met, in order. text is the message
-// box's text (its static control 0xFFFF), empty for other dialogs.
+// A dialog or message box the answerer met, in order. text is a message
+// box's text (its static control 0xFFFF), empty for other dialogs (a
+// window with controls other than statics and the standard buttons).
 struct SeenDialog {
   std::string caption;
   std::string text;

@@ -3,6 +3,8 @@
 // section switch.
 #include "app/app_state.h"
 #include "app/menu_win.h"
+#include "sections/section_state.h"
+#include "storage/engine.h"
 #include "tests/gui/shell_test_helpers.h"
 
 #include <vector>
@@ -147,6 +149,90 @@ TEST_F(ShellMenu, CutMovesSelectedTextOfAnEditableField) {
   SendMessageA(url, EM_SETSEL, 0, -1);
   Shell_Command(40059);  // Paste brings it back
   EXPECT_EQ(Shell_WwwUrl(), "cut-me");
+}
+
+}  // namespace
+
+namespace {
+
+// The URL stored in the current record of the open WWW table.
+std::string StoredWwwUrl() {
+  FIELD4 *url = Section_Field('V', 1);  // KEYWORD, URL, ...
+  if (url == nullptr) return "<not open>";
+  std::string text = f4str(url);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+class ShellCommands : public GuiTest {};
+
+TEST_F(ShellCommands, DeleteRecordAnsweredNoKeepsTheRecordAndDropsTheEdit) {
+  StartFirstRun("Lee", "pw");
+  Shell_AddRecord("keep me");
+  Shell_SetWwwUrl("stored");
+  Shell_Command(IDM_NAV_WWW);  // saved, and shown again read-only
+  Shell_Command(IDM_EDIT_RECORD);
+  Shell_SetWwwUrl("not yet saved");
+  Gui_ExpectMessage("Delete Record", IDNO);
+  Shell_Command(IDM_DELETE_RECORD);
+  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_EQ(Gui_MessageTexts()[0],
+            "Are you sure you want to delete this record?");
+  EXPECT_EQ(Shell_SelectedKeyword(), "keep me");
+  EXPECT_EQ(Shell_WwwUrl(), "stored");
+  EXPECT_EQ(StoredWwwUrl(), "stored");
+}
+
+TEST_F(ShellCommands, NewUserAccountDoesNotSaveThePageFirst) {
+  StartFirstRun("May", "pw");
+  Shell_AddRecord("site");
+  Shell_SetWwwUrl("typed");
+  DialogAction cancel;
+  cancel.caption = "New User Account";
+  cancel.button = IDCANCEL;
+  Gui_Expect(cancel);
+  Shell_Command(IDM_NEW_ACCOUNT);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_EQ(StoredWwwUrl(), "");
+  EXPECT_EQ(Shell_WwwUrl(), "typed");  // still on the page, still editable
+  // Open User Account does save it first.
+  DialogAction close;
+  close.caption = "Open User Account";
+  close.button = 1004;  // Cancel
+  Gui_Expect(close);
+  Shell_Command(IDM_OPEN_ACCOUNT);
+  EXPECT_EQ(StoredWwwUrl(), "typed");
+}
+
+TEST_F(ShellCommands, TabMovesBetweenTheFieldsOfThePage) {
+  StartFirstRun("Ned", "pw");
+  Shell_AddRecord("tabs");
+  HWND page = Shell_Page('V');
+  HWND url = GetDlgItem(page, IDC_WWW_URL);
+  SetFocus(url);
+  Gui_PressKey(url, VK_TAB);
+  HWND focus = GetFocus();
+  EXPECT_NE(focus, url);
+  EXPECT_EQ(GetParent(focus), page);
+  EXPECT_EQ(GetDlgCtrlID(focus), IDC_WWW_USER_ID);
+}
+
+TEST_F(ShellCommands, AFatalErrorInASwitchStopsTheRestOfTheCommand) {
+  StartFirstRun("Oz", "pw");
+  Shell_Command(IDM_NAV_MAIL);
+  ASSERT_EQ(CurrentSection, 'W');
+  for (const char *ext : {".DBF", ".FPT", ".CDX"})
+    DeleteFileA((AppDir() + "1\\WWW1" + ext).c_str());
+  Gui_ExpectMessage("Fatal Error");
+  // F2 from a page field: a switch from an accelerator, so after the
+  // command the page would be saved and the selection shown again.
+  Gui_PressKey(GetDlgItem(Shell_Page('W'), IDC_MAIL_PROVIDER), VK_F2);
+  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_EQ(Gui_MessageTexts()[0], "WWW file could not be opened.");
+  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_EQ(Engine.state, nullptr);
+  // The switch did not go on to press the WWW button.
+  EXPECT_FALSE(Gui_ButtonPressed(86));
+  EXPECT_TRUE(Gui_QuitSeen());
 }
 
 }  // namespace

@@ -8,11 +8,25 @@
 #include "storage/text.h"
 #include "tests/gui/shell_test_helpers.h"
 
+#include <shellapi.h>
+
 #include <string>
 
 namespace {
 
 class ShellWindow : public GuiTest {};
+
+// Whether the notification-area icon is there: only an existing icon can
+// be modified.
+bool TrayIconPresent() {
+  NOTIFYICONDATAA record = {};
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = MainWindow;
+  record.uID = TRAY_ICON_ID;
+  record.uFlags = NIF_TIP;
+  lstrcpyA(record.szTip, "Quorvane, Brimtoral Software");
+  return Shell_NotifyIconA(NIM_MODIFY, &record) != 0;
+}
 
 // What the main window answers to the tooltip request the toolbar sends.
 std::string TooltipFor(UINT_PTR id) {
@@ -167,7 +181,9 @@ TEST_F(ShellWindow, TheCloseBoxKeepsAnEditAndASecondCloseChangesNothing) {
   StartFirstRun("Ida", "pw");
   Shell_AddRecord("mine");
   Shell_SetWwwUrl("typed-before-closing");
+  EXPECT_TRUE(TrayIconPresent());
   SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(TrayIconPresent());
   EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
   EXPECT_EQ(CurrentSection, SECTION_NONE);
   EXPECT_EQ(Engine.state, nullptr);
