@@ -142,6 +142,21 @@ TEST_F(HelpDialogTest, TwoEqualTopicsShowTheLaterText) {
   Extras_RunDialog(IDD_HELP, HelpDialog);
 }
 
+// The box shows the first 5119 characters of a longer text.
+TEST_F(HelpDialogTest, LongTextShowsItsFirst5119Characters) {
+  std::string text;
+  for (int i = 0; text.size() < 6000; ++i)
+    text += "Line " + std::to_string(i) + " of a long help text.\r\n";
+  MakeHelpTable({{"Long", text}});
+  DialogAction action;
+  action.caption = kCaption;
+  action.before = [&](HWND dialog) {
+    EXPECT_EQ(Gui_ItemText(dialog, IDC_HELP_TEXT), text.substr(0, 5119));
+  };
+  Gui_Expect(action);
+  Extras_RunDialog(IDD_HELP, HelpDialog);
+}
+
 TEST_F(HelpDialogTest, MissingTableShowsTheMessageThenAnEmptyDialog) {
   Gui_ExpectMessage("Error");
   bool seen = false;
