@@ -354,7 +354,10 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
   std::unique_ptr<IndexFile> index(new IndexFile);
   index->path = path;
   index->layout = layout;
-  if (!Os_Open(&index->file.os, path, OS_OPEN_READWRITE)) return nullptr;
+  // A read-only file still serves lookups; changes to it then fail.
+  if (!Os_Open(&index->file.os, path, OS_OPEN_READWRITE) &&
+      !Os_Open(&index->file.os, path, OS_OPEN_READONLY))
+    return nullptr;
   uint64_t size = 0;
   if (!Os_Size(&index->file.os, &size) || size > 0xFFFFF000u) {
     Os_Close(&index->file.os);
