@@ -145,6 +145,18 @@ TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {
     }
   }
   EXPECT_NE(GetWindowLongA(Toolbar, GWL_STYLE) & TBSTYLE_TOOLTIPS, 0);
+
+  // Bitmap 131: fifteen 16 by 16 cells of 16 colours.
+  HBITMAP strip = static_cast<HBITMAP>(
+      LoadImageA(AppInstance, MAKEINTRESOURCEA(IDB_TOOLBAR), IMAGE_BITMAP, 0, 0,
+                 LR_CREATEDIBSECTION));
+  ASSERT_NE(strip, nullptr);
+  BITMAP info;
+  ASSERT_EQ(GetObjectA(strip, sizeof info, &info), (int)sizeof info);
+  EXPECT_EQ(info.bmWidth, 15 * 16);
+  EXPECT_EQ(info.bmHeight, 16);
+  EXPECT_EQ(info.bmBitsPixel, 4);
+  DeleteObject(strip);
 }
 
 // A click on a section button releases the one pressed before.
