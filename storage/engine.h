@@ -91,8 +91,14 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
                 const TAG4INFO *tags);
 int d4close(DATA4 *data);
 
-// Positioning. With a tag selected, d4top, d4skip and d4seek follow the
-// tag's order and skip records its filter leaves out.
+// Positioning. With a tag selected, d4top, d4bottom, d4skip and d4seek
+// follow the tag's order and skip records its filter leaves out.
+//  - d4skip past the last record leaves no current record (d4eof is 1,
+//    d4recNo is d4recCount + 1) and returns r4eof; before the first record
+//    the first stays current and r4eof is returned.
+//  - d4go to a number outside 1..d4recCount leaves no current record and
+//    returns r4eof.
+//  - d4seek needs a selected tag (e4index otherwise).
 int d4top(DATA4 *data);
 int d4bottom(DATA4 *data);
 int d4skip(DATA4 *data, long count);
@@ -104,7 +110,13 @@ long d4recCount(DATA4 *data);
 long d4recNo(DATA4 *data);
 int d4deleted(DATA4 *data);
 
-// Changes.
+// Changes. d4appendBlank makes a new blank record current; like any change
+// it reaches the file when the table moves, flushes or closes (with all the
+// values assigned to it by then). d4flush writes a changed current record.
+// d4pack leaves no current record; d4memoCompress keeps the current one.
+// When a record reached the table but its index could not follow (a full
+// disk), the operation returns e4index: the index is rebuilt from the table
+// at the next open.
 int d4appendBlank(DATA4 *data);
 int d4delete(DATA4 *data);
 int d4recall(DATA4 *data);

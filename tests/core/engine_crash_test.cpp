@@ -10,8 +10,12 @@ namespace fs = std::filesystem;
 namespace {
 // Ten records with memos; the memos of every other one grown (old blocks
 // left behind) and every third record deleted but not packed.
-void MakeTable(CODE4 *code, const std::string &path) {
-  DATA4 *data = d4create(code, path.c_str(), SmallFields(), nullptr);
+const TAG4INFO kNameTag[] = {{"NAME_TAG", "NAME", ".NOT. DELETED()", 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+
+void MakeTable(CODE4 *code, const std::string &path, bool tagged = false) {
+  DATA4 *data =
+      d4create(code, path.c_str(), SmallFields(), tagged ? kNameTag : nullptr);
   ASSERT_NE(data, nullptr);
   for (int i = 0; i < 10; ++i) {
     AddRecord(data, "r" + std::to_string(i), i,
@@ -39,6 +43,16 @@ std::vector<std::string> Contents(CODE4 *code, const std::string &path) {
                   std::to_string(f4long(d4field(data, "COUNT"))) + "/" +
                   f4memoStr(d4field(data, "NOTES")) +
                   (d4deleted(data) ? "/deleted" : ""));
+  }
+  // With an index: the names in its order too.
+  TAG4 *tag = d4tag(data, "NAME_TAG");
+  if (tag != nullptr) {
+    d4tagSelect(data, tag);
+    std::string order = "order:";
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+      order += " " + Str(data, "NAME");
+    }
+    out.push_back(order);
   }
   d4close(data);
   return out;
@@ -129,7 +143,14 @@ bool DiskFillsUp(const char *operation, const std::string &) {
 }
 }  // namespace
 
-TEST_F(EngineTest, FullDiskFailsCleanly) {
+class FullDisk : public EngineTest,
+                 public ::testing::WithParamInterface<bool> {};
+
+// A failing write leaves the table as it was (the operation reports the
+// error), or, when only the index could not follow, the table changed and
+// e4index reported: the index is rebuilt from the table at the next open.
+TEST_P(FullDisk, FailsCleanly) {
+  bool tagged = GetParam();
   struct Case {
     const char *what;
     int (*run)(DATA4 *);
@@ -170,11 +191,12 @@ TEST_F(EngineTest, FullDiskFailsCleanly) {
       {"pack", [](DATA4 *d) { return d4pack(d); }},
       {"memo compress", [](DATA4 *d) { return d4memoCompress(d); }},
   };
-  MakeTable(&code, Path("base"));
+  MakeTable(&code, Path("base"), tagged);
   for (const Case &c : cases) {
     // How many writes the operation makes when the disk has room.
     Copy(Path("BASE.DBF"), Path("T.DBF"));
     Copy(Path("BASE.FPT"), Path("T.FPT"));
+    if (tagged) Copy(Path("BASE.CDX"), Path("T.CDX"));
     std::vector<std::string> before = Contents(&code, Path("t"));
     DATA4 *data = d4open(&code, Path("t").c_str());
     ASSERT_NE(data, nullptr);
@@ -194,6 +216,7 @@ TEST_F(EngineTest, FullDiskFailsCleanly) {
     for (int allowed = 0; allowed < total; ++allowed) {
       Copy(Path("BASE.DBF"), Path("T.DBF"));
       Copy(Path("BASE.FPT"), Path("T.FPT"));
+      if (tagged) Copy(Path("BASE.CDX"), Path("T.CDX"));
       data = d4open(&code, Path("t").c_str());
       ASSERT_NE(data, nullptr);
       g_allowed = allowed;
@@ -203,10 +226,16 @@ TEST_F(EngineTest, FullDiskFailsCleanly) {
       d4close(data);
       Os_SetFaultHook(nullptr);
       std::vector<std::string> now = Contents(&code, Path("t"));
-      EXPECT_TRUE((rc < 0 && now == before) || (rc == 0 && now == after))
+      EXPECT_TRUE((rc < 0 && now == before) || (rc == 0 && now == after) ||
+                  (rc == e4index && now == after))
           << c.what << ", " << allowed << " writes allowed";
       EXPECT_FALSE(Os_Exists(Path("T.PK$")));
       EXPECT_FALSE(Os_Exists(Path("T.MC$")));
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, FullDisk, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &p) {
+                           return p.param ? "Tagged" : "Plain";
+                         });
