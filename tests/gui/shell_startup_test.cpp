@@ -2,6 +2,7 @@
 // with its login, an unreadable registry, a program directory that is too
 // long, and the fatal error that ends the start-up.
 #include "accounts/account_dialogs_win.h"
+#include "accounts/registry.h"
 #include "app/app_directory.h"
 #include "app/app_main_win.h"
 #include "app/app_paths.h"
@@ -170,6 +171,18 @@ TEST_F(ShellStartup, ACancelledFirstAccountEndsInTheFatalErrorAndNothingMore) {
   EXPECT_FALSE(Gui_MenuChecked(40061));
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
+}
+
+TEST_F(ShellStartup, ARegistryWithoutAnyAccountIsTakenForAFirstRun) {
+  // What a first run whose New User Account dialog was cancelled leaves.
+  ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_CREATED);
+  Restart();
+  ASSERT_TRUE(FileExists(AppFile("ACCOUNTS.DBF")));
+  StartFirstRun("Fern", "pw");
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(CurrentSection, 'V');
+  EXPECT_TRUE(Gui_ButtonPressed(86));
+  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane User: Fern");
 }
 
 TEST_F(ShellStartup, MissingWwwTablesAfterLoginAreFatalToo) {
