@@ -139,10 +139,10 @@ bool Account_Remove(AccountId id) {
   // The prompt made id current; its records are gone, so closing writes
   // nothing and only deactivates the section of the account open before.
   Account_Close();
+  Account_ShowNoAccountTitle();
   Account_RemoveDirectory(id);
   if (Accounts_Count() > 0) {
     Master_ForgetDefault(id);
-    Account_ShowNoAccountTitle();
     return true;
   }
   SetUpFirstAccount();

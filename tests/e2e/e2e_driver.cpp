@@ -10,6 +10,7 @@
 // the screenshots, taken with ImageMagick's import on the X display. The
 // tables are checked afterwards by tests/e2e/check_tables.py.
 #include "resources/resource.h"
+#include "tests/e2e/accounts_e2e.h"
 #include "tests/e2e/e2e_fill.h"
 
 #include <windows.h>
@@ -640,6 +641,8 @@ int main(int argc, char **argv) {
     std::printf("[ %s ] %s\n", Failures == 0 ? " OK " : "FAIL", c.name);
     return Failures == 0 ? 0 : 1;
   }
+  int other = AccountsE2e_Run(name, AppDir, ShotDir);
+  if (other >= 0) return other;
   std::printf("no case %s\n", name.c_str());
   return 2;
 }

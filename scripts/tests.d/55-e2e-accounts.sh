@@ -1,0 +1,31 @@
+# End-to-end case of the user accounts under Wine and Xvfb: e2e_driver.exe
+# makes two accounts, sets options, deletes one, restarts, deletes the last
+# and sets up a new first account; tests/e2e/accounts_check.py then reads
+# the registry with dbfread. Screenshots go to build/e2e-accounts/screenshots.
+# About fifteen seconds.
+source "$(dirname "$0")/../env.sh"
+qv_wine_prefix
+started_x=""
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  qv_start_x || exit 1
+  started_x=1
+fi
+work="$QV_BUILD/e2e-accounts"
+app="$work/app"
+shots="$work/screenshots"
+rm -rf "$app" "$shots"
+mkdir -p "$app" "$shots"
+cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
+winapp="$(winepath -w "$app" 2>/dev/null)"
+timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" accounts-delete "$winapp" \
+  "$shots" 2>&1 | tr -d '\r'
+status=${PIPESTATUS[0]}
+timeout 30 wineserver -w 2>/dev/null
+if [ "$status" -eq 0 ]; then
+  /usr/bin/python3 "$QV_ROOT/tests/e2e/accounts_check.py" "$app"
+  status=$?
+fi
+echo "e2e accounts: $([ "$status" -eq 0 ] && echo passed || echo failed);" \
+  "screenshots in $shots"
+[ -n "$started_x" ] && qv_stop_x
+exit "$status"
