@@ -350,3 +350,42 @@ TEST_F(PagesTest, ActivationShowsThePageAndMarksTheNavigationItem) {
   EXPECT_TRUE(IsWindowVisible(Page('\\')));
   EXPECT_FALSE(IsWindowVisible(Page('W')));
 }
+
+// The "Keyword / Title" dialog as the person sees it.
+TEST_F(PagesTest, KeywordDialogShowsItsTexts) {
+  Section_Activate('V');
+  std::string caption, explanation, label, ok, cancel, shot;
+  bool focusInEdit = false;
+  DialogAction look = KeywordAnswer("", IDCANCEL);
+  look.before = [&](HWND dialog) {
+    caption = Gui_WindowText(dialog);
+    ok = Gui_ItemText(dialog, IDOK);
+    cancel = Gui_ItemText(dialog, IDCANCEL);
+    focusInEdit = GetFocus() == GetDlgItem(dialog, IDC_KEYWORD_TEXT);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const std::string text = Gui_WindowText(child);
+      if (text.rfind("Every new record", 0) == 0) explanation = text;
+      if (text == "Keyword/Title:") label = text;
+    }
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    shot = Gui_SaveScreenshot(dialog, "keyword_dialog");
+  };
+  Gui_Expect(look);
+  EXPECT_FALSE(Keyword_Ask());
+  EXPECT_EQ(caption, "Keyword / Title");
+  EXPECT_EQ(explanation,
+            "Every new record will require a keyword/title.  This keyword "
+            "will appear in the popup list.  Keywords are used for navigating "
+            "through records, and must be unique... for example:  \"My Visa "
+            "Card\", or \"My Web Site\".");
+  EXPECT_EQ(label, "Keyword/Title:");
+  EXPECT_EQ(ok, "OK");
+  EXPECT_EQ(cancel, "Cancel");
+  EXPECT_TRUE(focusInEdit);
+  EXPECT_NE(shot, "");
+  EXPECT_TRUE(ListEntries().empty());
+  Section_Deactivate('V');
+  CurrentSection = SECTION_NONE;
+}
