@@ -3,30 +3,43 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 void CdxEntries_Sort(CdxEntries *entries, unsigned keyLength, bool unique) {
   size_t n = entries->recNos.size();
-  std::vector<uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
   const char *keys = entries->keys.data();
   const std::vector<uint32_t> &rec = entries->recNos;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return Cdx_CompareEntry(keys + size_t(a) * keyLength, rec[a],
-                            keys + size_t(b) * keyLength, rec[b],
+  // Sorted by the keys' first eight bytes first (one integer compare for
+  // most pairs), the whole key and the record number after.
+  struct Item {
+    uint64_t prefix;
+    uint32_t index;
+  };
+  std::vector<Item> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char *key =
+        reinterpret_cast<const unsigned char *>(keys + i * keyLength);
+    uint64_t prefix = 0;
+    for (unsigned b = 0; b < 8; ++b)
+      prefix = prefix << 8 | (b < keyLength ? key[b] : 0);
+    order[i] = Item{prefix, static_cast<uint32_t>(i)};
+  }
+  std::sort(order.begin(), order.end(), [&](const Item &a, const Item &b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return Cdx_CompareEntry(keys + size_t(a.index) * keyLength, rec[a.index],
+                            keys + size_t(b.index) * keyLength, rec[b.index],
                             keyLength) < 0;
   });
   CdxEntries sorted;
   sorted.keys.reserve(entries->keys.size());
   sorted.recNos.reserve(n);
-  for (uint32_t i : order) {
-    const char *key = keys + size_t(i) * keyLength;
+  for (const Item &item : order) {
+    const char *key = keys + size_t(item.index) * keyLength;
     if (unique && !sorted.recNos.empty() &&
         std::memcmp(sorted.keys.data() + sorted.keys.size() - keyLength, key,
                     keyLength) == 0)
       continue;
     sorted.keys.append(key, keyLength);
-    sorted.recNos.push_back(rec[i]);
+    sorted.recNos.push_back(rec[item.index]);
   }
   *entries = std::move(sorted);
 }

@@ -120,12 +120,14 @@ bool Index_WriteImage(IndexFile *index, long recCount,
                       const RecordReader &read) {
   std::vector<CdxEntries> entries(index->tags.size());
   std::vector<unsigned char> record(index->layout.recordLength + 1, ' ');
+  std::string scratch;
   for (long r = 1; r <= recCount; ++r) {
     if (!read(r, record.data())) return false;
     for (size_t t = 0; t < index->tags.size(); ++t) {
       const TAG4 *tag = index->tags[t].get();
       if (!Index_Passes(tag, record.data())) continue;
-      entries[t].keys += Index_KeyOf(tag, record.data());
+      CdxKey_Into(*tag->key, tag->tree.shape.length, record.data(), &scratch);
+      entries[t].keys += scratch;
       entries[t].recNos.push_back(static_cast<uint32_t>(r));
     }
   }
@@ -264,6 +266,14 @@ bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
     rc = CdxTree_Next(&dir, &pos);
   }
   if (rc != r4eof || entries.empty()) return false;
+  // Tag headers that overlap cannot both be right: rebuild from their
+  // definitions.
+  std::vector<uint32_t> headers;
+  for (const auto &entry : entries) headers.push_back(entry.second);
+  std::sort(headers.begin(), headers.end());
+  for (size_t i = 1; i < headers.size(); ++i) {
+    if (headers[i] - headers[i - 1] < CDX_HEADER_SIZE) *bad = true;
+  }
   for (const auto &entry : entries) {
     uint32_t at = entry.second;
     if (at % CDX_PAGE != 0 || at < CDX_HEADER_SIZE ||
