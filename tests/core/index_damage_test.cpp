@@ -189,3 +189,42 @@ TEST_F(IndexDamage, DamageFoundWhileNavigatingMakesTheNextOpenRebuild) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndexDirectoryDamage, TwoTagsSharingOneHeaderAreRebuiltApart) {
+  TempDir dir;
+  MemTable table{{{"KEYWORD", {'C', 8}}}};
+  for (const char *k : {"b", "c", "a"}) table.Append(table.Make(k));
+  const TAG4INFO tags[] = {{"DOWN", "KEYWORD", nullptr, 0, 1},
+                           {"UP", "KEYWORD", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  std::string path = dir.file("D.CDX");
+  IndexPtr(
+      Index_Create(path, table.layout, tags, table.Count(), table.Reader()));
+  std::string bytes = ReadFileBytes(path);
+  // The directory leaf: entry 1 ("UP") gets entry 0's ("DOWN") header.
+  const size_t leaf = 1024;
+  ASSERT_EQ(2, bytes[leaf + 2]);
+  unsigned width = static_cast<unsigned char>(bytes[leaf + 23]);
+  unsigned recBytes = static_cast<unsigned char>(bytes[leaf + 20]) / 8;
+  ASSERT_GE(recBytes, 2u);
+  for (unsigned b = 0; b < recBytes; ++b)
+    bytes[leaf + 24 + width + b] = bytes[leaf + 24 + b];
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  IndexOpenOutcome outcome;
+  IndexPtr index(
+      Index_Open(path, table.layout, table.Count(), table.Reader(), &outcome));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(INDEX_REBUILT, outcome);
+  EXPECT_EQ("", CdxCheck_Index(index.get()));
+  // Both now carry DOWN's definition (the header both pointed at), each in
+  // a tree of its own.
+  EXPECT_EQ((std::vector<long>{2, 1, 3}),
+            Tag_Walk(Index_FindTag(index.get(), "UP"), table));
+  long added = table.Append(table.Make("d"));
+  ASSERT_EQ(0, Index_RecordAppended(index.get(), added, table.At(added)));
+  EXPECT_EQ("", CdxCheck_Index(index.get()));
+}
+
+}  // namespace
