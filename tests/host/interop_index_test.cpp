@@ -30,9 +30,10 @@ std::string Quoted(const std::string &s) {
 // Runs index_dump and returns the record numbers it lists, in its order;
 // false when the reader is missing or fails.
 bool Dump(const std::string &cdx, const std::string &tag,
-          std::vector<long> *recNos, std::vector<std::string> *keys) {
-  std::string command =
-      "index_dump -type char " + Quoted(cdx) + " " + Quoted(tag) + " 2>&1";
+          std::vector<long> *recNos, std::vector<std::string> *keys,
+          const char *type = "char") {
+  std::string command = std::string("index_dump -type ") + type + " " +
+                        Quoted(cdx) + " " + Quoted(tag) + " 2>&1";
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   std::string out;
@@ -111,6 +112,34 @@ TEST_P(InteropIndex, PerlReaderListsTheEngineOrder) {
   EXPECT_EQ(userOrder, perlOrder);
   ASSERT_FALSE(perlKeys.empty());
   EXPECT_EQ("USER0", perlKeys.front().substr(0, 5));
+}
+
+TEST(InteropIndexNumeric, PerlReaderDecodesNumericKeys) {
+  CODE4 code{};
+  ASSERT_EQ(0, code4init(&code));
+  TempDir dir;
+  const FIELD4INFO fields[] = {
+      {"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  const TAG4INFO tags[] = {{"AMT", "AMOUNT", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  DATA4 *data = d4create(&code, dir.file("n").c_str(), fields, tags);
+  ASSERT_NE(nullptr, data);
+  const long values[] = {5, -3, 120, 0, 7, -250, 42, 7};
+  for (long v : values) {
+    ASSERT_EQ(0, d4appendBlank(data));
+    f4assignLong(d4field(data, "AMOUNT"), v);
+  }
+  std::vector<long> engine = EngineOrder(data, "AMT");
+  ASSERT_EQ(0, d4close(data));
+  code4initUndo(&code);
+  std::vector<long> perl;
+  std::vector<std::string> keys;
+  ASSERT_TRUE(Dump(dir.file("N.CDX"), "AMT", &perl, &keys, "num"));
+  EXPECT_EQ((std::vector<long>{6, 2, 4, 1, 5, 8, 7, 3}), engine);
+  EXPECT_EQ(engine, perl);
+  EXPECT_EQ(
+      (std::vector<std::string>{"-250", "-3", "0", "5", "7", "7", "42", "120"}),
+      keys);
 }
 
 // 40 records fit one leaf; 20000 make a tree several levels deep with
