@@ -113,6 +113,9 @@ TEST_F(AccountsLoginTest, OpeningAnotherAccountSwitchesAndStoresItsOptions) {
   EXPECT_EQ(CurrentAccount, 2);
   EXPECT_EQ(CurrentSection, 'V');
   EXPECT_EQ(HideTips, 1);  // bob's own options
+  // The typed password is not kept in memory once it has been checked.
+  EXPECT_EQ(std::string(EnteredPassword, sizeof EnteredPassword),
+            std::string(sizeof EnteredPassword, '\0'));
   EXPECT_EQ(Title(), "Quorvane User: bob");
   EXPECT_TRUE(PageShown('V'));
   EXPECT_TRUE(Gui_ButtonPressed('V'));
