@@ -572,6 +572,10 @@ void Case_Bench() {
   CHECK(Login(p, "bench"));
   CHECK(WaitTitle("Quorvane User: Bench"));
   HWND main = MainWindow();
+  SIZE_T loginPrivate = 0;
+  SIZE_T loginPeak = PeakWorkingSet(p.pi.hProcess, &loginPrivate);
+  std::printf("working_set_before_switch_mb peak=%.1f (private %.1f)\n",
+              loginPeak / 1048576.0, loginPrivate / 1048576.0);
   std::vector<double> switches;
   HWND page = nullptr;
   for (int i = 0; i < 5; ++i) {
