@@ -2,18 +2,19 @@
 // live memos into a fresh memo file). Both build new files beside the old
 // ones under temporary names, flush them and then put them in place:
 //  - pack replaces one file, the .dbf, in one step (NAME.PK$ -> NAME.DBF);
-//  - memo compression replaces two (NAME.FP$ -> NAME.FPT, NAME.DB$ ->
-//    NAME.DBF, the latter holding the new memo pointers). Once both new
-//    files are complete and flushed, a marker NAME.MC$ is written; the next
-//    open of a table whose marker is still there finishes the replacement;
-//    new files without a marker are the remains of a run that never got that
+//  - memo compression replaces two: the new memo file NAME.FP$ and the new
+//    table NAME.DB$ (the same records with the new memo pointers). Once both
+//    are complete and flushed, NAME.DB$ is renamed NAME.MC$: that name is the
+//    marker that the replacement is under way. Then NAME.FP$ replaces
+//    NAME.FPT and NAME.MC$ replaces NAME.DBF. The next open of a table
+//    whose NAME.MC$ is still there finishes the replacement; NAME.FP$ and
+//    NAME.DB$ without NAME.MC$ are the remains of a run that never got that
 //    far and are removed.
 #include "storage/engine_internal.h"
 
 #include <cstring>
 
 namespace {
-const char kMarkerText[] = "memo compress: replace FP$ and DB$\r\n";
 const size_t kOutputBuffer = 1024 * 1024;
 
 struct NamesOf {
@@ -74,15 +75,6 @@ bool HeaderWithCount(DATA4 *data, uint32_t count,
   return true;
 }
 
-bool WriteMarker(const std::string &path) {
-  OsFile file;
-  if (!Os_Open(&file, path, OS_CREATE_TRUNCATE)) return false;
-  bool ok = Os_WriteAt(&file, 0, kMarkerText, sizeof kMarkerText - 1) &&
-            Os_Sync(&file);
-  Os_Close(&file);
-  return ok;
-}
-
 // After the files were replaced (or a replacement failed): read them again
 // and stand on record recNo when it is still there.
 int Reload(DATA4 *data, long recNo, int result) {
@@ -108,9 +100,7 @@ bool Pack_Recover(const TablePaths &paths) {
     return true;
   }
   if (Os_Exists(n.newFpt) && !Os_Replace(n.newFpt, paths.fpt)) return false;
-  if (Os_Exists(n.newDbf) && !Os_Replace(n.newDbf, paths.dbf)) return false;
-  Os_SyncDirectory(n.directory);
-  Os_Remove(n.marker);
+  if (!Os_Replace(n.marker, paths.dbf)) return false;
   Os_SyncDirectory(n.directory);
   return true;
 }
@@ -227,23 +217,15 @@ int d4memoCompress(DATA4 *data) {
   fpt.Drain();
   fpt.ok = fpt.ok && Os_WriteAt(&fpt.file, 0, nextBytes, 4);
   if (!fpt.Finish() || !dbf.Finish()) return fail(e4write);
-  if (!WriteMarker(n.marker)) {
-    Os_Remove(n.marker);
-    return fail(e4write);
-  }
+  // The commit point: from here on the next open finishes the job.
+  if (!Os_Replace(n.newDbf, n.marker)) return fail(e4write);
   Os_SyncDirectory(n.directory);
   Table_DropCache(data);
   Os_Close(&data->dbf);
   Os_Close(&data->fpt);
-  // From here on the marker lets the next open finish what is left.
+  // Lost in a crash, these two renames are done again by the next open.
   bool ok = Os_Replace(n.newFpt, data->paths.fpt) &&
-            Os_Replace(n.newDbf, data->paths.dbf);
-  if (ok) {
-    Os_SyncDirectory(n.directory);
-    // A marker that outlives a crash only makes the next open remove it.
-    Os_Remove(n.marker);
-  } else {
-    ok = Pack_Recover(data->paths);
-  }
+            Os_Replace(n.marker, data->paths.dbf);
+  if (!ok) ok = Pack_Recover(data->paths);
   return Reload(data, current, ok ? r4success : e4write);
 }

@@ -96,6 +96,30 @@ bool MemoLength(DATA4 *data, uint32_t block, uint32_t *length) {
   *length = n;
   return true;
 }
+// A writer that was stopped may leave zeros reserved past the last memo
+// (the file layer grows files in steps). When everything past the
+// header's next-free block is zero, new memos may go there.
+void ReclaimZeroTail(DATA4 *data, uint32_t nextFree) {
+  uint32_t bs = data->memoBlockSize;
+  if (bs == 0) return;
+  uint64_t next = static_cast<uint64_t>(nextFree) * bs;
+  if (next < kHeaderSize || next >= data->memoFileSize ||
+      data->memoFileSize - next > 16u * 1024 * 1024) {
+    return;
+  }
+  std::vector<unsigned char> tail(64 * 1024);
+  for (uint64_t at = next; at < data->memoFileSize;) {
+    size_t n = static_cast<size_t>(data->memoFileSize - at < tail.size()
+                                       ? data->memoFileSize - at
+                                       : tail.size());
+    if (!Os_ReadAt(&data->fpt, at, tail.data(), n)) return;
+    for (size_t i = 0; i < n; ++i) {
+      if (tail[i] != 0) return;
+    }
+    at += n;
+  }
+  data->memoFileSize = next;
+}
 }  // namespace
 
 std::vector<unsigned char> Memo_NewFileBytes() {
@@ -125,6 +149,7 @@ bool Memo_OpenFile(DATA4 *data) {
     // A damaged header leaves the block size 0: memos read empty and
     // cannot be written.
     data->memoBlockSize = (static_cast<uint32_t>(head[6]) << 8) | head[7];
+    ReclaimZeroTail(data, GetBE32(head));
   }
   return true;
 }

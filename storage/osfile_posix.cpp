@@ -20,7 +20,9 @@
 extern OsFaultHook g_osFaultHook;
 
 namespace {
+// The reserve grows by half the file, within these bounds.
 const uint64_t kMinReserve = 64 * 1024;
+const uint64_t kMaxReserve = 4 * 1024 * 1024;
 
 bool FaultAllows(const char *operation, const std::string &path) {
   return g_osFaultHook == nullptr || g_osFaultHook(operation, path);
@@ -50,7 +52,10 @@ bool PwriteAll(int fd, uint64_t offset, const char *in, size_t size) {
 // grow (the caller then writes with pwrite, which reports the error).
 bool Reserve(OsFile *file, uint64_t end) {
   if (file->map != nullptr && end <= file->reserved) return true;
-  uint64_t want = file->reserved + file->reserved / 2;
+  uint64_t step = file->reserved / 2;
+  if (step < kMinReserve) step = kMinReserve;
+  if (step > kMaxReserve) step = kMaxReserve;
+  uint64_t want = file->reserved + step;
   if (want < end + kMinReserve) want = end + kMinReserve;
   want = (want + 65535) & ~static_cast<uint64_t>(65535);
   if (want > static_cast<uint64_t>(SIZE_MAX / 2)) return false;
@@ -177,11 +182,15 @@ bool Os_Truncate(OsFile *file, uint64_t size) {
 bool Os_Sync(OsFile *file) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("sync", file->path)) return false;
-  // The reserve is cut first, so that the disk gets only the real bytes.
+    // The reserve is cut first, so that the disk gets only the real bytes.
+    // (On Linux fdatasync also writes the pages changed through the mapping;
+    // elsewhere msync does.)
+#ifndef __linux__
   if (file->map != nullptr &&
       ::msync(file->map, static_cast<size_t>(file->size), MS_SYNC) != 0) {
     return false;
   }
+#endif
   if (file->reserved > file->size) {
     Unmap(file);
     if (::ftruncate(Fd(file), static_cast<off_t>(file->size)) != 0) {

@@ -85,11 +85,9 @@ Times RunEngine(const std::string &dir, long n) {
   password = d4field(data, "PASSWORD");
   notes = d4field(data, "NOTES");
   for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
-    t.check += static_cast<long>(
-        std::string(f4str(keyword)).size() + std::string(f4str(url)).size() +
-        std::string(f4str(user)).size() + std::string(f4str(password)).size() +
-        f4memoLen(notes));
-    t.check += f4memoStr(notes)[0];
+    t.check +=
+        f4str(keyword)[0] + f4str(url)[0] + f4str(user)[0] + f4str(password)[0];
+    t.check += static_cast<long>(f4memoLen(notes)) + f4memoStr(notes)[0];
   }
   t.scan = Ms(start);
 

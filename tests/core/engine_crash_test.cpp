@@ -92,22 +92,23 @@ TEST_F(EngineTest, InterruptedMemoCompressIsFinishedOrUndone) {
   ASSERT_NE(newDbf, oldDbf);
 
   // What was on disk when the run stopped, and which files the open should
-  // leave.
+  // leave. T.DB$ renamed T.MC$ is the commit point.
   struct Case {
     const char *what;
-    bool marker;
-    const std::string *dbf, *fpt, *dbfTemp, *fptTemp;
+    const std::string *dbf, *fpt, *dbfTemp, *fptTemp, *committed;
     bool finished;
   } cases[] = {
-      {"new files written, no marker", false, &oldDbf, &oldFpt, &newDbf,
-       &newFpt, false},
-      {"new files half written, no marker", false, &oldDbf, &oldFpt, &oldFpt,
-       &oldDbf, false},
-      {"marker, nothing replaced", true, &oldDbf, &oldFpt, &newDbf, &newFpt,
-       true},
-      {"marker, memo file replaced", true, &oldDbf, &newFpt, &newDbf, nullptr,
-       true},
-      {"marker, both replaced", true, &newDbf, &newFpt, nullptr, nullptr, true},
+      {"new files written, not committed", &oldDbf, &oldFpt, &newDbf, &newFpt,
+       nullptr, false},
+      {"new files half written", &oldDbf, &oldFpt, &oldFpt, &oldDbf, nullptr,
+       false},
+      {"only the new memo file", &oldDbf, &oldFpt, nullptr, &newFpt, nullptr,
+       false},
+      {"committed, nothing replaced", &oldDbf, &oldFpt, nullptr, &newFpt,
+       &newDbf, true},
+      {"committed, memo file replaced", &oldDbf, &newFpt, nullptr, nullptr,
+       &newDbf, true},
+      {"both replaced", &newDbf, &newFpt, nullptr, nullptr, nullptr, true},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), *c.dbf));
@@ -118,8 +119,8 @@ TEST_F(EngineTest, InterruptedMemoCompressIsFinishedOrUndone) {
     if (c.fptTemp) {
       ASSERT_TRUE(WriteFileBytes(Path("T.FP$"), *c.fptTemp));
     }
-    if (c.marker) {
-      ASSERT_TRUE(WriteFileBytes(Path("T.MC$"), "memo compress"));
+    if (c.committed) {
+      ASSERT_TRUE(WriteFileBytes(Path("T.MC$"), *c.committed));
     }
     EXPECT_EQ(Contents(&code, Path("t")), contents) << c.what;
     EXPECT_FALSE(Os_Exists(Path("T.MC$"))) << c.what;

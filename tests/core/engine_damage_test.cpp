@@ -259,3 +259,35 @@ TEST_F(EngineTest, ReadsOtherWritersTables) {
         << c.what;
   }
 }
+
+TEST_F(EngineTest, ZerosPastTheNextFreeBlockAreReused) {
+  // A stopped writer's reserve: zeros after the last memo. Zeros go back
+  // to use; anything else past the mark is kept.
+  struct Case {
+    const char *what;
+    std::string tail;
+    size_t block;
+  } cases[] = {
+      {"zeros", std::string(3 * 512 + 100, '\0'), 3},
+      {"not zeros", std::string(512, '\0') + "x" + std::string(511, '\0'), 5},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), GoodDbf()));
+    ASSERT_TRUE(WriteFileBytes(Path("T.FPT"), GoodFpt() + c.tail));
+    DATA4 *data = d4open(&code, Path("t").c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4appendBlank(data), 0);
+    ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), "third"), 0);
+    ASSERT_EQ(d4close(data), 0);
+    std::string fpt = ReadFileBytes(Path("T.FPT"));
+    EXPECT_EQ(fpt.substr(c.block * 512, 13), MemoBlock("third").substr(0, 13))
+        << c.what;
+    EXPECT_EQ(fpt.substr(0, 4), Be32(static_cast<uint32_t>(c.block + 1)))
+        << c.what;
+    data = d4open(&code, Path("t").c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4bottom(data), 0);
+    EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), "third");
+    d4close(data);
+  }
+}
