@@ -53,10 +53,8 @@ bool HasLayout(DATA4 *table, const FIELD4INFO *fields) {
   return true;
 }
 
-// Whether a file of the name exists, as given or with the file name part
-// upper-cased as the engine forms it.
-bool FileExists(const std::string &path) {
-  if (Os_Exists(path)) return true;
+// The name as the engine forms it: the file name part upper-cased.
+std::string EngineName(const std::string &path) {
   std::string upper = path;
   const size_t slash = upper.find_last_of("/\\");
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -64,7 +62,26 @@ bool FileExists(const std::string &path) {
     upper[i] =
         static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
   }
-  return Os_Exists(upper);
+  return upper;
+}
+
+// Whether a file of the name exists, as given or as the engine forms it.
+bool FileExists(const std::string &path) {
+  return Os_Exists(path) || Os_Exists(EngineName(path));
+}
+
+bool OpensForWriting(const std::string &path) {
+  OsFile file;
+  if (!Os_Open(&file, path, OS_OPEN_READWRITE)) return false;
+  Os_Close(&file);
+  return true;
+}
+
+// Whether the file can be opened for writing, under the name as given or
+// as the engine forms it. The engine opens a read-only file for reading;
+// a registry file opened so would take changes without storing them.
+bool FileWritable(const std::string &path) {
+  return OpensForWriting(path) || OpensForWriting(EngineName(path));
 }
 
 // A record has the id when ACCT_ID holds it and it is a valid id.
@@ -154,6 +171,12 @@ AccountId NextId(bool commit) {
   const AccountId highest = HighestId();
   bool exists = false;
   DATA4 *master = OpenMaster(&exists);
+  if (master != nullptr && commit && !FileWritable(path)) {
+    // Read-only: the new LAST_ID could not be stored.
+    d4close(master);
+    master = nullptr;
+    exists = true;
+  }
   if (master == nullptr && exists) {
     if (commit) ReportLeftAlone(kMasterName, "no new account can be created.");
     return 0;
@@ -211,7 +234,7 @@ AccountsOpenOutcome Accounts_OpenOrCreate() {
   if (!App_FilePath(kAccountsName, &path)) return ACCOUNTS_UNAVAILABLE;
   DATA4 *table = d4open(&Engine, path.c_str());
   if (table != nullptr) {
-    if (HasLayout(table, ACCOUNTS_FIELDS)) {
+    if (HasLayout(table, ACCOUNTS_FIELDS) && FileWritable(path)) {
       AccountsTable = table;
       return ACCOUNTS_OPENED;
     }

@@ -2,7 +2,8 @@
 # Quorvane.exe in a fresh app folder and uses it from another process; after
 # each case tests/e2e/check_tables.py reads the tables with dbfread. The
 # cases run one after another (one copy per Wine prefix). Screenshots of the
-# window go to build/e2e/screenshots. About twenty seconds. The Debian
+# window go to build/e2e/screenshots. About twenty seconds, and some forty
+# more for the ten registry cases. The Debian
 # python3 runs the checker, as python3-dbfread is installed for it.
 source "$(dirname "$0")/../env.sh"
 qv_wine_prefix
@@ -14,6 +15,9 @@ fi
 e2e="$QV_BUILD/e2e"
 app="$e2e/app"
 shots="$e2e/screenshots"
+# The read-only cases make a file immutable while they run; a run that was
+# cut short may have left one so.
+[ -d "$app" ] && chattr -R -i "$app" 2>/dev/null || true
 rm -rf "$app" "$shots"
 mkdir -p "$app" "$shots"
 cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
@@ -23,7 +27,15 @@ done
 winapp="$(winepath -w "$app" 2>/dev/null)"
 passed=0
 failed=0
-for case in first-start restart-login second-copy close-box-edit; do
+# The registry cases: a damaged Accounts.dbf or Master.dbf at start-up,
+# each in a folder of its own below the app folder.
+registry_cases=""
+for file in accounts master; do
+  for damage in truncated garbage empty readonly held-open; do
+    registry_cases="$registry_cases $file-$damage"
+  done
+done
+for case in first-start restart-login second-copy close-box-edit $registry_cases; do
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "$case" "$winapp" "$shots" \
     2>&1 | tr -d '\r'
   status=${PIPESTATUS[0]}

@@ -96,6 +96,48 @@ def check_sections(app, url):
                   'www: PASSWORD is stored scrambled (found %r)' % stored)
 
 
+def account_folders(folder):
+    return sorted(e for e in os.listdir(folder)
+                  if os.path.isdir(os.path.join(folder, e)))
+
+
+def check_damaged_registry(case, app):
+    """A registry case: the two accounts of the fixture and nothing more.
+    The damaged file itself is compared byte for byte by the driver."""
+    folder = os.path.join(app, 'registry-' + case)
+    check(os.path.isdir(folder), 'the case folder exists')
+    if not os.path.isdir(folder):
+        return
+    check(account_folders(folder) == ['1', '2'],
+          'account folders 1 and 2 only (found %r)' % account_folders(folder))
+    if case.startswith('accounts-'):
+        check(find(folder, 'Accounts.dbf') is not None,
+              'the damaged Accounts.dbf is still there')
+        master = find(folder, 'Master.dbf')
+        check(master is not None, 'Master.dbf exists')
+        if master is not None:
+            rows = live_records(master)
+            check(len(rows) == 1 and int(rows[0]['LAST_ID']) == 2 and
+                  int(rows[0]['DEF_UID']) == 1,
+                  'Master.dbf holds LAST_ID 2, DEF_UID 1 (found %r)' % rows)
+    else:
+        check(find(folder, 'Master.dbf') is not None,
+              'the damaged Master.dbf is still there')
+        accounts = find(folder, 'Accounts.dbf')
+        check(accounts is not None, 'Accounts.dbf exists')
+        if accounts is not None:
+            found = [(text(r['USER_NAME']), int(r['ACCT_ID']))
+                     for r in live_records(accounts)]
+            check(found == [('Alice', 1), ('Bob', 2)],
+                  'Accounts.dbf holds Alice 1 and Bob 2 (found %r)' % found)
+
+
+REGISTRY_CASES = [kind + '-' + damage
+                  for kind in ('accounts', 'master')
+                  for damage in ('truncated', 'garbage', 'empty', 'readonly',
+                                 'held-open')]
+
+
 def main():
     case, app = sys.argv[1], sys.argv[2]
     if case in ('first-start', 'restart-login', 'second-copy'):
@@ -104,6 +146,8 @@ def main():
     elif case == 'close-box-edit':
         check_registry(app)
         check_sections(app, EDITED_URL)
+    elif case in REGISTRY_CASES:
+        check_damaged_registry(case, app)
     else:
         print('no case ' + case)
         return 2

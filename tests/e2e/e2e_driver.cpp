@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "tests/e2e/accounts_e2e.h"
 #include "tests/e2e/e2e_fill.h"
+#include "tests/e2e/e2e_registry_fixture.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -620,6 +621,389 @@ void Case_Bench() {
   CHECK(WaitExit(p) == 0);
 }
 
+// ---- a damaged registry at start-up ----
+//
+// Each case runs in a folder of its own below the app folder (so the cases
+// above keep theirs), with a registry of two accounts written by the core
+// (tests/e2e/e2e_registry_fixture), one of whose files the case then damages
+// before it starts the program. The program must tell the person which file
+// it could not use and that it left it as it is, must not replace it, must
+// not crash, and must end with exit code 0 when the person closes it; the
+// damaged file must afterwards be byte for byte what it was.
+
+// How a registry file is damaged.
+enum Damage {
+  DAMAGE_TRUNCATED,  // cut inside its header
+  DAMAGE_GARBAGE,    // overwritten with bytes that are no table
+  DAMAGE_EMPTY,      // zero length
+  DAMAGE_READONLY,   // intact, with the read-only attribute
+  DAMAGE_HELD_OPEN   // intact, held open by this process without sharing
+};
+
+// The bytes of a file; *exists tells whether it could be read.
+std::string ReadBytes(const std::string &path, bool *exists) {
+  std::string bytes;
+  *exists = false;
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    bytes.append(chunk, got);
+  CloseHandle(h);
+  *exists = true;
+  return bytes;
+}
+
+bool WriteBytes(const std::string &path, const std::string &bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = bytes.empty() ||
+            (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put,
+                       nullptr) &&
+             put == bytes.size());
+  CloseHandle(h);
+  return ok;
+}
+
+bool Exists(const std::string &path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Set when a case cannot be set up on this machine: it then checks nothing
+// more and says so.
+bool Skipped = false;
+// A file made immutable by the case, to be made writable again at its end.
+std::string ImmutablePath;
+
+bool CanWrite(const std::string &path) {
+  HANDLE w = CreateFileA(path.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (w == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(w);
+  return true;
+}
+
+// The Unix name of a file, through Wine's own export; empty when unknown.
+std::string UnixName(const std::string &path) {
+  typedef char *(CDECL * ToUnix)(const WCHAR *);
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  ToUnix toUnix = kernel != nullptr
+                      ? reinterpret_cast<ToUnix>(reinterpret_cast<void *>(
+                            GetProcAddress(kernel, "wine_get_unix_file_name")))
+                      : nullptr;
+  if (toUnix == nullptr) return "";
+  WCHAR wide[MAX_PATH] = {};
+  if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0)
+    return "";
+  char *name = toUnix(wide);
+  if (name == nullptr) return "";
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// Sets or clears the file's immutable flag with chattr (so that not even
+// root may write it) and waits until writing is refused or allowed again.
+// Wine starts a Unix program without a process handle to wait on.
+bool SetImmutable(const std::string &path, bool on) {
+  std::string unixName = UnixName(path);
+  if (unixName.empty()) return false;
+  std::string command = std::string("/usr/bin/chattr ") + (on ? "+i" : "-i") +
+                        " \"" + unixName + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &si, &pi))
+    return false;
+  if (pi.hProcess != nullptr) CloseHandle(pi.hProcess);
+  if (pi.hThread != nullptr) CloseHandle(pi.hThread);
+  return WaitFor([&] { return CanWrite(path) != on; }, 5000);
+}
+
+// Removes a folder and everything below it (read-only files too).
+void RemoveTree(const std::string &folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = folder + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path + "\\");
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileA(path.c_str()) && SetImmutable(path, false))
+          DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+// A fresh folder below the app folder holding a copy of the program and
+// the two-account registry; it becomes the folder the program is started
+// in. Empty when it could not be made.
+std::string RegistryFolder(const std::string &caseName) {
+  std::string folder = AppDir + "registry-" + caseName + "\\";
+  RemoveTree(folder);
+  if (!CreateDirectoryA(folder.c_str(), nullptr) ||
+      !CopyFileA((AppDir + "Quorvane.exe").c_str(),
+                 (folder + "Quorvane.exe").c_str(), FALSE) ||
+      !Fixture_WriteRegistry(folder.c_str())) {
+    std::printf("  could not prepare %s\n", folder.c_str());
+    return "";
+  }
+  AppDir = folder;
+  return folder;
+}
+
+// Damages the file; a file held open is returned as the handle to close
+// once the program has ended (INVALID_HANDLE_VALUE otherwise).
+HANDLE ApplyDamage(const std::string &path, Damage damage) {
+  bool exists = false;
+  std::string bytes = ReadBytes(path, &exists);
+  CHECK(exists && bytes.size() > 64);
+  switch (damage) {
+    case DAMAGE_TRUNCATED:
+      CHECK(WriteBytes(path, bytes.substr(0, 40)));
+      break;
+    case DAMAGE_GARBAGE: {
+      std::string garbage(3000, '\0');
+      unsigned seed = 12345;
+      for (char &c : garbage) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+      }
+      garbage[0] = 'Q';  // not a table's version byte
+      CHECK(WriteBytes(path, garbage));
+      break;
+    }
+    case DAMAGE_EMPTY:
+      CHECK(WriteBytes(path, ""));
+      break;
+    case DAMAGE_READONLY:
+      CHECK(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+      if (!CanWrite(path)) break;
+      // Wine keeps the attribute as the Unix mode, which does not stop
+      // root: the file is made immutable as well, as Windows would treat a
+      // read-only file for everyone.
+      if (SetImmutable(path, true)) {
+        ImmutablePath = path;
+      } else {
+        std::printf(
+            "  SKIPPED: the file cannot be made read-only for this user "
+            "(chattr +i is not permitted here)\n");
+        Skipped = true;
+      }
+      break;
+    case DAMAGE_HELD_OPEN: {
+      HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CHECK(held != INVALID_HANDLE_VALUE);
+      return held;
+    }
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// The bytes of the file as the program will find it: damaged by damage
+// (when held is given; *held then receives the handle of a file held open)
+// or left as it is (held null).
+std::string BytesAfterDamage(const std::string &path, HANDLE *held,
+                             Damage damage = DAMAGE_EMPTY) {
+  bool exists = false;
+  std::string bytes = ReadBytes(path, &exists);
+  CHECK(exists);
+  if (held == nullptr) return bytes;
+  *held = ApplyDamage(path, damage);
+  // A file held open cannot be read again until it is released; its
+  // damage changes no byte.
+  if (damage == DAMAGE_HELD_OPEN) return bytes;
+  bytes = ReadBytes(path, &exists);
+  CHECK(exists);
+  return bytes;
+}
+
+// Ends the damage that outlives the program: a file held open is closed,
+// a read-only one made writable again.
+void Release(HANDLE held) {
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  if (!ImmutablePath.empty()) {
+    CHECK(SetImmutable(ImmutablePath, false));
+    SetFileAttributesA(ImmutablePath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ImmutablePath.clear();
+  }
+}
+
+bool Running(Program &p) {
+  return p.started && WaitForSingleObject(p.pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool Contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The file is what it was before the program started.
+void CheckUnchanged(const std::string &path, const std::string &before) {
+  bool exists = false;
+  std::string after = ReadBytes(path, &exists);
+  CHECK(exists);
+  CHECK(after == before);
+  if (after != before)
+    std::printf("  %s: %zu bytes before, %zu after\n", path.c_str(),
+                before.size(), after.size());
+}
+
+// The message the program shows about a registry file it left alone.
+void CheckLeftAloneMessage(const std::string &text, const char *file) {
+  std::printf("  message: %s\n", text.c_str());
+  CHECK(Contains(text, file));
+  CHECK(Contains(text, "left as it is"));
+}
+
+// Accounts.dbf damaged: the program says so, opens no account and offers
+// no new one in its place; the account dialogs find no registry; Exit ends
+// it with code 0; neither registry file has changed.
+void Case_AccountsDamaged(const char *caseName, Damage damage) {
+  std::string folder = RegistryFolder(caseName);
+  CHECK(!folder.empty());
+  if (folder.empty()) return;
+  const std::string accounts = folder + "Accounts.dbf";
+  const std::string master = folder + "Master.dbf";
+  const std::string masterBefore = BytesAfterDamage(master, nullptr);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const std::string accountsBefore = BytesAfterDamage(accounts, &held, damage);
+  if (Skipped) return;
+
+  Program p = Start();
+  DWORD pid = p.pi.dwProcessId;
+  CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
+                        "Accounts.dbf");
+  // No account open, no password asked, no first run offered.
+  CHECK(WaitTitle("Quorvane.exe"));
+  Sleep(500);
+  CHECK(Running(p));
+  CHECK(FindDialog("Account Password", pid) == nullptr);
+  CHECK(FindDialog("New User Account", pid) == nullptr);
+  CHECK(VisiblePage() == nullptr ||
+        IsReadOnly(GetDlgItem(VisiblePage(), kSections[0].field)));
+  Screenshot(std::string("40-") + caseName);
+  // The account commands find no registry to work on.
+  Command(IDM_OPEN_ACCOUNT);
+  CHECK_EQ_STR(AnswerMessage("Error", pid), "The Account File is corrupt!");
+  CHECK(Running(p));
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+  Release(held);
+
+  CheckUnchanged(accounts, accountsBefore);
+  CheckUnchanged(master, masterBefore);
+  CHECK(!Exists(folder + "3"));
+}
+
+void Case_AccountsTruncated() {
+  Case_AccountsDamaged("accounts-truncated", DAMAGE_TRUNCATED);
+}
+void Case_AccountsGarbage() {
+  Case_AccountsDamaged("accounts-garbage", DAMAGE_GARBAGE);
+}
+void Case_AccountsEmpty() {
+  Case_AccountsDamaged("accounts-empty", DAMAGE_EMPTY);
+}
+void Case_AccountsReadOnly() {
+  Case_AccountsDamaged("accounts-readonly", DAMAGE_READONLY);
+}
+void Case_AccountsHeldOpen() {
+  Case_AccountsDamaged("accounts-held-open", DAMAGE_HELD_OPEN);
+}
+
+// Master.dbf damaged while Accounts.dbf is sound: the start-up asks for
+// account 1 (the default cannot be read, and 1 is the fallback), which
+// opens; a new account is refused with a message naming Master.dbf, so no
+// id is handed out that Master.dbf does not record; Exit ends it with code
+// 0; Master.dbf has not changed, and Accounts.dbf still holds the two
+// accounts (tests/e2e/check_tables.py reads it).
+void Case_MasterDamaged(const char *caseName, Damage damage) {
+  std::string folder = RegistryFolder(caseName);
+  CHECK(!folder.empty());
+  if (folder.empty()) return;
+  const std::string master = folder + "Master.dbf";
+  HANDLE held = INVALID_HANDLE_VALUE;
+  const std::string masterBefore = BytesAfterDamage(master, &held, damage);
+  if (Skipped) return;
+
+  Program p = Start();
+  DWORD pid = p.pi.dwProcessId;
+  CHECK(Login(p, "open sesame"));
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  Command(IDM_NEW_ACCOUNT);
+  HWND dialog = WaitDialog("New User Account", pid);
+  CHECK(dialog != nullptr);
+  if (dialog != nullptr) {
+    SetText(GetDlgItem(dialog, 1008), "Carol");
+    SetText(GetDlgItem(dialog, 1009), "carol's secret");
+    SetText(GetDlgItem(dialog, 1010), "carol's secret");
+    Click(dialog, IDOK);
+    CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
+                          "Master.dbf");
+    // The dialog stays for the person to cancel.
+    CHECK(IsWindow(dialog) && IsWindowVisible(dialog));
+    Click(dialog, IDCANCEL);
+    CHECK(WaitGone(dialog));
+  }
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  CHECK(Running(p));
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+  Release(held);
+
+  CheckUnchanged(master, masterBefore);
+  CHECK(!Exists(folder + "3"));
+}
+
+void Case_MasterTruncated() {
+  Case_MasterDamaged("master-truncated", DAMAGE_TRUNCATED);
+}
+void Case_MasterGarbage() {
+  Case_MasterDamaged("master-garbage", DAMAGE_GARBAGE);
+}
+void Case_MasterEmpty() { Case_MasterDamaged("master-empty", DAMAGE_EMPTY); }
+void Case_MasterReadOnly() {
+  Case_MasterDamaged("master-readonly", DAMAGE_READONLY);
+}
+void Case_MasterHeldOpen() {
+  Case_MasterDamaged("master-held-open", DAMAGE_HELD_OPEN);
+}
+
+// The registry cases by name.
+struct RegistryCase {
+  const char *name;
+  void (*run)();
+};
+const RegistryCase kRegistryCases[] = {
+    {"accounts-truncated", Case_AccountsTruncated},
+    {"accounts-garbage", Case_AccountsGarbage},
+    {"accounts-empty", Case_AccountsEmpty},
+    {"accounts-readonly", Case_AccountsReadOnly},
+    {"accounts-held-open", Case_AccountsHeldOpen},
+    {"master-truncated", Case_MasterTruncated},
+    {"master-garbage", Case_MasterGarbage},
+    {"master-empty", Case_MasterEmpty},
+    {"master-readonly", Case_MasterReadOnly},
+    {"master-held-open", Case_MasterHeldOpen},
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -647,6 +1031,13 @@ int main(int argc, char **argv) {
   }
   int other = AccountsE2e_Run(name, AppDir, ShotDir);
   if (other >= 0) return other;
+  for (const RegistryCase &c : kRegistryCases) {
+    if (name != c.name) continue;
+    std::printf("[ RUN  ] %s\n", c.name);
+    c.run();
+    std::printf("[ %s ] %s\n", Failures == 0 ? " OK " : "FAIL", c.name);
+    return Failures == 0 ? 0 : 1;
+  }
   std::printf("no case %s\n", name.c_str());
   return 2;
 }

@@ -1,0 +1,31 @@
+// Fixtures of the registry cases: an installation of two accounts, written
+// with the program's own core before the driver damages one of its files.
+#include "tests/e2e/e2e_registry_fixture.h"
+
+#include "accounts/registry.h"
+#include "app/app_directory.h"
+#include "app/app_state.h"
+#include "sections/section_tables.h"
+#include "storage/engine.h"
+
+bool Fixture_WriteRegistry(const char *appDir) {
+  App_SetDirectoryOverride(appDir);
+  code4init(&Engine);
+  Engine.errOpen = 0;
+  Engine.safety = 0;
+  bool ok = Accounts_OpenOrCreate() == ACCOUNTS_CREATED;
+  AccountId alice = ok ? Master_NextId() : 0;
+  ok = ok && alice == 1 && Accounts_AddRecord("Alice", "open sesame", alice);
+  AccountId bob = ok ? Master_NextId() : 0;
+  ok = ok && bob == 2 && Accounts_AddRecord("Bob", "bob's secret", bob);
+  if (ok) {
+    Section_CreateTables(alice);
+    Section_CreateTables(bob);
+    ok = Master_GetDefault() == alice;
+  }
+  code4closeAll(&Engine);
+  code4initUndo(&Engine);
+  AccountsTable = nullptr;
+  App_SetDirectoryOverride(nullptr);
+  return ok;
+}
