@@ -132,6 +132,34 @@ def check_damaged_registry(case, app):
                   'Accounts.dbf holds Alice 1 and Bob 2 (found %r)' % found)
 
 
+def check_cut_registry(case, app):
+    """A registry file cut inside its last record: the whole records stay,
+    and the account made afterwards has id 3, above every id handed out."""
+    folder = os.path.join(app, 'registry-' + case)
+    check(os.path.isdir(folder), 'the case folder exists')
+    if not os.path.isdir(folder):
+        return
+    check(account_folders(folder) == ['1', '2', '3'],
+          'account folders 1, 2 and 3 (found %r)' % account_folders(folder))
+    accounts = find(folder, 'Accounts.dbf')
+    master = find(folder, 'Master.dbf')
+    check(accounts is not None and master is not None, 'both files exist')
+    if accounts is None or master is None:
+        return
+    found = [(text(r['USER_NAME']), int(r['ACCT_ID']))
+             for r in live_records(accounts)]
+    # Bob's record was the one cut: it cannot be read back whole.
+    want = ([('Alice', 1), ('Carol', 3)] if case.startswith('accounts-')
+            else [('Alice', 1), ('Bob', 2), ('Carol', 3)])
+    check(found == want, 'Accounts.dbf holds %r (found %r)' % (want, found))
+    rows = live_records(master)
+    check(len(rows) == 1 and int(rows[0]['LAST_ID']) == 3 and
+          int(rows[0]['DEF_UID']) == 1,
+          'Master.dbf holds LAST_ID 3, DEF_UID 1 (found %r)' % rows)
+
+
+CUT_CASES = ['accounts-cut-record', 'master-cut-record']
+
 REGISTRY_CASES = [kind + '-' + damage
                   for kind in ('accounts', 'master')
                   for damage in ('truncated', 'garbage', 'empty', 'readonly',
@@ -148,6 +176,8 @@ def main():
         check_sections(app, EDITED_URL)
     elif case in REGISTRY_CASES:
         check_damaged_registry(case, app)
+    elif case in CUT_CASES:
+        check_cut_registry(case, app)
     else:
         print('no case ' + case)
         return 2

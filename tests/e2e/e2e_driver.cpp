@@ -986,6 +986,60 @@ void Case_MasterHeldOpen() {
   Case_MasterDamaged("master-held-open", DAMAGE_HELD_OPEN);
 }
 
+// A registry file cut inside its last record, as a crash while a record
+// was appended leaves it: the engine opens it with the whole records only,
+// so the start-up logs in as usual (account 1 is whole), and a new account
+// receives id 3: above both LAST_ID (2, or nothing when Master.dbf lost its
+// record) and every ACCT_ID, so no folder of an existing account is reused.
+// tests/e2e/check_tables.py then reads the registry.
+void Case_CutRecord(const char *caseName, const char *file) {
+  std::string folder = RegistryFolder(caseName);
+  CHECK(!folder.empty());
+  if (folder.empty()) return;
+  const std::string path = folder + file;
+  bool exists = false;
+  std::string bytes = ReadBytes(path, &exists);
+  CHECK(exists && bytes.size() >= 32);
+  if (!exists || bytes.size() < 32) return;
+  const unsigned char *h =
+      reinterpret_cast<const unsigned char *>(bytes.data());
+  const size_t headerLength = h[8] | (h[9] << 8);
+  const size_t recordLength = h[10] | (h[11] << 8);
+  const size_t count = h[4] | (h[5] << 8) | (h[6] << 16) | (h[7] << 24);
+  CHECK(count >= 1);
+  const size_t cut =
+      headerLength + (count - 1) * recordLength + recordLength / 2;
+  CHECK(cut < bytes.size());
+  CHECK(WriteBytes(path, bytes.substr(0, cut)));
+
+  Program p = Start();
+  DWORD pid = p.pi.dwProcessId;
+  CHECK(Login(p, "open sesame"));
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  Command(IDM_NEW_ACCOUNT);
+  HWND dialog = WaitDialog("New User Account", pid);
+  CHECK(dialog != nullptr);
+  if (dialog != nullptr) {
+    SetText(GetDlgItem(dialog, 1008), "Carol");
+    SetText(GetDlgItem(dialog, 1009), "carol's secret");
+    SetText(GetDlgItem(dialog, 1010), "carol's secret");
+    Click(dialog, IDOK);
+    CHECK(WaitGone(dialog));
+    CHECK(FindDialog("Account File Error", pid) == nullptr);
+  }
+  CHECK(Running(p));
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+  CHECK(Exists(folder + "3"));
+}
+
+void Case_AccountsCutRecord() {
+  Case_CutRecord("accounts-cut-record", "Accounts.dbf");
+}
+void Case_MasterCutRecord() {
+  Case_CutRecord("master-cut-record", "Master.dbf");
+}
+
 // The registry cases by name.
 struct RegistryCase {
   const char *name;
@@ -1002,6 +1056,8 @@ const RegistryCase kRegistryCases[] = {
     {"master-empty", Case_MasterEmpty},
     {"master-readonly", Case_MasterReadOnly},
     {"master-held-open", Case_MasterHeldOpen},
+    {"accounts-cut-record", Case_AccountsCutRecord},
+    {"master-cut-record", Case_MasterCutRecord},
 };
 
 }  // namespace
