@@ -125,7 +125,10 @@ bool CdxTree_Underflows(const CdxTree *tree, const CdxNode &node) {
                3 <
            CDX_LEAF_SPACE;
   }
-  return node.Count() * 3 < CdxInterior_Capacity(tree->shape.length);
+  // A non-root interior node with one child is always joined: it adds a
+  // level without splitting the keys.
+  return node.Count() < 2 ||
+         node.Count() * 3 < CdxInterior_Capacity(tree->shape.length);
 }
 
 // Where to cut a node that holds too much so that both parts fit and

@@ -9,7 +9,7 @@
 #include <string>
 
 // Deeper trees than this are taken for damage (a cycle).
-enum { CDX_MAX_DEPTH = 24 };
+enum { CDX_MAX_DEPTH = 32 };
 
 struct CdxTree {
   CdxFile *file = nullptr;

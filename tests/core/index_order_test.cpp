@@ -244,3 +244,26 @@ TEST(IndexKeys, ManyTagsNeedALargerDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndexKeys, CharacterKeysAreAtMostOneHundredBytes) {
+  TempDir dir;
+  MemTable table{{{"A", {'C', 60}}, {"B", {'C', 41}}}};
+  const TAG4INFO hundredOne[] = {{"T", "A + B", nullptr, 0, 0},
+                                 {nullptr, nullptr, nullptr, 0, 0}};
+  EXPECT_FALSE(IndexPtr(Index_Create(dir.file("X.CDX"), table.layout,
+                                     hundredOne, 0, table.Reader())));
+  const TAG4INFO hundred[] = {{"T", "A + UPPER(A)", nullptr, 0, 0},
+                              {"U", "B + A", nullptr, 0, 0},
+                              {nullptr, nullptr, nullptr, 0, 0}};
+  EXPECT_FALSE(IndexPtr(Index_Create(dir.file("X.CDX"), table.layout, hundred,
+                                     0, table.Reader())));
+  MemTable exact{{{"A", {'C', 60}}, {"B", {'C', 40}}}};
+  const TAG4INFO ok[] = {{"T", "A + B", nullptr, 0, 0},
+                         {nullptr, nullptr, nullptr, 0, 0}};
+  EXPECT_TRUE(IndexPtr(
+      Index_Create(dir.file("X.CDX"), exact.layout, ok, 0, exact.Reader())));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -209,5 +210,66 @@ TEST_F(IndexTree, BulkBuildMatchesIncrementalOrder) {
   ASSERT_EQ(0, Index_Rebuild(index.get(), table.Count(), table.Reader()));
   ExpectConsistent(index.get(), "rebuilt");
 }
+
+}  // namespace
+
+namespace {
+
+// The same random changes for other key lengths: 100 (the longest) leaves
+// room for four entries per interior node, 4 packs many keys in a leaf.
+class IndexTreeKeyLength : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(IndexTreeKeyLength, RandomChangesKeepTheTreeSound) {
+  const unsigned length = GetParam();
+  TempDir dir;
+  MemTable table{{{"KEYWORD", {'C', length}}}};
+  const TAG4INFO tags[] = {{"T", "KEYWORD", ".NOT. DELETED()", 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  IndexPtr index(
+      Index_Create(dir.file("K.CDX"), table.layout, tags, 0, table.Reader()));
+  ASSERT_TRUE(index);
+  TAG4 *tag = Index_FindTag(index.get(), "T");
+  std::mt19937 rng(length);
+  std::uniform_int_distribution<int> op(0, 9);
+  std::set<std::pair<std::string, long>> model;
+  auto keyOf = [&](long r) {
+    return std::string(reinterpret_cast<const char *>(table.At(r)) + 1, length);
+  };
+  for (int i = 0; i < 2500; ++i) {
+    int o = op(rng);
+    if (o < 5 || table.Count() == 0) {
+      long r = table.Append(table.Make(RandomKeyword(&rng, length)));
+      ASSERT_EQ(0, Index_RecordAppended(index.get(), r, table.At(r)));
+      model.emplace(keyOf(r), r);
+      continue;
+    }
+    std::uniform_int_distribution<long> pick(1, table.Count());
+    long r = pick(rng);
+    std::vector<unsigned char> old = table.records[size_t(r - 1)];
+    std::vector<unsigned char> img =
+        o < 7 ? table.Make(RandomKeyword(&rng, length)) : old;
+    if (o >= 7) img[0] = img[0] == '*' ? ' ' : '*';
+    if (old[0] != '*') model.erase({keyOf(r), r});
+    table.records[size_t(r - 1)] = img;
+    if (img[0] != '*') model.emplace(keyOf(r), r);
+    ASSERT_EQ(0, Index_RecordWritten(index.get(), r, old.data(), img.data()));
+    if (i % 500 == 0) {
+      ASSERT_EQ("", CdxCheck_Index(index.get())) << i;
+    }
+  }
+  std::vector<long> want;
+  for (const auto &e : model) want.push_back(e.second);
+  EXPECT_EQ(want, Tag_Walk(tag, table));
+  CdxTreeStats stats;
+  EXPECT_EQ("", CdxCheck_Tree(Index_TagTree(tag), &stats, nullptr));
+  EXPECT_EQ(want.size(), stats.entries);
+  // Balanced: about log2 of the leaf count at worst.
+  EXPECT_LE(stats.depth, 2 + static_cast<unsigned>(std::log2(stats.leaves)))
+      << stats.leaves << " leaves";
+  EXPECT_EQ("", CdxCheck_Index(index.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, IndexTreeKeyLength,
+                         ::testing::Values(4u, 100u));
 
 }  // namespace
