@@ -52,12 +52,15 @@ bool PwriteAll(int fd, uint64_t offset, const char *in, size_t size) {
 // grow (the caller then writes with pwrite, which reports the error).
 bool Reserve(OsFile *file, uint64_t end) {
   if (file->map != nullptr && end <= file->reserved) return true;
-  uint64_t step = file->reserved / 2;
-  if (step < kMinReserve) step = kMinReserve;
-  if (step > kMaxReserve) step = kMaxReserve;
-  uint64_t want = file->reserved + step;
-  if (want < end + kMinReserve) want = end + kMinReserve;
-  want = (want + 65535) & ~static_cast<uint64_t>(65535);
+  uint64_t want = file->reserved;  // a write inside the file: map it as is
+  if (end > file->reserved) {
+    uint64_t step = file->reserved / 2;
+    if (step < kMinReserve) step = kMinReserve;
+    if (step > kMaxReserve) step = kMaxReserve;
+    want = file->reserved + step;
+    if (want < end + kMinReserve) want = end + kMinReserve;
+    want = (want + 65535) & ~static_cast<uint64_t>(65535);
+  }
   if (want > static_cast<uint64_t>(SIZE_MAX / 2)) return false;
   if (want > file->reserved) {
     // Zeros written into the reserve put its pages in the page cache (and
