@@ -433,7 +433,10 @@ int Index_Rebuild(IndexFile *index, long recCount, const RecordReader &read) {
   if (!index || recCount < 0) return e4param;
   int rc = Index_EnsureMarked(index);
   if (rc != 0) return rc;
-  if (!Index_WriteImage(index, recCount, read)) return e4write;
+  if (!Index_WriteImage(index, recCount, read)) {
+    index->damaged = true;  // stays marked: the next open tries again
+    return e4write;
+  }
   index->damaged = false;
   return 0;
 }

@@ -228,3 +228,31 @@ TEST(IndexDirectoryDamage, TwoTagsSharingOneHeaderAreRebuiltApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndexRebuildFailure, AFailedRebuildLeavesTheIndexMarked) {
+  TempDir dir;
+  MemTable table{{{"KEYWORD", {'C', 8}}}};
+  for (const char *k : {"b", "c", "a"}) table.Append(table.Make(k));
+  const TAG4INFO tags[] = {{"T", "KEYWORD", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  std::string path = dir.file("R.CDX");
+  IndexPtr index(
+      Index_Create(path, table.layout, tags, table.Count(), table.Reader()));
+  ASSERT_TRUE(index);
+  // The table changed (a pack) but its records cannot be read back.
+  table.records.erase(table.records.begin());
+  RecordReader failing = [](long, unsigned char *) { return false; };
+  EXPECT_NE(0, Index_Rebuild(index.get(), 2, failing));
+  index.reset();
+  IndexOpenOutcome outcome;
+  index.reset(
+      Index_Open(path, table.layout, table.Count(), table.Reader(), &outcome));
+  ASSERT_TRUE(index);
+  EXPECT_EQ(INDEX_REBUILT, outcome);
+  EXPECT_EQ((std::vector<long>{2, 1}),
+            Tag_Walk(Index_FindTag(index.get(), "T"), table));
+}
+
+}  // namespace
