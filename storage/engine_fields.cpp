@@ -48,14 +48,13 @@ long Number_Parse(const unsigned char *bytes, unsigned length) {
     negative = bytes[i] == '-';
     ++i;
   }
-  long long value = 0;
+  long value = 0;
   for (; i < length && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-    value = value * 10 + (bytes[i] - '0');
-    if (value > static_cast<long long>(LONG_MAX)) {
-      return negative ? LONG_MIN : LONG_MAX;
-    }
+    int digit = bytes[i] - '0';
+    if (value > (LONG_MAX - digit) / 10) return negative ? LONG_MIN : LONG_MAX;
+    value = value * 10 + digit;
   }
-  return static_cast<long>(negative ? -value : value);
+  return negative ? -value : value;
 }
 
 void Number_Format(long value, unsigned length, unsigned decimals,

@@ -4,6 +4,7 @@
 
 #include "storage/engine_internal.h"
 
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -119,6 +120,23 @@ TEST_F(EngineTest, NumbersAreRightAlignedAndOverflowFillsStars) {
   EXPECT_EQ(f4int(n5), 12);
   f4assign(c6, "abc");
   EXPECT_EQ(f4long(c6), 0);
+  d4close(data);
+}
+
+TEST_F(EngineTest, HugeNumbersReadAsTheLargestLong) {
+  static const FIELD4INFO fields[] = {{"N20", 'N', 20, 0, 0},
+                                      {nullptr, 0, 0, 0, 0}};
+  DATA4 *data = d4create(&code, Path("big").c_str(), fields, nullptr);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(d4appendBlank(data), 0);
+  FIELD4 *n = d4field(data, "N20");
+  f4assign(n, "99999999999999999999");
+  EXPECT_EQ(f4long(n), LONG_MAX);
+  f4assign(n, "-9999999999999999999");
+  EXPECT_EQ(f4long(n), LONG_MIN);
+  EXPECT_EQ(f4int(n), INT_MIN);
+  f4assign(n, "2147483647");
+  EXPECT_EQ(f4long(n), 2147483647L);
   d4close(data);
 }
 
