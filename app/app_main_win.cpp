@@ -46,16 +46,27 @@ bool Startup_Login(AccountId id) {
 }
 
 // A new registry (or one without any account): the first account is made
-// in the New User Account dialog and shown at once, without a prompt.
-void Startup_FirstRun() {
+// in the New User Account dialog and shown at once, without a prompt. The
+// account shown is the one the dialog created, which is not always 1 (a new
+// Accounts.dbf beside an older Master.dbf goes on with its ids); when the
+// dialog created nothing, no account opens, so no table of an account whose
+// password was not just set is ever shown. True when an account was made.
+bool Startup_FirstRun() {
   CurrentAccount = 1;
   CurrentSection = 'V';
   DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(TEMPLATE_NEW_ACCOUNT),
                   MainWindow, NewAccountDialog, 0);
-  if (ShutdownBegun) return;
+  if (ShutdownBegun) return false;
   AccountId created = Account_LastCreated();
-  if (created > 0) CurrentAccount = created;
-  Account_ShowTitle(CurrentAccount);
+  if (created <= 0) {
+    CurrentAccount = ACCOUNT_NONE;
+    CurrentSection = SECTION_NONE;
+    return false;
+  }
+  CurrentAccount = created;
+  Account_ReadSettings(created);
+  Account_ShowTitle(created);
+  return true;
 }
 
 }  // namespace
@@ -129,8 +140,8 @@ void App_StartupAccount() {
       outcome == ACCOUNTS_OPENED ? Accounts_StartupAccount() : AccountId{0};
   if (first > 0) {
     if (!Startup_Login(first)) return;
-  } else {
-    Startup_FirstRun();
+  } else if (!Startup_FirstRun()) {
+    return;
   }
   if (ShutdownBegun) return;
   Section_Activate('V');

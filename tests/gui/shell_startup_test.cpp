@@ -154,23 +154,36 @@ TEST_F(ShellStartup, AProgramDirectoryTooLongStopsTheStartUp) {
   EXPECT_FALSE(FileExists(AppFile("ACCOUNTS.DBF")));
 }
 
-TEST_F(ShellStartup, ACancelledFirstAccountEndsInTheFatalErrorAndNothingMore) {
+TEST_F(ShellStartup, ACancelledFirstAccountOpensNoAccount) {
   DialogAction cancel;
   cancel.caption = "New User Account";
   cancel.button = IDCANCEL;
   Gui_Expect(cancel);
-  Gui_ExpectMessage("Fatal Error");
   App_StartupAccount();
-  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
-  EXPECT_EQ(Gui_MessageTexts()[0], "WWW file could not be opened.");
-  EXPECT_TRUE(ShutdownBegun);
-  EXPECT_EQ(Engine.state, nullptr);
-  EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
-  // The start-up did not go on to press the WWW button after the error.
+  EXPECT_TRUE(Gui_MessageTexts().empty());
+  EXPECT_FALSE(ShutdownBegun);
+  ExpectNoAccount();
   EXPECT_FALSE(Gui_ButtonPressed(86));
   EXPECT_FALSE(Gui_MenuChecked(40061));
-  Gui_Pump(20);
-  EXPECT_TRUE(Gui_QuitSeen());
+  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane.exe");
+  // No account directory was made for an account that does not exist.
+  EXPECT_FALSE(FileExists(AppDir() + "1\\WWW1.DBF"));
+}
+
+TEST_F(ShellStartup, AFirstRunOpensTheAccountTheDialogCreated) {
+  // An older Master.dbf whose ids went up to 4, and an account 1 folder
+  // left behind with a record in it: a new registry goes on with id 5 and
+  // shows account 5, never the leftover tables of account 1.
+  StartFirstRun("Old", "pw");
+  ASSERT_EQ(CurrentAccount, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_GT(Master_NextId(), 0);
+  Restart();
+  ASSERT_TRUE(DeleteFileA(AppFile("ACCOUNTS.DBF").c_str()));
+  StartFirstRun("New", "pw2");
+  EXPECT_EQ(CurrentAccount, 5);
+  EXPECT_EQ(CurrentSection, 'V');
+  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane User: New");
+  EXPECT_TRUE(FileExists(AppDir() + "5\\WWW5.DBF"));
 }
 
 TEST_F(ShellStartup, ARegistryWithoutAnyAccountIsTakenForAFirstRun) {
