@@ -187,7 +187,16 @@ AccountId NextId(bool commit) {
     hasRecord = true;
     last = std::max(0, f4int(Field(master, "LAST_ID")));
   }
-  const AccountId next = std::max(last, highest) + 1;
+  AccountId next = std::max(last, highest) + 1;
+  // An id whose directory is there already is passed over: it belonged to
+  // an account the registry no longer records (a record lost with a damaged
+  // Accounts.dbf while Master.dbf was lost too, or a removal that failed),
+  // and the new account's tables would replace the tables in it.
+  std::string directory;
+  while (next <= ACCOUNT_ID_MAX && App_AccountDirectory(next, &directory) &&
+         FileExists(directory)) {
+    ++next;
+  }
   if (next > ACCOUNT_ID_MAX) {
     if (master != nullptr) d4close(master);
     if (commit) {

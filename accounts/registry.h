@@ -45,11 +45,12 @@ AccountsOpenOutcome Accounts_OpenOrCreate();
 
 // Master.dbf.
 //  Master_NextId: the new AccountId, which Master.dbf now holds as LAST_ID;
-//    it is above every ACCT_ID in Accounts.dbf. Creates Master.dbf when none
-//    exists (DEF_UID then names the new account when it is the first one)
-//    and appends its record when it has none. 0, after a message, when
-//    Master.dbf cannot be opened (it is left as it is) or created, or when
-//    9999 has been handed out.
+//    it is above every ACCT_ID in Accounts.dbf, and no directory of its
+//    name is there already (one left by an account the registry lost). Creates
+//    Master.dbf when none exists (DEF_UID then names the new account when it is
+//    the first one) and appends its record when it has none. 0, after a
+//    message, when Master.dbf cannot be opened (it is left as it is) or
+//    created, or when 9999 has been handed out.
 AccountId Master_NextId();
 // The id Master_NextId would hand out now, without changing anything and
 // without a message; 0 when it would fail.

@@ -3,7 +3,7 @@
 # each case tests/e2e/check_tables.py reads the tables with dbfread. The
 # cases run one after another (one copy per Wine prefix). Screenshots of the
 # window go to build/e2e/screenshots. About twenty seconds, and some forty
-# more for the twelve registry cases. The Debian
+# more for the thirteen registry cases. The Debian
 # python3 runs the checker, as python3-dbfread is installed for it.
 source "$(dirname "$0")/../env.sh"
 qv_wine_prefix
@@ -36,6 +36,7 @@ for file in accounts master; do
   done
   registry_cases="$registry_cases $file-cut-record"
 done
+registry_cases="$registry_cases accounts-cut-record-no-master"
 for case in first-start restart-login second-copy close-box-edit $registry_cases; do
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "$case" "$winapp" "$shots" \
     2>&1 | tr -d '\r'

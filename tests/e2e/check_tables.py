@@ -101,6 +101,15 @@ def account_folders(folder):
                   if os.path.isdir(os.path.join(folder, e)))
 
 
+def check_bobs_tables(folder):
+    www = find(os.path.join(folder, '2'), 'www2.dbf')
+    check(www is not None, "Bob's www2.dbf exists")
+    if www is not None:
+        found = [(text(r['KEYWORD']), text(r['URL'])) for r in live_records(www)]
+        want = [("Bob's bank", 'https://bank.example.org')]
+        check(found == want, "Bob's WWW table holds %r (found %r)" % (want, found))
+
+
 def check_damaged_registry(case, app):
     """A registry case: the two accounts of the fixture and nothing more.
     The damaged file itself is compared byte for byte by the driver."""
@@ -110,6 +119,7 @@ def check_damaged_registry(case, app):
         return
     check(account_folders(folder) == ['1', '2'],
           'account folders 1 and 2 only (found %r)' % account_folders(folder))
+    check_bobs_tables(folder)
     if case.startswith('accounts-'):
         check(find(folder, 'Accounts.dbf') is not None,
               'the damaged Accounts.dbf is still there')
@@ -133,8 +143,9 @@ def check_damaged_registry(case, app):
 
 
 def check_cut_registry(case, app):
-    """A registry file cut inside its last record: the whole records stay,
-    and the account made afterwards has id 3, above every id handed out."""
+    """A registry file cut inside its last record (with or without Master.dbf):
+    the whole records stay, and the account made afterwards has id 3, above
+    every id handed out and every account folder."""
     folder = os.path.join(app, 'registry-' + case)
     check(os.path.isdir(folder), 'the case folder exists')
     if not os.path.isdir(folder):
@@ -151,6 +162,8 @@ def check_cut_registry(case, app):
     # Bob's record was the one cut: it cannot be read back whole.
     want = ([('Alice', 1), ('Carol', 3)] if case.startswith('accounts-')
             else [('Alice', 1), ('Bob', 2), ('Carol', 3)])
+    # Bob's tables are his still (the new account did not take his id).
+    check_bobs_tables(folder)
     check(found == want, 'Accounts.dbf holds %r (found %r)' % (want, found))
     rows = live_records(master)
     check(len(rows) == 1 and int(rows[0]['LAST_ID']) == 3 and
@@ -158,7 +171,8 @@ def check_cut_registry(case, app):
           'Master.dbf holds LAST_ID 3, DEF_UID 1 (found %r)' % rows)
 
 
-CUT_CASES = ['accounts-cut-record', 'master-cut-record']
+CUT_CASES = ['accounts-cut-record', 'master-cut-record',
+             'accounts-cut-record-no-master']
 
 REGISTRY_CASES = [kind + '-' + damage
                   for kind in ('accounts', 'master')

@@ -992,7 +992,8 @@ void Case_MasterHeldOpen() {
 // receives id 3: above both LAST_ID (2, or nothing when Master.dbf lost its
 // record) and every ACCT_ID, so no folder of an existing account is reused.
 // tests/e2e/check_tables.py then reads the registry.
-void Case_CutRecord(const char *caseName, const char *file) {
+void Case_CutRecord(const char *caseName, const char *file,
+                    bool removeMaster = false) {
   std::string folder = RegistryFolder(caseName);
   CHECK(!folder.empty());
   if (folder.empty()) return;
@@ -1011,6 +1012,7 @@ void Case_CutRecord(const char *caseName, const char *file) {
       headerLength + (count - 1) * recordLength + recordLength / 2;
   CHECK(cut < bytes.size());
   CHECK(WriteBytes(path, bytes.substr(0, cut)));
+  if (removeMaster) CHECK(DeleteFileA((folder + "Master.dbf").c_str()));
 
   Program p = Start();
   DWORD pid = p.pi.dwProcessId;
@@ -1039,6 +1041,12 @@ void Case_AccountsCutRecord() {
 void Case_MasterCutRecord() {
   Case_CutRecord("master-cut-record", "Master.dbf");
 }
+// Both at once: Accounts.dbf has lost Bob's record and Master.dbf is gone,
+// so nothing in the registry recalls id 2; his folder still does, and the
+// new account must not receive it (its tables would replace his).
+void Case_AccountsCutRecordNoMaster() {
+  Case_CutRecord("accounts-cut-record-no-master", "Accounts.dbf", true);
+}
 
 // The registry cases by name.
 struct RegistryCase {
@@ -1058,6 +1066,7 @@ const RegistryCase kRegistryCases[] = {
     {"master-held-open", Case_MasterHeldOpen},
     {"accounts-cut-record", Case_AccountsCutRecord},
     {"master-cut-record", Case_MasterCutRecord},
+    {"accounts-cut-record-no-master", Case_AccountsCutRecordNoMaster},
 };
 
 }  // namespace

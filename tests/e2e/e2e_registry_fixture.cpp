@@ -5,6 +5,7 @@
 #include "accounts/registry.h"
 #include "app/app_directory.h"
 #include "app/app_state.h"
+#include "sections/section_state.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"
 
@@ -22,6 +23,19 @@ bool Fixture_WriteRegistry(const char *appDir) {
     Section_CreateTables(alice);
     Section_CreateTables(bob);
     ok = Master_GetDefault() == alice;
+  }
+  if (ok) {
+    // One record of Bob's, to tell his tables from new empty ones.
+    CurrentAccount = bob;
+    ok = Account_OpenFile('V', bob);
+  }
+  if (ok) {
+    SectionState *state = Section_State('V');
+    ok = d4appendBlank(state->table) == 0;
+    f4assign(d4field(state->table, "KEYWORD"), "Bob's bank");
+    f4assign(d4field(state->table, "URL"), "https://bank.example.org");
+    Section_CloseTable('V');
+    CurrentAccount = ACCOUNT_NONE;
   }
   code4closeAll(&Engine);
   code4initUndo(&Engine);

@@ -4,8 +4,9 @@
 
 // A new registry in appDir (ending with a backslash) holding two accounts,
 // each with its section tables: 1 "Alice" (password "open sesame", the
-// default account) and 2 "Bob" (password "bob's secret"). Master.dbf then
-// holds LAST_ID 2 and DEF_UID 1.
+// default account) and 2 "Bob" (password "bob's secret"), whose WWW table
+// holds one record ("Bob's bank", https://bank.example.org). Master.dbf
+// then holds LAST_ID 2 and DEF_UID 1.
 bool Fixture_WriteRegistry(const char *appDir);
 
 #endif
