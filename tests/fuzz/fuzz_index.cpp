@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -27,8 +28,8 @@ void Fuzz_RemoveDirectory() {
 std::string Fuzz_Directory() {
   std::string &dir = Fuzz_DirectoryName();
   if (dir.empty()) {
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base ? base : "/tmp") + "/qvfuzzXXXXXX";
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qvfuzzXXXXXX").string();
     char *made = mkdtemp(&pattern[0]);
     if (!made) std::abort();
     dir = std::string(made) + "/";
