@@ -873,8 +873,9 @@ void CheckLeftAloneMessage(const std::string &text, const char *file) {
 }
 
 // Accounts.dbf damaged: the program says so, opens no account and offers
-// no new one in its place; the account dialogs find no registry; Exit ends
-// it with code 0; neither registry file has changed.
+// no new one in its place; the account dialogs find no registry (none is
+// opened, none created); Exit ends it with code 0; neither registry file
+// has changed.
 void Case_AccountsDamaged(const char *caseName, Damage damage) {
   std::string folder = RegistryFolder(caseName);
   CHECK(!folder.empty());
@@ -888,6 +889,8 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
 
   Program p = Start();
   DWORD pid = p.pi.dwProcessId;
+  if (WaitDialog("Account File Error", pid) != nullptr)
+    Screenshot(std::string("40-") + caseName + "-message");
   CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
                         "Accounts.dbf");
   // No account open, no password asked, no first run offered.
@@ -898,10 +901,24 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
   CHECK(FindDialog("New User Account", pid) == nullptr);
   CHECK(VisiblePage() == nullptr ||
         IsReadOnly(GetDlgItem(VisiblePage(), kSections[0].field)));
-  Screenshot(std::string("40-") + caseName);
+  Screenshot(std::string("41-") + caseName);
   // The account commands find no registry to work on.
   Command(IDM_OPEN_ACCOUNT);
   CHECK_EQ_STR(AnswerMessage("Error", pid), "The Account File is corrupt!");
+  CHECK(Running(p));
+  // Nor is a new account made in its place.
+  Command(IDM_NEW_ACCOUNT);
+  HWND dialog = WaitDialog("New User Account", pid);
+  CHECK(dialog != nullptr);
+  if (dialog != nullptr) {
+    SetText(GetDlgItem(dialog, 1008), "Carol");
+    SetText(GetDlgItem(dialog, 1009), "carol's secret");
+    SetText(GetDlgItem(dialog, 1010), "carol's secret");
+    Click(dialog, IDOK);
+    CHECK_EQ_STR(AnswerMessage("Error", pid), "The Account File is corrupt!");
+    CHECK(WaitGone(dialog));
+  }
+  CHECK(WaitTitle("Quorvane.exe"));
   CHECK(Running(p));
   Command(IDM_EXIT);
   CHECK(WaitExit(p) == 0);
