@@ -2,7 +2,7 @@
 # Quorvane.exe in a fresh app folder and uses it from another process; after
 # each case tests/e2e/check_tables.py reads the tables with dbfread. The
 # cases run one after another (one copy per Wine prefix). Screenshots of the
-# window go to build/e2e/screenshots. About twenty seconds, and some forty
+# window go to build/e2e/screenshots. About twenty seconds, and some fifty
 # more for the thirteen registry cases. The Debian
 # python3 runs the checker, as python3-dbfread is installed for it.
 source "$(dirname "$0")/../env.sh"
