@@ -161,7 +161,9 @@ bool NewAccount_Create(const char *name, const char *password) {
   AccountId id = Master_NextId();
   if (!Account_IdValid(id)) return false;  // Master_NextId has told why
   if (Account_PasswordRefused(password, id)) return false;
-  Accounts_AddRecord(name, password, id);
+  // Not stored: the registry has told why; no tables for an account that
+  // does not exist.
+  if (!Accounts_AddRecord(name, password, id)) return false;
   Section_CreateTables(id);
   LastCreatedAccount = id;
   return true;

@@ -431,11 +431,7 @@ std::vector<std::string> Accounts_ListNames() {
 
 bool Accounts_AddRecord(const char *name, const char *password, AccountId id) {
   if (AccountsTable == nullptr || !Account_IdValid(id)) return false;
-  d4top(AccountsTable);
-  if (d4appendBlank(AccountsTable) != 0) {
-    ReportNotWritten("The new account was not stored.");
-    return false;
-  }
+  // The fields first: a table without them gets no blank record.
   FIELD4 *userName = Field(AccountsTable, "USER_NAME");
   FIELD4 *userPass = Field(AccountsTable, "USER_PASS");
   FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
@@ -443,6 +439,11 @@ bool Accounts_AddRecord(const char *name, const char *password, AccountId id) {
   FIELD4 *hideTips = Field(AccountsTable, "HIDE_TIPS");
   FIELD4 *hidePass = Field(AccountsTable, "HIDE_PASS");
   if (!userName || !userPass || !acctId || !defSect || !hideTips || !hidePass) {
+    return false;
+  }
+  d4top(AccountsTable);
+  if (d4appendBlank(AccountsTable) != 0) {
+    ReportNotWritten("The new account was not stored.");
     return false;
   }
   f4assign(userPass, Text_Scramble(password != nullptr ? password : "", id));

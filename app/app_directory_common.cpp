@@ -27,7 +27,8 @@ bool App_DirectoryFromOverride(const char **result) {
     *result = nullptr;
     return true;
   }
-  std::memcpy(g_appDirectory, directory.data(), directory.size());
+  // It fits with its terminator (checked above).
+  std::memcpy(g_appDirectory, directory.c_str(), directory.size() + 1);
   *result = g_appDirectory;
   return true;
 }

@@ -142,7 +142,7 @@ const PageLayout *Page_Layout(SectionCode code) {
 
 std::string Page_ShownText(const PageBinding &binding, const char *stored,
                            int accountId) {
-  const std::string text = Bounded(binding, stored);
+  std::string text = Bounded(binding, stored);
   if (binding.scrambled) return Text_Unscramble(text.c_str(), accountId);
   return text;
 }

@@ -142,11 +142,11 @@ void Record_Add(SectionCode code) {
   if (table == nullptr) return;
   if (!Keyword_Ask()) return;
   if (d4appendBlank(table) != 0) {
-    // Nothing was appended: the keyword must not land on another record.
-    const LRESULT entry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
-    SendMessageA(KeywordList, CB_DELETESTRING, entry, 0);
-    SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
-    Section_Top(code);
+    // Nothing was appended, and a change still pending (a record added
+    // before) may have been lost with the write that failed: the keyword
+    // must not land on another record, and the list shows what the table
+    // holds, from its first record.
+    KeywordList_Fill(code);
     Ui_MessageBox("The new record could not be added.", "Add Record",
                   UI_MB_OK | UI_MB_ICONERROR);
     return;

@@ -6,90 +6,111 @@ const TAG4INFO kKeywordTag[] = {
     {SECTION_TAG_NAME, "KEYWORD", ".NOT. DELETED()", 0, 0},
     {nullptr, nullptr, nullptr, 0, 0}};
 
-const FIELD4INFO kWww[] = {{"KEYWORD", 'C', 50, 0, 0},
-                           {"URL", 'C', 1024, 0, 0},
-                           {"USER_ID", 'C', 50, 0, 0},
-                           {"PASSWORD", 'C', 50, 0, 0},
-                           {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-                           {nullptr, 0, 0, 0, 0}};
+// A character field of the given width.
+constexpr FIELD4INFO Char(const char *name, unsigned short width) {
+  return {name, 'C', width, 0, 0};
+}
+constexpr FIELD4INFO kKeyword = Char("KEYWORD", 50);
+constexpr FIELD4INFO kNotesMemo = {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0};
+constexpr FIELD4INFO kEnd = {nullptr, 0, 0, 0, 0};
 
-const FIELD4INFO kMail[] = {{"KEYWORD", 'C', 50, 0, 0},
-                            {"PROVIDER", 'C', 50, 0, 0},
-                            {"URL", 'C', 1024, 0, 0},
-                            {"USER_ID", 'C', 50, 0, 0},
-                            {"PASSWORD", 'C', 50, 0, 0},
-                            {"PHONE", 'C', 50, 0, 0},
-                            {"PRIM_DNS", 'C', 20, 0, 0},
-                            {"SEC_DNS", 'C', 20, 0, 0},
-                            {"GATEWAY", 'C', 20, 0, 0},
-                            {"IP_ADDR", 'C', 20, 0, 0},
-                            {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-                            {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kWww[] = {kKeyword,
+                           Char("URL", 1024),
+                           Char("USER_ID", 50),
+                           Char("PASSWORD", 50),
+                           kNotesMemo,
+                           kEnd};
 
-const FIELD4INFO kCc[] = {
-    {"KEYWORD", 'C', 50, 0, 0},  {"CARD_TYPE", 'C', 20, 0, 0},
-    {"CARD_NUM", 'C', 20, 0, 0}, {"CARD_EXP", 'C', 20, 0, 0},
-    {"PIN", 'C', 20, 0, 0},      {"PHONE", 'C', 20, 0, 0},
-    {"BANK", 'C', 50, 0, 0},     {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-    {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kMail[] = {kKeyword,
+                            Char("PROVIDER", 50),
+                            Char("URL", 1024),
+                            Char("USER_ID", 50),
+                            Char("PASSWORD", 50),
+                            Char("PHONE", 50),
+                            Char("PRIM_DNS", 20),
+                            Char("SEC_DNS", 20),
+                            Char("GATEWAY", 20),
+                            Char("IP_ADDR", 20),
+                            kNotesMemo,
+                            kEnd};
 
-const FIELD4INFO kCdkey[] = {
-    {"KEYWORD", 'C', 50, 0, 0}, {"PRODUCT", 'C', 50, 0, 0},
-    {"MANUF", 'C', 50, 0, 0},   {"CDKEY", 'C', 50, 0, 0},
-    {"URL", 'C', 1024, 0, 0},   {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-    {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kCc[] = {kKeyword,
+                          Char("CARD_TYPE", 20),
+                          Char("CARD_NUM", 20),
+                          Char("CARD_EXP", 20),
+                          Char("PIN", 20),
+                          Char("PHONE", 20),
+                          Char("BANK", 50),
+                          kNotesMemo,
+                          kEnd};
 
-const FIELD4INFO kSn[] = {
-    {"KEYWORD", 'C', 50, 0, 0}, {"PRODUCT", 'C', 50, 0, 0},
-    {"MANUF", 'C', 50, 0, 0},   {"SN", 'C', 50, 0, 0},
-    {"URL", 'C', 1024, 0, 0},   {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-    {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kCdkey[] = {kKeyword,
+                             Char("PRODUCT", 50),
+                             Char("MANUF", 50),
+                             Char("CDKEY", 50),
+                             Char("URL", 1024),
+                             kNotesMemo,
+                             kEnd};
 
-const FIELD4INFO kBank[] = {
-    {"KEYWORD", 'C', 50, 0, 0},    {"BANK_NAME", 'C', 50, 0, 0},
-    {"URL", 'C', 1024, 0, 0},      {"PHONE", 'C', 30, 0, 0},
-    {"USER_ID", 'C', 100, 0, 0},   {"PASSWORD", 'C', 50, 0, 0},
-    {"CHECK_ACCT", 'C', 50, 0, 0}, {"SAVE_ACCT", 'C', 50, 0, 0},
-    {"PIN", 'C', 50, 0, 0},        {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-    {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kSn[] = {kKeyword,
+                          Char("PRODUCT", 50),
+                          Char("MANUF", 50),
+                          Char("SN", 50),
+                          Char("URL", 1024),
+                          kNotesMemo,
+                          kEnd};
 
-const FIELD4INFO kCombo[] = {{"KEYWORD", 'C', 50, 0, 0},
-                             {"LOCATION", 'C', 255, 0, 0},
-                             {"COMBO", 'C', 50, 0, 0},
-                             {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-                             {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kBank[] = {kKeyword,
+                            Char("BANK_NAME", 50),
+                            Char("URL", 1024),
+                            Char("PHONE", 30),
+                            Char("USER_ID", 100),
+                            Char("PASSWORD", 50),
+                            Char("CHECK_ACCT", 50),
+                            Char("SAVE_ACCT", 50),
+                            Char("PIN", 50),
+                            kNotesMemo,
+                            kEnd};
 
-const FIELD4INFO kNotes[] = {{"KEYWORD", 'C', 50, 0, 0},
-                             {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-                             {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kCombo[] = {kKeyword, Char("LOCATION", 255), Char("COMBO", 50),
+                             kNotesMemo, kEnd};
 
-const FIELD4INFO kPhone[] = {{"KEYWORD", 'C', 50, 0, 0},
-                             {"L_NAME", 'C', 30, 0, 0},
-                             {"F_NAME", 'C', 20, 0, 0},
-                             {"W_PHONE", 'C', 15, 0, 0},
-                             {"H_PHONE", 'C', 15, 0, 0},
-                             {"FAX", 'C', 15, 0, 0},
-                             {"CELL", 'C', 15, 0, 0},
-                             {"EMAIL", 'C', 254, 0, 0},
-                             {"URL", 'C', 1024, 0, 0},
-                             {"OTHER", 'C', 50, 0, 0},
-                             {"NOTES", 'M', MEMO_LISTED_WIDTH, 0, 0},
-                             {nullptr, 0, 0, 0, 0}};
+const FIELD4INFO kNotes[] = {kKeyword, kNotesMemo, kEnd};
+
+const FIELD4INFO kPhone[] = {kKeyword,
+                             Char("L_NAME", 30),
+                             Char("F_NAME", 20),
+                             Char("W_PHONE", 15),
+                             Char("H_PHONE", 15),
+                             Char("FAX", 15),
+                             Char("CELL", 15),
+                             Char("EMAIL", 254),
+                             Char("URL", 1024),
+                             Char("OTHER", 50),
+                             kNotesMemo,
+                             kEnd};
+
+// A catalogue entry; the field count is that of the layout, its end entry
+// left out.
+template <int N>
+constexpr SectionInfo Section(SectionCode code, const char *stem,
+                              const char *title, int navCommand,
+                              int pageTemplate, const FIELD4INFO (&fields)[N]) {
+  return {code,         stem,   title, navCommand,
+          pageTemplate, fields, N - 1, kKeywordTag};
+}
 
 // In code order, so that code - 'V' is the index.
 const SectionInfo kSections[SECTION_COUNT] = {
-    {SECTION_WWW, "www", "WWW logins", 40061, 127, kWww, 5, kKeywordTag},
-    {SECTION_MAIL, "mail", "e-mail accounts", 40062, 128, kMail, 11,
-     kKeywordTag},
-    {SECTION_CC, "cc", "credit cards", 40063, 134, kCc, 8, kKeywordTag},
-    {SECTION_CDKEY, "cdkey", "CD keys", 40064, 102, kCdkey, 6, kKeywordTag},
-    {SECTION_SN, "sn", "serial numbers", 40065, 135, kSn, 6, kKeywordTag},
-    {SECTION_BANK, "bank", "bank accounts", 40066, 137, kBank, 10, kKeywordTag},
-    {SECTION_COMBO, "combo", "lock combinations", 40067, 136, kCombo, 4,
-     kKeywordTag},
-    {SECTION_NOTES, "notes", "notes", 40080, 145, kNotes, 2, kKeywordTag},
-    {SECTION_PHONE, "phone", "phone numbers", 40081, 146, kPhone, 11,
-     kKeywordTag}};
+    Section(SECTION_WWW, "www", "WWW logins", 40061, 127, kWww),
+    Section(SECTION_MAIL, "mail", "e-mail accounts", 40062, 128, kMail),
+    Section(SECTION_CC, "cc", "credit cards", 40063, 134, kCc),
+    Section(SECTION_CDKEY, "cdkey", "CD keys", 40064, 102, kCdkey),
+    Section(SECTION_SN, "sn", "serial numbers", 40065, 135, kSn),
+    Section(SECTION_BANK, "bank", "bank accounts", 40066, 137, kBank),
+    Section(SECTION_COMBO, "combo", "lock combinations", 40067, 136, kCombo),
+    Section(SECTION_NOTES, "notes", "notes", 40080, 145, kNotes),
+    Section(SECTION_PHONE, "phone", "phone numbers", 40081, 146, kPhone)};
 }  // namespace
 
 const SectionCode SECTION_CODES[SECTION_COUNT] = {

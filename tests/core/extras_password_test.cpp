@@ -17,7 +17,7 @@ struct CharsetCase {
   std::string members;  // every accepted character
 };
 
-std::string Range(char first, char last) {
+std::string Range(unsigned char first, unsigned char last) {
   std::string text;
   for (int c = first; c <= last; ++c) text += static_cast<char>(c);
   return text;

@@ -508,6 +508,21 @@ TEST_F(RegistryTest, DamagedAccountsFileIsLeftAloneAndNothingIsOpen) {
   }
 }
 
+// A table handed to the registry without its layout gets no record at all,
+// not a blank one that names no account.
+TEST_F(RegistryTest, AddRecordIntoATableWithoutTheFieldsAppendsNothing) {
+  const FIELD4INFO other[] = {{"USER_NAME", 'C', 100, 0, 0},
+                              {"ACCT_ID", 'C', 4, 0, 0},
+                              {nullptr, 0, 0, 0, 0}};
+  AccountsTable = d4create(&Engine, AccountsFile().c_str(), other, nullptr);
+  ASSERT_NE(AccountsTable, nullptr);
+  EXPECT_FALSE(Accounts_AddRecord("alice", "abc", 1));
+  EXPECT_EQ(d4recCount(AccountsTable), 0);
+  ASSERT_EQ(d4close(AccountsTable), 0);
+  AccountsTable = nullptr;
+  EXPECT_EQ(Accounts().recordCount, 0u);
+}
+
 TEST_F(RegistryTest, DamagedMasterFileIsLeftAlone) {
   const FIELD4INFO missing[] = {{"LAST_ID", 'N', 4, 0, 0},
                                 {nullptr, 0, 0, 0, 0}};

@@ -306,7 +306,7 @@ class DamagedSectionTest : public SectionTablesTest {
   // Damages the section's table of account 8 and returns the .dbf path.
   std::string Damage(SectionCode code, DamageKind kind) {
     const SectionInfo *info = Section_Info(code);
-    const std::string dbf = TableFile(8, info->stem, ".DBF");
+    std::string dbf = TableFile(8, info->stem, ".DBF");
     std::string name;
     App_SectionTablePath(8, info->stem, &name);
     std::vector<FIELD4INFO> fields(info->fields,

@@ -1,6 +1,7 @@
 // Logging in, opening and creating accounts, through the real dialogs.
 #include <windows.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,21 @@
 #include "app/app_main_win.h"
 #include "app/main_children_win.h"
 #include "resources/resource.h"
+#include "storage/osfile.h"
 #include "storage/text.h"
 #include "tests/gui/accounts_support.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
+
+// A full disk under Accounts.dbf alone.
+bool FailAccountsWrites(const char *, const std::string &path) {
+  std::string lower = path;
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("accounts.dbf") == std::string::npos;
+}
 
 class AccountsLoginTest : public AccountsTest {
  protected:
@@ -387,6 +397,43 @@ TEST_F(AccountsLoginTest, NoIdLeavesTheDialogOpen) {
   EXPECT_EQ(AccountsOnDisk().size(), 1u);
   EXPECT_FALSE(Path_IsDirectory(AccountDir(2)));
   EXPECT_EQ(CurrentAccount, 1);
+}
+
+// An account whose record cannot be stored is not created: the registry's
+// message, the dialog stays open, and no tables or directory appear.
+TEST_F(AccountsLoginTest, AccountNotStoredCreatesNothing) {
+  StartFirstRun("alice", "alice-pw");
+  Gui_ClearSeen();
+  DialogAction fill;
+  fill.caption = "New User Account";
+  fill.texts = {{IDC_NEW_USER_NAME, "bob"},
+                {IDC_NEW_PASSWORD, "pw"},
+                {IDC_NEW_VERIFY, "pw"}};
+  fill.before = [](HWND) { Os_SetFaultHook(FailAccountsWrites); };
+  Gui_Expect(fill);
+  Gui_ExpectMessage("Account File Error");
+  DialogAction stillOpen;
+  stillOpen.caption = "New User Account";
+  stillOpen.before = [](HWND) { Os_SetFaultHook(nullptr); };
+  stillOpen.button = IDCANCEL;
+  Gui_Expect(stillOpen);
+  RunDialog(IDD_NEW_ACCOUNT, NewAccountDialog);
+  Os_SetFaultHook(nullptr);
+  EXPECT_EQ(Gui_MessageTexts(),
+            Texts{"Accounts.dbf could not be written. The new account was "
+                  "not stored."});
+  EXPECT_EQ(Account_LastCreated(), 0);
+  EXPECT_EQ(Account_FindByName("bob"), 0);
+  EXPECT_FALSE(Path_IsDirectory(AccountDir(2)));
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(Title(), "Quorvane User: alice");
+  // What was pending reaches the file at the close; it names no account.
+  ExpectPrompt("alice-pw");
+  Restart();
+  EXPECT_EQ(Account_FindByName("bob"), 0);
+  const std::vector<DbfRecord> stored = AccountsOnDisk();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(Dbf_Text(stored[0], "USER_NAME"), "alice");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The keyword list and the record commands: fill order, seek, Add Record
 // with its "Keyword / Title" dialog, Delete Record and Compact Section.
 #include "resources/ids_pages.h"
+#include "storage/osfile.h"
 #include "tests/gui/pages_fixture.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -13,6 +15,14 @@ DialogAction KeywordAnswer(const std::string &keyword, int button = IDOK) {
   action.texts = {{IDC_KEYWORD_TEXT, keyword}};
   action.button = button;
   return action;
+}
+
+// A full disk under the WWW table of the fixture's account alone.
+bool FailWwwWrites(const char *, const std::string &path) {
+  std::string lower = path;
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("www7.") == std::string::npos;
 }
 
 }  // namespace
@@ -108,6 +118,38 @@ TEST_F(PagesTest, AddRecordPutsTheKeywordInPlaceAndStoresThePage) {
             Text_Scramble("pin 1234", ACCOUNT));
   EXPECT_EQ(Trimmed(stored[0].at("BANK_NAME")), "Alpha");
   CurrentSection = SECTION_NONE;
+}
+
+// When the append fails (the new record added before cannot be written
+// first, and the engine drops it), the user is told, the keyword lands on
+// no other record, and the list shows what the table holds again.
+TEST_F(PagesTest, AddRecordThatCannotAppendTakesTheKeywordBack) {
+  Seed('V', {{{"KEYWORD", "Alpha"}, {"URL", "a.example"}}});
+  Section_Activate('V');
+  Page_Save('V');
+  Gui_Expect(KeywordAnswer("Beta"));
+  Record_Add('V');
+  Page_Load('V');
+  ASSERT_EQ(ListEntries(), (std::vector<std::string>{"Alpha", "Beta"}));
+  Gui_ClearSeen();
+  Os_SetFaultHook(FailWwwWrites);
+  Page_Save('V');
+  Gui_Expect(KeywordAnswer("Gamma"));
+  Gui_ExpectMessage("Add Record");
+  Record_Add('V');
+  Os_SetFaultHook(nullptr);
+  Page_Load('V');
+  EXPECT_EQ(Gui_MessageTexts(),
+            (std::vector<std::string>{"The new record could not be added."}));
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"Alpha"}));
+  EXPECT_EQ(ListSelection(), 0);
+  EXPECT_EQ(Text('V', IDC_WWW_URL), "a.example");
+  Section_Deactivate('V');
+  CurrentSection = SECTION_NONE;
+  const std::vector<PageRecord> stored = ReadBack('V');
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(Trimmed(stored[0].at("KEYWORD")), "Alpha");
+  EXPECT_EQ(Trimmed(stored[0].at("URL")), "a.example");
 }
 
 // An equal keyword goes after the ones already there, as in the tag.
