@@ -10,6 +10,7 @@
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/registry.h"
+#include "app/dialog_shape_win.h"
 #include "app/app_windows_win.h"
 #include "resources/resource.h"
 
@@ -149,26 +150,14 @@ bool Account_Remove(AccountId id) {
   return true;
 }
 
+namespace {
+const DialogButton kDeleteButtons[] = {{IDC_DELETE_DELETE, Delete_OnDelete},
+                                       {IDC_DELETE_DONE, nullptr}};
+const DialogShape kDeleteAccountDialogShape =
+    Dialog_Shape(Delete_FillList, kDeleteButtons, 0, true, TRUE);
+}  // namespace
+
 INT_PTR CALLBACK DeleteAccountDialog(HWND dialog, UINT message, WPARAM wParam,
                                      LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Delete_FillList(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDC_DELETE_DELETE:
-          Delete_OnDelete(dialog);
-          return TRUE;
-        case IDC_DELETE_DONE:
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-      }
-      break;
-    case WM_CLOSE:
-      EndDialog(dialog, 0);
-      return TRUE;
-  }
-  return FALSE;
+  return Dialog_Dispatch(kDeleteAccountDialogShape, dialog, message, wParam);
 }

@@ -11,6 +11,7 @@
 #include "accounts/registry.h"
 #include "app/app_paths.h"
 #include "app/app_windows_win.h"
+#include "app/dialog_shape_win.h"
 #include "resources/resource.h"
 #include "sections/section_switch_win.h"
 #include "sections/section_tables.h"
@@ -260,66 +261,36 @@ AccountId Account_CreateAndOpen() {
   return id;
 }
 
+namespace {
+const DialogButton kPasswordButtons[] = {{IDOK, Password_OnOk}};
+const DialogShape kPasswordDialogShape =
+    Dialog_Shape(Password_OnInit, kPasswordButtons, 1, false, TRUE);
+}  // namespace
+
 INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM wParam,
                                 LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Password_OnInit(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          Password_OnOk(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 1);
-          return TRUE;
-      }
-      break;
-  }
-  return FALSE;
+  return Dialog_Dispatch(kPasswordDialogShape, dialog, message, wParam);
 }
+
+namespace {
+const DialogButton kOpenButtons[] = {{IDC_OPEN_OPEN, OpenAccount_OnOpen},
+                                     {IDC_OPEN_CANCEL, nullptr}};
+const DialogShape kOpenAccountDialogShape =
+    Dialog_Shape(OpenAccount_OnInit, kOpenButtons, 0, true, TRUE);
+}  // namespace
 
 INT_PTR CALLBACK OpenAccountDialog(HWND dialog, UINT message, WPARAM wParam,
                                    LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      OpenAccount_OnInit(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDC_OPEN_OPEN:
-          OpenAccount_OnOpen(dialog);
-          return TRUE;
-        case IDC_OPEN_CANCEL:
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-      }
-      break;
-    case WM_CLOSE:
-      EndDialog(dialog, 0);
-      return TRUE;
-  }
-  return FALSE;
+  return Dialog_Dispatch(kOpenAccountDialogShape, dialog, message, wParam);
 }
+
+namespace {
+const DialogButton kNewButtons[] = {{IDOK, NewAccount_OnOk}};
+const DialogShape kNewAccountDialogShape =
+    Dialog_Shape(NewAccount_OnInit, kNewButtons, 0, false, TRUE);
+}  // namespace
 
 INT_PTR CALLBACK NewAccountDialog(HWND dialog, UINT message, WPARAM wParam,
                                   LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      NewAccount_OnInit(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          NewAccount_OnOk(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-      }
-      break;
-  }
-  return FALSE;
+  return Dialog_Dispatch(kNewAccountDialogShape, dialog, message, wParam);
 }

@@ -3,6 +3,7 @@
 #include "accounts/options_win.h"
 
 #include "accounts/registry.h"
+#include "app/dialog_shape_win.h"
 #include "app/app_state.h"
 #include "resources/resource.h"
 #include "sections/pages_win.h"
@@ -33,27 +34,12 @@ void Options_OnOk(HWND dialog) {
   }
 }
 
+const DialogButton kOptionsButtons[] = {{IDOK, Options_OnOk}};
+const DialogShape kOptionsDialogShape =
+    Dialog_Shape(Options_OnInit, kOptionsButtons, 0, true, TRUE);
 }  // namespace
 
 INT_PTR CALLBACK OptionsDialog(HWND dialog, UINT message, WPARAM wParam,
                                LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Options_OnInit(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          Options_OnOk(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-      }
-      break;
-    case WM_CLOSE:
-      EndDialog(dialog, 0);
-      return TRUE;
-  }
-  return FALSE;
+  return Dialog_Dispatch(kOptionsDialogShape, dialog, message, wParam);
 }

@@ -344,6 +344,13 @@ void Account_WriteSettings(AccountId id) {
 }
 
 namespace {
+// Overwrites memory that held a password (its stored form reads back with
+// the account id alone), in a way the compiler keeps.
+void WipeSecret(char *bytes, size_t size) {
+  volatile char *p = bytes;
+  for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
 // The stored password of id (scrambled form, trailing blanks cut); *found
 // tells whether a record had the id.
 std::string StoredPassword(AccountId id, bool *found) {
@@ -359,7 +366,9 @@ std::string StoredPassword(AccountId id, bool *found) {
     *found = true;
   });
   Text_TrimRight(buffer);
-  return Text_Unscramble(buffer, id);
+  std::string password = Text_Unscramble(buffer, id);
+  WipeSecret(buffer, sizeof buffer);
+  return password;
 }
 }  // namespace
 
@@ -370,8 +379,10 @@ std::string Account_GetPassword(AccountId id) {
 
 bool Account_CheckPassword(const char *text, AccountId id) {
   bool found = false;
-  const std::string stored = StoredPassword(id, &found);
-  return found && text != nullptr && stored == text;
+  std::string stored = StoredPassword(id, &found);
+  const bool matches = found && text != nullptr && stored == text;
+  WipeSecret(&stored[0], stored.size());
+  return matches;
 }
 
 std::string Account_GetName(AccountId id) {

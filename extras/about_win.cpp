@@ -2,6 +2,7 @@
 // connect, then the shell opens the address in the user's browser.
 #include "extras/about_win.h"
 
+#include "app/dialog_shape_win.h"
 #include "extras/site_settings.h"
 #include "resources/resource.h"
 
@@ -29,37 +30,14 @@ void About_VisitSite(HWND dialog) {
   Web_OpenSite(SiteHomeUrl);
 }
 
-void About_OnCommand(HWND dialog, WPARAM wParam) {
-  switch (wParam) {
-    case IDOK:
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      break;
-    case IDC_ABOUT_WEB:
-      About_VisitSite(dialog);
-      break;
-    default:
-      break;
-  }
-}
-
+const DialogButton kAboutButtons[] = {{IDOK, nullptr},
+                                      {IDC_ABOUT_WEB, About_VisitSite}};
+const DialogShape kAboutDialogShape =
+    Dialog_Shape(About_OnInitDialog, kAboutButtons, 0, true, FALSE);
 }  // namespace
 
-INT_PTR CALLBACK AboutDialog(HWND dialog, UINT message, WPARAM wParam,
-                             LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      About_OnInitDialog(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      About_OnCommand(dialog, wParam);
-      return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, 0);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+INT_PTR CALLBACK AboutDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  return Dialog_Dispatch(kAboutDialogShape, dialog, message, wParam);
 }
 
 void Web_OpenSite(const char *address) {

@@ -3,6 +3,7 @@
 // clipboard.
 #include "extras/password_dialog_win.h"
 
+#include "app/dialog_shape_win.h"
 #include "extras/password_gen.h"
 #include "resources/resource.h"
 
@@ -77,38 +78,16 @@ void PasswordDialog_CopyPassword(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_PWGEN_PASSWORD, WM_COPY, 0, 0);
 }
 
-void PasswordDialog_OnCommand(HWND dialog, WPARAM wParam) {
-  switch (wParam) {
-    case IDC_PWGEN_GENERATE:
-      PasswordDialog_Generate(dialog);
-      break;
-    case IDC_PWGEN_COPY:
-      PasswordDialog_CopyPassword(dialog);
-      break;
-    case IDC_PWGEN_DONE:
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      break;
-    default:
-      break;
-  }
-}
-
+const DialogButton kPasswordGeneratorButtons[] = {
+    {IDC_PWGEN_GENERATE, PasswordDialog_Generate},
+    {IDC_PWGEN_COPY, PasswordDialog_CopyPassword},
+    {IDC_PWGEN_DONE, nullptr}};
+const DialogShape kPasswordGeneratorDialogShape = Dialog_Shape(
+    PasswordDialog_OnInitDialog, kPasswordGeneratorButtons, 0, true, FALSE);
 }  // namespace
 
 INT_PTR CALLBACK PasswordGeneratorDialog(HWND dialog, UINT message,
-                                         WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      PasswordDialog_OnInitDialog(dialog);
-      return FALSE;
-    case WM_COMMAND:
-      PasswordDialog_OnCommand(dialog, wParam);
-      return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, 0);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+                                         WPARAM wParam, LPARAM) {
+  return Dialog_Dispatch(kPasswordGeneratorDialogShape, dialog, message,
+                         wParam);
 }

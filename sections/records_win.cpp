@@ -3,6 +3,7 @@
 // marked deleted left out.
 #include "sections/records_win.h"
 
+#include "app/dialog_shape_win.h"
 #include "app/app_windows_win.h"
 #include "app/ui_seam.h"
 #include "resources/ids_pages.h"
@@ -117,24 +118,15 @@ bool Keyword_Ask() {
   return true;
 }
 
+namespace {
+const DialogButton kKeywordButtons[] = {{IDOK, KeywordDialog_OnOk}};
+const DialogShape kKeywordDialogShape =
+    Dialog_Shape(KeywordDialog_OnInit, kKeywordButtons, 0, false, TRUE);
+}  // namespace
+
 INT_PTR CALLBACK KeywordDialog(HWND dialog, UINT message, WPARAM wParam,
-                               LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      KeywordDialog_OnInit(dialog);
-      return FALSE;  // the focus is set
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          KeywordDialog_OnOk(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-      }
-      break;
-  }
-  return FALSE;
+                               LPARAM) {
+  return Dialog_Dispatch(kKeywordDialogShape, dialog, message, wParam);
 }
 
 void Record_Add(SectionCode code) {

@@ -18,6 +18,18 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+// The texts typed into "New User Account" before OK.
+DialogAction NewAccountAnswer(const std::string &name,
+                              const std::string &password,
+                              const std::string &repetition) {
+  DialogAction fill;
+  fill.caption = "New User Account";
+  fill.texts = {{IDC_NEW_USER_NAME, name},
+                {IDC_NEW_PASSWORD, password},
+                {IDC_NEW_VERIFY, repetition}};
+  return fill;
+}
+
 // A full disk under Accounts.dbf alone.
 bool FailAccountsWrites(const char *, const std::string &path) {
   std::string lower = path;
@@ -316,11 +328,7 @@ TEST_F(AccountsLoginTest, NewAccountRefusals) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Gui_ClearSeen();
-    DialogAction fill;
-    fill.caption = "New User Account";
-    fill.texts = {{IDC_NEW_USER_NAME, c.name},
-                  {IDC_NEW_PASSWORD, c.password},
-                  {IDC_NEW_VERIFY, c.repetition}};
+    DialogAction fill = NewAccountAnswer(c.name, c.password, c.repetition);
     Gui_Expect(fill);
     Gui_ExpectMessage(c.caption);
     DialogAction stillOpen;
@@ -348,11 +356,7 @@ TEST_F(AccountsLoginTest, NewAccountRefusals) {
 
 TEST_F(AccountsLoginTest, NewAccountWithoutRegistryEndsAtOnce) {
   ASSERT_EQ(AccountsTable, nullptr);
-  DialogAction fill;
-  fill.caption = "New User Account";
-  fill.texts = {{IDC_NEW_USER_NAME, "bob"},
-                {IDC_NEW_PASSWORD, "pw"},
-                {IDC_NEW_VERIFY, "pw"}};
+  DialogAction fill = NewAccountAnswer("bob", "pw", "pw");
   Gui_Expect(fill);
   Gui_ExpectMessage("Error");
   RunDialog(IDD_NEW_ACCOUNT, NewAccountDialog);
@@ -380,11 +384,7 @@ TEST_F(AccountsLoginTest, NoIdLeavesTheDialogOpen) {
   WriteFile(master, "damaged", 7, &written, nullptr);
   CloseHandle(master);
   Gui_ClearSeen();
-  DialogAction fill;
-  fill.caption = "New User Account";
-  fill.texts = {{IDC_NEW_USER_NAME, "bob"},
-                {IDC_NEW_PASSWORD, "pw"},
-                {IDC_NEW_VERIFY, "pw"}};
+  DialogAction fill = NewAccountAnswer("bob", "pw", "pw");
   Gui_Expect(fill);
   Gui_ExpectMessage("Account File Error");  // the registry's report
   DialogAction stillOpen;
@@ -404,11 +404,7 @@ TEST_F(AccountsLoginTest, NoIdLeavesTheDialogOpen) {
 TEST_F(AccountsLoginTest, AccountNotStoredCreatesNothing) {
   StartFirstRun("alice", "alice-pw");
   Gui_ClearSeen();
-  DialogAction fill;
-  fill.caption = "New User Account";
-  fill.texts = {{IDC_NEW_USER_NAME, "bob"},
-                {IDC_NEW_PASSWORD, "pw"},
-                {IDC_NEW_VERIFY, "pw"}};
+  DialogAction fill = NewAccountAnswer("bob", "pw", "pw");
   fill.before = [](HWND) { Os_SetFaultHook(FailAccountsWrites); };
   Gui_Expect(fill);
   Gui_ExpectMessage("Account File Error");

@@ -115,30 +115,28 @@ TEST_F(AboutTest, EveryWayOfClosing) {
   EXPECT_TRUE(Opened.empty());
 }
 
-// The web button closes the About box first; answering No to the question
-// starts nothing and shows nothing more.
-TEST_F(AboutTest, WebButtonThenNoStartsNothing) {
-  DialogAction about;
-  about.caption = kCaption;
-  about.button = IDC_ABOUT_WEB;
-  Gui_Expect(about);
-  Gui_ExpectMessage("Connect?", IDNO);
-  EXPECT_EQ(Extras_RunDialog(IDD_ABOUT, AboutDialog), 0);
-  EXPECT_TRUE(Opened.empty());
-  EXPECT_EQ(SeenCaptions(), (std::vector<std::string>{kCaption, "Connect?"}));
-  EXPECT_EQ(Gui_Seen().back().text,
-            "Are you sure you wish to connect to the Internet?");
-}
-
-TEST_F(AboutTest, WebButtonThenYesOpensTheHomePage) {
-  DialogAction about;
-  about.caption = kCaption;
-  about.button = IDC_ABOUT_WEB;
-  Gui_Expect(about);
-  Gui_ExpectMessage("Connect?", IDYES);
-  Extras_RunDialog(IDD_ABOUT, AboutDialog);
-  EXPECT_EQ(Opened, std::vector<std::string>{SiteHomeUrl});
-  EXPECT_EQ(SeenCaptions(), (std::vector<std::string>{kCaption, "Connect?"}));
+// The web button closes the About box first, then asks; No starts nothing
+// and shows nothing more, Yes opens the home page.
+TEST_F(AboutTest, WebButtonAsksBeforeOpeningTheHomePage) {
+  struct Case {
+    int answer;
+    std::vector<std::string> opened;
+  };
+  for (const Case &c : {Case{IDNO, {}}, Case{IDYES, {SiteHomeUrl}}}) {
+    SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+    Gui_ClearSeen();
+    Opened.clear();
+    DialogAction about;
+    about.caption = kCaption;
+    about.button = IDC_ABOUT_WEB;
+    Gui_Expect(about);
+    Gui_ExpectMessage("Connect?", c.answer);
+    EXPECT_EQ(Extras_RunDialog(IDD_ABOUT, AboutDialog), 0);
+    EXPECT_EQ(Opened, c.opened);
+    EXPECT_EQ(SeenCaptions(), (std::vector<std::string>{kCaption, "Connect?"}));
+    EXPECT_EQ(Gui_Seen().back().text,
+              "Are you sure you wish to connect to the Internet?");
+  }
 }
 
 TEST_F(AboutTest, ShellFailureIsReportedOnce) {

@@ -1,0 +1,40 @@
+// The procedure of the dialogs of the common shape.
+#include "app/dialog_shape_win.h"
+
+namespace {
+
+INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
+  const int id = LOWORD(wParam);
+  for (size_t i = 0; i < shape.buttonCount; ++i) {
+    const DialogButton &button = shape.buttons[i];
+    if (button.id != id) continue;
+    if (button.run != nullptr)
+      button.run(dialog);
+    else
+      EndDialog(dialog, shape.endResult);
+    return shape.handledResult;
+  }
+  if (id == IDCANCEL) {
+    EndDialog(dialog, shape.endResult);
+    return shape.handledResult;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+INT_PTR Dialog_Dispatch(const DialogShape &shape, HWND dialog, UINT message,
+                        WPARAM wParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      if (shape.onInit != nullptr) shape.onInit(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      return Dialog_OnCommand(shape, dialog, wParam);
+    case WM_CLOSE:
+      if (!shape.closeEnds) break;
+      EndDialog(dialog, shape.endResult);
+      return shape.handledResult;
+  }
+  return FALSE;
+}

@@ -1,0 +1,41 @@
+// The shape most of the program's modal dialogs share: something to do when
+// the dialog opens, a few buttons that each run an action or end the
+// dialog, and IDCANCEL (and, where asked, WM_CLOSE) ending it. A dialog's
+// procedure hands its messages to Dialog_Dispatch with its shape.
+#ifndef QUORVANE_APP_DIALOG_SHAPE_WIN_H
+#define QUORVANE_APP_DIALOG_SHAPE_WIN_H
+
+#include <windows.h>
+
+#include <cstddef>
+
+// A button of the dialog: run is called when it is clicked; a button
+// without run ends the dialog with the shape's endResult.
+struct DialogButton {
+  int id;
+  void (*run)(HWND dialog);
+};
+
+struct DialogShape {
+  void (*onInit)(HWND dialog);  // WM_INITDIALOG; the procedure returns FALSE
+  const DialogButton *buttons;  // IDCANCEL need not be listed
+  size_t buttonCount;
+  INT_PTR endResult;      // what IDCANCEL and the ending buttons end with
+  bool closeEnds;         // WM_CLOSE ends the dialog too (else: default)
+  INT_PTR handledResult;  // the procedure's result for a handled message
+};
+
+template <size_t N>
+constexpr DialogShape Dialog_Shape(void (*onInit)(HWND),
+                                   const DialogButton (&buttons)[N],
+                                   INT_PTR endResult, bool closeEnds,
+                                   INT_PTR handledResult) {
+  return {onInit, buttons, N, endResult, closeEnds, handledResult};
+}
+
+// The dialog procedure of a dialog of that shape; messages it does not
+// handle return FALSE.
+INT_PTR Dialog_Dispatch(const DialogShape &shape, HWND dialog, UINT message,
+                        WPARAM wParam);
+
+#endif
