@@ -196,19 +196,35 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
         length);
     return true;
   }
-  // Read ahead: the records from recNo on, as many as fit the buffer.
-  uint32_t count = static_cast<uint32_t>(kReadAheadBytes / length);
-  if (count < 1) count = 1;
-  if (count > data->diskCount - recNo + 1) count = data->diskCount - recNo + 1;
+  // Reads that go on from the cached run in record order read ahead (or,
+  // going backwards, behind) as many records as fit the buffer. A jump
+  // elsewhere, as in a tag's order, reads the one record: a buffer read
+  // there would mostly be thrown away at the next step.
+  bool onward =
+      data->cacheCount > 0 && recNo == data->cacheFirst + data->cacheCount;
+  bool backward = data->cacheCount > 0 && recNo + 1 == data->cacheFirst;
+  uint32_t count = 1;
+  uint32_t first = recNo;
+  if (onward || backward) {
+    count = static_cast<uint32_t>(kReadAheadBytes / length);
+    if (count < 1) count = 1;
+  }
+  if (backward) {
+    if (count > recNo) count = recNo;
+    first = recNo - count + 1;
+  } else if (count > data->diskCount - recNo + 1) {
+    count = data->diskCount - recNo + 1;
+  }
   data->cache.resize(static_cast<size_t>(count) * length);
-  if (!Os_ReadAt(&data->dbf, RecordOffset(data, recNo), data->cache.data(),
+  if (!Os_ReadAt(&data->dbf, RecordOffset(data, first), data->cache.data(),
                  data->cache.size())) {
     Table_DropCache(data);
     return Os_ReadAt(&data->dbf, RecordOffset(data, recNo), out, length);
   }
-  data->cacheFirst = recNo;
+  data->cacheFirst = first;
   data->cacheCount = count;
-  std::memcpy(out, data->cache.data(), length);
+  std::memcpy(out, &data->cache[static_cast<size_t>(recNo - first) * length],
+              length);
   return true;
 }
 

@@ -53,13 +53,19 @@ void Os_Close(OsFile *file) {
 
 bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   if (!Os_IsOpen(file)) return false;
+  // Reads move the handle's file pointer and read there: a read given its
+  // offset in an OVERLAPPED costs ten times as much under Wine, and reads
+  // are most of the table engine's calls (one a step in a tag's order).
+  // Each OsFile has its own handle, used from one thread at a time.
   char *out = static_cast<char *>(buffer);
   while (size > 0) {
-    OVERLAPPED ov;
-    Position(HandleOf(file), offset, &ov);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(HandleOf(file), at, nullptr, FILE_BEGIN))
+      return false;
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD got = 0;
-    if (!ReadFile(HandleOf(file), out, chunk, &got, &ov) || got == 0)
+    if (!ReadFile(HandleOf(file), out, chunk, &got, nullptr) || got == 0)
       return false;
     out += got;
     size -= got;
