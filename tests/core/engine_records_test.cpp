@@ -364,6 +364,45 @@ TEST_F(EngineTest, AppendedRecordsSurviveReopen) {
   EXPECT_EQ(i, 300);
 }
 
+// Records are read one at a time after a jump and a buffer at a time when
+// the reads go on forwards or backwards: every way of visiting them, over
+// several buffers' worth, reads the right record, also one changed since.
+TEST_F(EngineTest, RecordsReadRightInEveryOrderOfVisits) {
+  const long n = 700;  // over three read-ahead buffers of these records
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  for (long i = 1; i <= n; ++i) AddRecord(data, "n" + std::to_string(i), i);
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  FIELD4 *count = d4field(data, "COUNT");
+  long expect = n;
+  for (int rc = d4bottom(data); rc == 0; rc = d4skip(data, -1), --expect) {
+    ASSERT_EQ(f4long(count), expect);
+    if (expect == 1) break;
+  }
+  EXPECT_EQ(expect, 1);
+  for (long i = 0; i < n; ++i) {
+    long recNo = (i * 263) % n + 1;
+    ASSERT_EQ(d4go(data, recNo), 0);
+    ASSERT_EQ(f4long(count), recNo);
+  }
+  // A record changed inside the run read last, then read again from either
+  // side of it.
+  ASSERT_EQ(d4go(data, 300), 0);
+  ASSERT_EQ(d4skip(data, 1), 0);
+  f4assignLong(count, 9999);
+  ASSERT_EQ(d4go(data, 298), 0);
+  ASSERT_EQ(d4skip(data, 3), 0);
+  EXPECT_EQ(f4long(count), 9999);
+  ASSERT_EQ(d4go(data, 500), 0);
+  for (long r = 500; r > 301; --r) ASSERT_EQ(d4skip(data, -1), 0);
+  EXPECT_EQ(d4recNo(data), 301);
+  EXPECT_EQ(f4long(count), 9999);
+  ASSERT_EQ(d4skip(data, -1), 0);
+  EXPECT_EQ(f4long(count), 300);
+}
+
 TEST(EngineCopy, U4ncpyCopiesAtMostSizeMinusOne) {
   struct Case {
     const char *from;
