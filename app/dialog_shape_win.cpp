@@ -3,18 +3,19 @@
 
 namespace {
 
+// The whole command word is compared, so that only clicks (notification
+// code 0) match, not other notifications of the same control.
 INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
-  const int id = LOWORD(wParam);
   for (size_t i = 0; i < shape.buttonCount; ++i) {
     const DialogButton &button = shape.buttons[i];
-    if (button.id != id) continue;
+    if (wParam != static_cast<WPARAM>(button.id)) continue;
     if (button.run != nullptr)
       button.run(dialog);
     else
       EndDialog(dialog, shape.endResult);
     return shape.handledResult;
   }
-  if (id == IDCANCEL) {
+  if (wParam == IDCANCEL) {
     EndDialog(dialog, shape.endResult);
     return shape.handledResult;
   }

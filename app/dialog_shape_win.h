@@ -9,8 +9,9 @@
 
 #include <cstddef>
 
-// A button of the dialog: run is called when it is clicked; a button
-// without run ends the dialog with the shape's endResult.
+// A button of the dialog: run is called when it is clicked (a WM_COMMAND
+// whose whole word is the id); a button without run ends the dialog with
+// the shape's endResult.
 struct DialogButton {
   int id;
   void (*run)(HWND dialog);

@@ -69,6 +69,7 @@ void PasswordDialog_Generate(HWND dialog) {
     SetWindowTextA(box, Password_Generate(charset, length));
     UpdateWindow(box);
   }
+  Password_ClearResult();  // the edit control holds the text now
 }
 
 // The edit control puts its whole text on the clipboard; an empty box

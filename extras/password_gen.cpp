@@ -85,6 +85,11 @@ const char *Password_Generate(PasswordCharset charset, int length) {
   return g_result;
 }
 
+void Password_ClearResult() {
+  volatile char *p = g_result;
+  for (std::size_t i = 0; i < sizeof g_result; ++i) p[i] = 0;
+}
+
 void Password_SetRandomSourceForTest(PasswordRandomSource source) {
   g_source = source;
 }

@@ -27,6 +27,10 @@ bool Password_Accepts(PasswordCharset charset, int code);
 // a failure of the system's random generator.
 const char *Password_Generate(PasswordCharset charset, int length);
 
+// Overwrites the result buffer with zeros, once its text has been taken
+// (the last password made is not kept in the program's memory).
+void Password_ClearResult();
+
 // For tests: replaces the system's random generator (null restores it).
 // The source fills the given bytes and returns false on failure.
 using PasswordRandomSource = bool (*)(unsigned char *bytes, std::size_t count);

@@ -137,6 +137,13 @@ TEST(Password, EachCallClearsTheBuffer) {
   for (int i = 4; i <= PASSWORD_MAX_LENGTH; ++i) EXPECT_EQ(second[i], 0);
 }
 
+TEST(Password, ClearResultWipesTheLastPassword) {
+  const char *result = Password_Generate(PASSWORD_CHARSET_ALL, 50);
+  ASSERT_EQ(std::strlen(result), 50u);
+  Password_ClearResult();
+  for (int i = 0; i <= PASSWORD_MAX_LENGTH; ++i) EXPECT_EQ(result[i], 0);
+}
+
 // With draws uniform over 0 to 127 every character of a 10-character set is
 // hit with probability 10/128 per draw; in 50,000 characters each digit is
 // expected about 5,000 times, so a missing digit (or one seen less than half

@@ -229,6 +229,28 @@ TEST_F(PasswordDialogTest, CopyPutsThePasswordOnTheClipboard) {
   SetClipboardText("");
 }
 
+// Only clicks run a button: another notification of the same control (its
+// id with a nonzero code in the high word) generates and copies nothing.
+TEST_F(PasswordDialogTest, OnlyClicksRunTheButtons) {
+  DialogAction action;
+  action.caption = kCaption;
+  action.button = IDC_PWGEN_DONE;
+  action.before = [&](HWND dialog) {
+    SendMessageA(dialog, WM_COMMAND,
+                 MAKEWPARAM(IDC_PWGEN_GENERATE, BN_SETFOCUS), 0);
+    EXPECT_EQ(Gui_ItemText(dialog, IDC_PWGEN_PASSWORD), "");
+    std::string password = Generate(dialog);
+    ASSERT_EQ(password.size(), 10u);
+    ASSERT_TRUE(SetClipboardText("left alone"));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PWGEN_COPY, BN_SETFOCUS),
+                 0);
+    EXPECT_EQ(ClipboardText(), "left alone");
+  };
+  Gui_Expect(action);
+  Extras_RunDialog(IDD_PASSWORD_GENERATOR, PasswordGeneratorDialog);
+  SetClipboardText("");
+}
+
 // Done, the close box and Esc end the dialog; nothing is remembered, so it
 // opens again on its defaults.
 TEST_F(PasswordDialogTest, EveryWayOfClosingAndNothingRemembered) {
