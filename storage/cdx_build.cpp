@@ -79,7 +79,6 @@ uint32_t CdxBuild_Tree(std::vector<unsigned char> *image,
       starts.push_back(i);
       count = 0;
       stored = 0;
-      maxRec = 0;
       s = CdxLeaf_Stored(nullptr, key, shape);
       m = rec;
     }

@@ -7,6 +7,7 @@
 // file's next-free mark are written before the record that points at them.
 #include "storage/engine_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -169,7 +170,8 @@ std::vector<unsigned char> Table_HeaderBytes(const RecordLayout &layout,
   for (size_t i = 0; i < n; ++i) {
     const FieldLayout &f = layout.fields[i];
     unsigned char *d = &h[32 + 32 * i];
-    std::memcpy(d, f.name.data(), f.name.size() < 10 ? f.name.size() : 10);
+    // The name is NUL-padded by the cleared descriptor.
+    std::copy_n(f.name.data(), f.name.size() < 10 ? f.name.size() : 10, d);
     d[11] = static_cast<unsigned char>(f.type);
     Put32(d + 12, f.offset);
     d[16] = static_cast<unsigned char>(f.length & 0xFF);

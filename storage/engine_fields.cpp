@@ -2,6 +2,7 @@
 // numbers and memos through the current record's buffer.
 #include "storage/engine_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -31,11 +32,11 @@ void StoreText(FIELD4 *field, const char *text) {
       return;
     }
     std::memset(p, ' ', f.length - n);
-    std::memcpy(p + f.length - n, text, n);
+    std::copy_n(text, n, p + f.length - n);
     return;
   }
   if (n > f.length) n = f.length;
-  std::memcpy(p, text, n);
+  std::copy_n(text, n, p);
   std::memset(p + n, ' ', f.length - n);
 }
 }  // namespace

@@ -637,6 +637,7 @@ double Expr_JulianDay(const char *yyyymmdd, size_t length) {
   int a = (14 - m) / 12;
   int yy = y + 4800 - a;
   int mm = m + 12 * a - 3;
-  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 -
-         32045;
+  const long day =
+      d + (153 * mm + 2) / 5 + 365L * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+  return day;
 }

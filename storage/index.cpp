@@ -269,6 +269,7 @@ bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
   // Tag headers that overlap cannot both be right: rebuild from their
   // definitions.
   std::vector<uint32_t> headers;
+  headers.reserve(entries.size());
   for (const auto &entry : entries) headers.push_back(entry.second);
   std::sort(headers.begin(), headers.end());
   for (size_t i = 1; i < headers.size(); ++i) {
