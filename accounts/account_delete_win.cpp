@@ -4,11 +4,11 @@
 
 #include <commctrl.h>
 
-#include <cstring>
 #include <string>
 
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_directory_win.h"
+#include "accounts/account_list_win.h"
 #include "accounts/registry.h"
 #include "app/dialog_shape_win.h"
 #include "app/app_windows_win.h"
@@ -17,7 +17,7 @@
 namespace {
 
 const char DeleteCaption[] = "Delete Account";
-enum { NAME_BUFFER_SIZE = 100, TITLE_BUFFER_SIZE = 260 };
+enum { TITLE_BUFFER_SIZE = 260 };
 
 // What the password prompt changes, kept so that a deletion that does not
 // go ahead can put the open account back as it was.
@@ -67,29 +67,12 @@ void Delete_FillList(HWND dialog) {
     MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
     return;
   }
-  for (const std::string &name : Accounts_ListNames()) {
-    SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(name.c_str()));
-  }
-}
-
-// The selected entry; false when there is none, it is empty or too long.
-bool Delete_SelectedName(HWND dialog, char (&name)[NAME_BUFFER_SIZE]) {
-  std::memset(name, 0, sizeof name);
-  LRESULT selection =
-      SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_GETCURSEL, 0, 0);
-  if (selection == LB_ERR) return false;
-  LRESULT length = SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_GETTEXTLEN,
-                                       selection, 0);
-  if (length == LB_ERR || length >= NAME_BUFFER_SIZE) return false;
-  SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_GETTEXT, selection,
-                      reinterpret_cast<LPARAM>(name));
-  return name[0] != '\0';
+  AccountList_Fill(dialog, IDC_DELETE_USERS);
 }
 
 void Delete_OnDelete(HWND dialog) {
-  char name[NAME_BUFFER_SIZE];
-  if (!Delete_SelectedName(dialog, name)) {
+  char name[ACCOUNT_LIST_NAME_SIZE];
+  if (!AccountList_Selected(dialog, IDC_DELETE_USERS, name)) {
     EndDialog(dialog, 0);
     return;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/account_list_win.h"
 #include "accounts/registry.h"
 #include "app/app_paths.h"
 #include "app/app_windows_win.h"
@@ -81,35 +82,18 @@ void Password_OnOk(HWND dialog) {
 
 // --- "Open User Account" --------------------------------------------------
 
-// Reads the selected entry of a list box into name; false when there is
-// none or it does not fit.
-bool SelectedName(HWND dialog, int listId, char (&name)[NAME_BUFFER_SIZE]) {
-  std::memset(name, 0, sizeof name);
-  LRESULT selection = SendDlgItemMessageA(dialog, listId, LB_GETCURSEL, 0, 0);
-  if (selection == LB_ERR) return false;
-  LRESULT length =
-      SendDlgItemMessageA(dialog, listId, LB_GETTEXTLEN, selection, 0);
-  if (length == LB_ERR || length >= NAME_BUFFER_SIZE) return false;
-  SendDlgItemMessageA(dialog, listId, LB_GETTEXT, selection,
-                      reinterpret_cast<LPARAM>(name));
-  return name[0] != '\0';
-}
-
 void OpenAccount_OnInit(HWND dialog) {
   if (AccountsTable == nullptr) {
     MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
     EndDialog(dialog, 0);
     return;
   }
-  for (const std::string &name : Accounts_ListNames()) {
-    SendDlgItemMessageA(dialog, IDC_OPEN_USERS, LB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(name.c_str()));
-  }
+  AccountList_Fill(dialog, IDC_OPEN_USERS);
 }
 
 void OpenAccount_OnOpen(HWND dialog) {
-  char name[NAME_BUFFER_SIZE];
-  if (!SelectedName(dialog, IDC_OPEN_USERS, name)) {
+  char name[ACCOUNT_LIST_NAME_SIZE];
+  if (!AccountList_Selected(dialog, IDC_OPEN_USERS, name)) {
     EndDialog(dialog, 0);
     return;
   }
