@@ -93,20 +93,12 @@ TEST_F(AboutTest, ControlsAndDone) {
 
 // Done, the close box and Esc end the About box without a question.
 TEST_F(AboutTest, EveryWayOfClosing) {
-  struct Way {
-    const char *name;
-    int button;
-    bool closeBox;
-  };
-  for (Way way : {Way{"Done", IDOK, false}, Way{"close box", 0, true},
-                  Way{"Esc", IDCANCEL, false}}) {
+  for (const CloseWay &way : Extras_CloseWays(IDOK)) {
     SCOPED_TRACE(way.name);
     DialogAction action;
     action.caption = kCaption;
     action.button = way.button;
-    action.before = [&](HWND dialog) {
-      if (way.closeBox) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    };
+    action.before = [&](HWND dialog) { Extras_CloseBy(dialog, way); };
     Gui_Expect(action);
     EXPECT_EQ(Extras_RunDialog(IDD_ABOUT, AboutDialog), 0);
   }

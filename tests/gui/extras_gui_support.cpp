@@ -54,3 +54,12 @@ void Extras_ExpectFrame(HWND dialog, const char *caption, int width,
   EXPECT_NEAR(client.right, want.right, 1);
   EXPECT_NEAR(client.bottom, want.bottom, 1);
 }
+
+std::vector<CloseWay> Extras_CloseWays(int doneId) {
+  return {CloseWay{"Done", doneId, false}, CloseWay{"close box", 0, true},
+          CloseWay{"Esc", IDCANCEL, false}};
+}
+
+void Extras_CloseBy(HWND dialog, const CloseWay &way) {
+  if (way.closeBox) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}

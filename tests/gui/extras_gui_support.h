@@ -32,6 +32,18 @@ void Extras_ExpectControls(HWND dialog,
 void Extras_ExpectFrame(HWND dialog, const char *caption, int width,
                         int height);
 
+// The ways every extras dialog can be closed: its Done button (doneId), the
+// close box, Esc.
+struct CloseWay {
+  const char *name;
+  int button;     // clicked after the action's checks; 0 for the close box
+  bool closeBox;  // closed through the system menu's Close instead
+};
+std::vector<CloseWay> Extras_CloseWays(int doneId);
+// Closes dialog through the close box when way asks for it (from an
+// action's before).
+void Extras_CloseBy(HWND dialog, const CloseWay &way);
+
 // A control's style.
 DWORD Extras_Style(HWND dialog, int id);
 

@@ -192,13 +192,7 @@ TEST_F(HelpDialogTest, EmptyTableGivesAnEmptyListAndBox) {
 // Done, the close box and Esc each close the table with the dialog.
 TEST_F(HelpDialogTest, EveryWayOfClosingClosesTheTable) {
   MakeHelpTable({{"Only", "text"}});
-  struct Way {
-    const char *name;
-    int button;
-    bool closeBox;
-  };
-  for (Way way : {Way{"Done", IDOK, false}, Way{"close box", 0, true},
-                  Way{"Esc", IDCANCEL, false}}) {
+  for (const CloseWay &way : Extras_CloseWays(IDOK)) {
     SCOPED_TRACE(way.name);
     bool open = false;
     DialogAction action;
@@ -206,7 +200,7 @@ TEST_F(HelpDialogTest, EveryWayOfClosingClosesTheTable) {
     action.button = way.button;
     action.before = [&](HWND dialog) {
       open = HelpDialog_TableIsOpen();
-      if (way.closeBox) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      Extras_CloseBy(dialog, way);
     };
     Gui_Expect(action);
     EXPECT_EQ(Extras_RunDialog(IDD_HELP, HelpDialog), 0);

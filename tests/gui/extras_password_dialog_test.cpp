@@ -254,13 +254,7 @@ TEST_F(PasswordDialogTest, OnlyClicksRunTheButtons) {
 // Done, the close box and Esc end the dialog; nothing is remembered, so it
 // opens again on its defaults.
 TEST_F(PasswordDialogTest, EveryWayOfClosingAndNothingRemembered) {
-  struct Way {
-    const char *name;
-    int button;
-    bool closeBox;
-  };
-  for (Way way : {Way{"Done", IDC_PWGEN_DONE, false}, Way{"close box", 0, true},
-                  Way{"Esc", IDCANCEL, false}}) {
+  for (const CloseWay &way : Extras_CloseWays(IDC_PWGEN_DONE)) {
     SCOPED_TRACE(way.name);
     bool seen = false;
     DialogAction action;
@@ -271,7 +265,7 @@ TEST_F(PasswordDialogTest, EveryWayOfClosingAndNothingRemembered) {
       ExpectDefaults(dialog);
       Choose(dialog, IDC_PWGEN_NUMBERS, 0);
       Generate(dialog);
-      if (way.closeBox) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      Extras_CloseBy(dialog, way);
     };
     Gui_Expect(action);
     EXPECT_EQ(Extras_RunDialog(IDD_PASSWORD_GENERATOR, PasswordGeneratorDialog),
