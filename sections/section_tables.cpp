@@ -19,19 +19,23 @@ FIELD4 *LayoutField(DATA4 *table, const FIELD4INFO &info) {
   return field;
 }
 
-// Opens, selects the tag, moves to the first record and fills state; false
-// (nothing left open) when any of it is missing.
+// The table's keyword tag; a table whose index was lost (its records are
+// all still there) gets its index made again from the catalogue's tags.
+TAG4 *KeywordTag(const SectionInfo &info, DATA4 *table) {
+  TAG4 *tag = d4tag(table, SECTION_TAG_NAME);
+  if (tag != nullptr) return tag;
+  if (i4create(table, info.tags) < 0) return nullptr;
+  return d4tag(table, SECTION_TAG_NAME);
+}
+
+// Opens, checks the fields, selects the tag, moves to the first record and
+// fills state; false (nothing left open) when any of it is missing. The
+// fields are checked first, so that a table of another layout never gets
+// an index made for it.
 bool OpenInto(const SectionInfo &info, const std::string &path,
               SectionState *state) {
   DATA4 *table = d4open(&Engine, path.c_str());
   if (table == nullptr) return false;
-  TAG4 *tag = d4tag(table, SECTION_TAG_NAME);
-  if (tag == nullptr) {
-    d4close(table);
-    return false;
-  }
-  d4tagSelect(table, tag);
-  d4top(table);
   SectionState found = {};
   found.table = table;
   found.fieldCount = info.fieldCount;
@@ -42,6 +46,13 @@ bool OpenInto(const SectionInfo &info, const std::string &path,
       return false;
     }
   }
+  TAG4 *tag = KeywordTag(info, table);
+  if (tag == nullptr) {
+    d4close(table);
+    return false;
+  }
+  d4tagSelect(table, tag);
+  d4top(table);
   *state = found;
   return true;
 }

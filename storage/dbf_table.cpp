@@ -409,13 +409,17 @@ void MakeFields(DATA4 *data) {
 
 long g_indexRepairs = 0;
 
+// A table whose index is gone (missing, or its tag definitions cannot be
+// read at all) opens without one, in record order: its records are all in
+// the table, and i4create can make the index again. Definitions that were
+// read but cannot be used fail the open.
 bool OpenIndex(DATA4 *data) {
   if ((data->flags & 0x01) == 0) return true;
   IndexOpenOutcome outcome = INDEX_FAILED;
   data->index = Index_Open(data->paths.cdx, data->layout, data->recCount,
                            Table_Reader(data), &outcome);
   if (data->index != nullptr && outcome == INDEX_REBUILT) ++g_indexRepairs;
-  return data->index != nullptr;
+  return data->index != nullptr || outcome == INDEX_UNREADABLE;
 }
 }  // namespace
 
@@ -455,6 +459,7 @@ bool Table_Reopen(DATA4 *data) {
 }
 
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
+  Reindex_RemoveLeftover(paths);
   if (!Pack_Recover(paths)) {
     FailOpen(code, e4open);
     return nullptr;

@@ -91,6 +91,18 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
                 const TAG4INFO *tags);
 int d4close(DATA4 *data);
 
+// A table whose header names a structural index that is missing, or whose
+// tag definitions cannot be read at all, opens without tags (record order).
+// i4create makes the structural index of an open table afresh from the
+// table's records with the given tags (the list ends with an unnamed
+// entry), replacing any index it had, and marks the table as having one.
+// The new file is written under a temporary name and then put in place.
+// A changed current record is written first; the current record stays, and
+// no tag is selected afterwards. Returns 0, e4param for no tags, e4index
+// when a tag does not parse or the index cannot be written (then the
+// table's index is as before), or another error.
+int i4create(DATA4 *data, const TAG4INFO *tags);
+
 // Positioning. With a tag selected, d4top, d4bottom, d4skip and d4seek
 // follow the tag's order and skip records its filter leaves out.
 //  - d4skip past the last record leaves no current record (d4eof is 1,

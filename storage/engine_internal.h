@@ -162,6 +162,11 @@ std::vector<unsigned char> Memo_BlockImage(const std::string &text,
 // a state the table cannot be opened from.
 bool Pack_Recover(const TablePaths &paths);
 
+// Index re-creation (engine_reindex.cpp): removes the temporary index file
+// an interrupted i4create left (it is never used, so one that cannot be
+// removed does no harm).
+void Reindex_RemoveLeftover(const TablePaths &paths);
+
 // Numbers.
 long Number_Parse(const unsigned char *bytes, unsigned length);
 void Number_Format(long value, unsigned length, unsigned decimals,

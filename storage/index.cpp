@@ -367,17 +367,21 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
   index->layout = layout;
   // A read-only file still serves lookups; changes to it then fail.
   if (!Os_Open(&index->file.os, path, OS_OPEN_READWRITE) &&
-      !Os_Open(&index->file.os, path, OS_OPEN_READONLY))
+      !Os_Open(&index->file.os, path, OS_OPEN_READONLY)) {
+    if (outcome) *outcome = INDEX_UNREADABLE;
     return nullptr;
+  }
   uint64_t size = 0;
   if (!Os_Size(&index->file.os, &size) || size > 0xFFFFF000u) {
     Os_Close(&index->file.os);
+    if (outcome) *outcome = INDEX_UNREADABLE;
     return nullptr;
   }
   index->file.size = size;
   bool bad = false, garbage = false;
   if (!Index_ReadTags(index.get(), &bad, &garbage)) {
     Os_Close(&index->file.os);
+    if (outcome && !garbage) *outcome = INDEX_UNREADABLE;
     return nullptr;
   }
   if (bad) {

@@ -37,14 +37,22 @@ IndexFile *Index_Create(const std::string &path, const RecordLayout &layout,
                         const TAG4INFO *tags, long recCount,
                         const RecordReader &read);
 
-// How Index_Open found the file.
-enum IndexOpenOutcome { INDEX_OPENED, INDEX_REBUILT, INDEX_FAILED };
+// How Index_Open found the file. INDEX_UNREADABLE: the file is missing or
+// cannot be opened, or its tag directory or a tag definition cannot be read
+// at all, so there is nothing to rebuild from (the table may still be used
+// without its index). INDEX_FAILED: the definitions were read but are not
+// usable (a garbage tag expression), or a rebuild could not be written.
+enum IndexOpenOutcome {
+  INDEX_OPENED,
+  INDEX_REBUILT,
+  INDEX_FAILED,
+  INDEX_UNREADABLE
+};
 
-// Opens the .cdx at path. A missing, truncated, damaged or stale (mark set)
-// index is rebuilt from the table's records, keeping its tag definitions
-// when they can still be read; *outcome says which happened. Null when the
-// index can be neither read nor rebuilt (for example a garbage tag
-// expression, or no tag definitions left to rebuild from).
+// Opens the .cdx at path. A truncated, damaged or stale (mark set) index is
+// rebuilt from the table's records, keeping its tag definitions when they
+// can still be read; *outcome says which happened. Null when the index can
+// be neither read nor rebuilt (INDEX_FAILED or INDEX_UNREADABLE).
 IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
                       long recCount, const RecordReader &read,
                       IndexOpenOutcome *outcome);

@@ -116,16 +116,3 @@ TEST_F(EngineTest, BadTagExpressionFailsTheCreate) {
   EXPECT_FALSE(Os_Exists(Path("T.FPT")));
   EXPECT_FALSE(Os_Exists(Path("T.CDX")));
 }
-
-TEST_F(EngineTest, IndexThatCannotBeReadOrRebuiltFailsTheOpen) {
-  DATA4 *data = d4create(&code, Path("t").c_str(), kFields, kTags);
-  ASSERT_NE(data, nullptr);
-  Add(data, "one");
-  d4close(data);
-  ASSERT_TRUE(WriteFileBytes(Path("T.CDX"), std::string(1500, '\x5A')));
-  code.errorCode = 0;
-  EXPECT_EQ(d4open(&code, Path("t").c_str()), nullptr);
-  EXPECT_LT(code.errorCode, 0);
-  // The table itself is untouched.
-  EXPECT_EQ(ReadFileBytes(Path("T.DBF")).size(), 97u + 31 + 1);
-}

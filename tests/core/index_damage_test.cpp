@@ -126,21 +126,29 @@ TEST_F(IndexDamage, UnreadableDefinitionsFailTheOpen) {
   garbage[pool + 7] = '+';
   std::string noDirectory = bytes;
   noDirectory[14] = 0;  // directory options
-  const std::pair<const char *, std::string> cases[] = {
-      {"garbage key expression", garbage},
-      {"not a directory", noDirectory},
-      {"empty file", std::string()},
-      {"header only", bytes.substr(0, 1000)},
+  struct Case {
+    const char *what;
+    std::string image;
+    IndexOpenOutcome outcome;
   };
-  for (const auto &c : cases) {
-    ASSERT_TRUE(WriteFileBytes(Path(), c.second));
+  const Case cases[] = {
+      // Read, but not usable.
+      {"garbage key expression", garbage, INDEX_FAILED},
+      // Nothing left to rebuild from.
+      {"not a directory", noDirectory, INDEX_UNREADABLE},
+      {"empty file", std::string(), INDEX_UNREADABLE},
+      {"header only", bytes.substr(0, 1000), INDEX_UNREADABLE},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(WriteFileBytes(Path(), c.image));
     IndexOpenOutcome outcome = INDEX_OPENED;
-    EXPECT_FALSE(Open(&outcome)) << c.first;
-    EXPECT_EQ(INDEX_FAILED, outcome) << c.first;
+    EXPECT_FALSE(Open(&outcome)) << c.what;
+    EXPECT_EQ(c.outcome, outcome) << c.what;
   }
   ASSERT_TRUE(Os_Remove(Path()));
   IndexOpenOutcome outcome = INDEX_OPENED;
   EXPECT_FALSE(Open(&outcome));
+  EXPECT_EQ(INDEX_UNREADABLE, outcome);
 }
 
 TEST_F(IndexDamage, NavigatingGarbledPagesNeverCrashes) {

@@ -293,13 +293,12 @@ enum DamageKind {
   DAMAGE_DIRECTORY,
   DAMAGE_MISSING_FIELD,
   DAMAGE_WRONG_TYPE,
-  DAMAGE_NO_TAG,
   DAMAGE_MISSING_FILE
 };
 
-const char *const kDamageNames[] = {"garbage",       "truncated",  "directory",
-                                    "missing field", "wrong type", "no tag",
-                                    "missing file"};
+const char *const kDamageNames[] = {"garbage",    "truncated",
+                                    "directory",  "missing field",
+                                    "wrong type", "missing file"};
 
 class DamagedSectionTest : public SectionTablesTest {
  protected:
@@ -330,15 +329,11 @@ class DamagedSectionTest : public SectionTablesTest {
         fields[0] = FIELD4INFO{"KEYWORD", 'N', 10, 0, 0};
         tags = nullptr;
         break;
-      case DAMAGE_NO_TAG:
-        tags = nullptr;
-        break;
       case DAMAGE_MISSING_FILE:
         fs::remove(dbf);
         break;
     }
-    if (kind == DAMAGE_MISSING_FIELD || kind == DAMAGE_WRONG_TYPE ||
-        kind == DAMAGE_NO_TAG) {
+    if (kind == DAMAGE_MISSING_FIELD || kind == DAMAGE_WRONG_TYPE) {
       for (const char *ext : {".DBF", ".FPT", ".CDX"}) {
         fs::remove(TableFile(8, info->stem, ext));
       }
@@ -404,6 +399,67 @@ TEST_F(DamagedSectionTest, DamagedWwwTableIsFatalAndLeftAsItIs) {
     EXPECT_TRUE(ShutdownBegun);
     EXPECT_EQ(Ui_CloseRequests(), 1);
     EXPECT_EQ(Snapshot(dbf), before);
+  }
+}
+
+// A section table whose index was lost (or that never had one) opens with
+// its index made again: every record is still in the table.
+TEST_F(SectionTablesTest, LostIndexIsMadeAgainAtOpen) {
+  enum Loss { CDX_DELETED, CDX_EMPTY, NEVER_INDEXED };
+  const char *const lossNames[] = {"index deleted", "index empty",
+                                   "never indexed"};
+  for (SectionCode code : {SectionCode('V'), SectionCode('X')}) {
+    for (int loss = CDX_DELETED; loss <= NEVER_INDEXED; ++loss) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(code)) + " " +
+                   lossNames[loss]);
+      Restart();
+      fs::remove_all(dir.path() + "6");
+      Section_CreateTables(6);
+      const SectionInfo *info = Section_Info(code);
+      const std::string cdx = TableFile(6, info->stem, ".CDX");
+      if (loss == NEVER_INDEXED) {
+        std::string name;
+        ASSERT_TRUE(App_SectionTablePath(6, info->stem, &name));
+        for (const char *ext : {".DBF", ".FPT", ".CDX"}) {
+          fs::remove(TableFile(6, info->stem, ext));
+        }
+        DATA4 *table = d4create(&Engine, name.c_str(), info->fields, nullptr);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(d4close(table), 0);
+      }
+      ASSERT_TRUE(Account_OpenFile(code, 6));
+      for (const char *k : {"pear", "apple", "kiwi", "fig"}) {
+        AddKeyword(code, k, std::string(k) == "kiwi");
+      }
+      Section_CloseTable(code);
+      if (loss == CDX_DELETED) {
+        fs::remove(cdx);
+      } else {
+        WriteFileBytes(cdx, std::string());
+      }
+      Ui_RecordedMessages().clear();
+
+      ASSERT_TRUE(Account_OpenFile(code, 6));
+      const SectionState *state = Section_State(code);
+      EXPECT_EQ(d4tagSelected(state->table),
+                d4tag(state->table, "KEYWORD_TAG"));
+      EXPECT_NE(d4tagSelected(state->table), nullptr);
+      std::vector<std::string> order;
+      for (int rc = d4top(state->table); rc == 0 && order.size() < 10;
+           rc = d4skip(state->table, 1)) {
+        order.push_back(f4str(Section_Field(code, 0)));
+      }
+      EXPECT_EQ(order, (std::vector<std::string>{Padded("apple", 50),
+                                                 Padded("fig", 50),
+                                                 Padded("pear", 50)}));
+      EXPECT_EQ(d4recCount(state->table), 4);
+      EXPECT_TRUE(Ui_RecordedMessages().empty());
+      EXPECT_FALSE(ShutdownBegun);
+      EXPECT_EQ(Ui_CloseRequests(), 0);
+      Section_CloseTable(code);
+      EXPECT_EQ(ReadFileBytes(TableFile(6, info->stem, ".DBF"))[28], 1);
+      EXPECT_GT(ReadFileBytes(cdx).size(), 1024u);
+    }
   }
 }
 

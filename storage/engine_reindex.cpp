@@ -1,0 +1,80 @@
+// Making a table's structural index afresh (i4create): the new .cdx is
+// built from the table's records under the temporary name NAME.CD$,
+// flushed, and then put in place of NAME.CDX in one step; only then does
+// the table's header get its "has a structural index" flag. A crash before
+// the replacement leaves the old index (NAME.CD$ is removed by the next
+// open); a crash after it leaves the new one, complete.
+#include "storage/engine_internal.h"
+
+namespace {
+std::string TemporaryIndexPath(const TablePaths &paths) {
+  return paths.stem + ".CD$";
+}
+
+// Flushes a file that was written and closed.
+bool SyncClosedFile(const std::string &path) {
+  OsFile file;
+  if (!Os_Open(&file, path, OS_OPEN_READWRITE)) return false;
+  bool ok = Os_Sync(&file);
+  Os_Close(&file);
+  return ok;
+}
+
+IndexFile *OpenTableIndex(DATA4 *data) {
+  IndexOpenOutcome outcome = INDEX_FAILED;
+  return Index_Open(data->paths.cdx, data->layout,
+                    static_cast<long>(data->diskCount), Table_Reader(data),
+                    &outcome);
+}
+
+bool MarkIndexed(DATA4 *data) {
+  if ((data->flags & 0x01) != 0) return true;
+  unsigned char flags = static_cast<unsigned char>(data->flags | 0x01);
+  if (!Os_WriteAt(&data->dbf, 28, &flags, 1) || !Os_Sync(&data->dbf)) {
+    return false;
+  }
+  data->flags = flags;
+  return true;
+}
+}  // namespace
+
+void Reindex_RemoveLeftover(const TablePaths &paths) {
+  std::string temporary = TemporaryIndexPath(paths);
+  if (Os_Exists(temporary)) Os_Remove(temporary);
+}
+
+int i4create(DATA4 *data, const TAG4INFO *tags) {
+  if (!Data_IsOpen(data)) return e4param;
+  if (tags == nullptr || tags[0].name == nullptr) return e4param;
+  int rc = Table_Flush(data);
+  if (rc < 0) return rc;
+  const std::string temporary = TemporaryIndexPath(data->paths);
+  Os_Remove(temporary);
+  IndexFile *fresh =
+      Index_Create(temporary, data->layout, tags,
+                   static_cast<long>(data->diskCount), Table_Reader(data));
+  if (fresh == nullptr) {
+    Os_Remove(temporary);
+    return e4index;
+  }
+  Index_Close(fresh);
+  if (!SyncClosedFile(temporary)) {
+    Os_Remove(temporary);
+    return e4write;
+  }
+  // The old index is let go before its file is replaced (Windows cannot
+  // replace a file that is open).
+  Index_Close(data->index);
+  data->index = nullptr;
+  data->selectedTag = nullptr;
+  data->indexChangeBegun = false;
+  if (!Os_Replace(temporary, data->paths.cdx)) {
+    Os_Remove(temporary);
+    if ((data->flags & 0x01) != 0) data->index = OpenTableIndex(data);
+    return e4write;
+  }
+  Os_SyncDirectory(data->paths.directory);
+  if (!MarkIndexed(data)) return e4write;
+  data->index = OpenTableIndex(data);
+  return data->index != nullptr ? r4success : e4index;
+}

@@ -1,0 +1,224 @@
+// A table whose structural index was lost opens without tags, and i4create
+// makes the index again from the table's records.
+#include "storage/cdx_check.h"
+#include "storage/engine_internal.h"
+#include "tests/core/engine_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+const FIELD4INFO kFields[] = {{"KEYWORD", 'C', 20, 0, 0},
+                              {"NOTES", 'M', 10, 0, 0},
+                              {nullptr, 0, 0, 0, 0}};
+const TAG4INFO kTags[] = {
+    {"KEYWORD_TAG", "UPPER(KEYWORD)", ".NOT. DELETED()", 0, 0},
+    {nullptr, nullptr, nullptr, 0, 0}};
+
+std::vector<std::string> Walk(DATA4 *data) {
+  std::vector<std::string> out;
+  for (int rc = d4top(data); rc == 0 && out.size() < 100;
+       rc = d4skip(data, 1)) {
+    out.push_back(Str(data, "KEYWORD"));
+  }
+  return out;
+}
+
+const std::vector<std::string> kRecordOrder = {"pear", "Apple", "fig",
+                                               "banana"};
+// In tag order, "fig" (deleted) left out by the filter.
+const std::vector<std::string> kTagOrder = {"Apple", "banana", "pear"};
+
+struct EngineReindex : EngineTest {
+  DATA4 *data = nullptr;
+  // T.DBF with the records of kRecordOrder, "fig" deleted; with kTags when
+  // tagged.
+  void Make(bool tagged) {
+    data =
+        d4create(&code, Path("t").c_str(), kFields, tagged ? kTags : nullptr);
+    ASSERT_NE(data, nullptr);
+    for (const std::string &k : kRecordOrder) {
+      ASSERT_EQ(d4appendBlank(data), 0);
+      f4assign(d4field(data, "KEYWORD"), k.c_str());
+      ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), ("about " + k).c_str()),
+                0);
+      if (k == "fig") {
+        ASSERT_EQ(d4delete(data), 0);
+      }
+    }
+    ASSERT_EQ(d4close(data), 0);
+    data = nullptr;
+  }
+  void Open() {
+    data = d4open(&code, Path("t").c_str());
+    ASSERT_NE(data, nullptr);
+  }
+  void Close() {
+    if (data != nullptr) {
+      EXPECT_EQ(d4close(data), 0);
+    }
+    data = nullptr;
+  }
+  // The rebuilt index: order, filter, seek, the header flag, the file's
+  // structure.
+  void ExpectIndexed() {
+    TAG4 *tag = d4tag(data, "KEYWORD_TAG");
+    ASSERT_NE(tag, nullptr);
+    d4tagSelect(data, tag);
+    EXPECT_EQ(Walk(data), kTagOrder);
+    EXPECT_EQ(d4seek(data, "PEAR"), 0);
+    EXPECT_EQ(Str(data, "KEYWORD"), "pear");
+    EXPECT_EQ(Trimmed(f4memoStr(d4field(data, "NOTES"))), "about pear");
+    EXPECT_EQ(d4seek(data, "C"), r4after);
+    EXPECT_EQ(Str(data, "KEYWORD"), "pear");
+    EXPECT_EQ(d4seek(data, "FIG"), r4after);  // deleted: not in the tag
+    EXPECT_EQ(d4seek(data, "Q"), r4eof);
+    EXPECT_EQ(ReadFileBytes(Path("T.DBF"))[28] & 1, 1);
+    EXPECT_EQ(CdxCheck_Index(data->index), "");
+  }
+  void TearDown() override {
+    if (data != nullptr) d4close(data);
+    EngineTest::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(EngineReindex, LostIndexOpensWithoutTagsAndIsMadeAgain) {
+  struct Case {
+    const char *what;
+    bool remove;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"deleted", true, ""},
+      {"cut to 0 bytes", false, ""},
+      {"cut to 100 bytes", false, "100"},
+      {"cut to 600 bytes", false, "600"},
+      {"junk", false, std::string(1500, '\x5A')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(true);
+    const std::string dbf = ReadFileBytes(Path("T.DBF"));
+    const std::string cdx = ReadFileBytes(Path("T.CDX"));
+    ASSERT_GT(cdx.size(), 600u);
+    if (c.remove) {
+      ASSERT_TRUE(Os_Remove(Path("T.CDX")));
+    } else if (c.bytes == "100" || c.bytes == "600") {
+      ASSERT_TRUE(
+          WriteFileBytes(Path("T.CDX"), cdx.substr(0, std::stoul(c.bytes))));
+    } else {
+      ASSERT_TRUE(WriteFileBytes(Path("T.CDX"), c.bytes));
+    }
+    Open();
+    EXPECT_EQ(d4tag(data, "KEYWORD_TAG"), nullptr);
+    EXPECT_EQ(d4tagSelected(data), nullptr);
+    EXPECT_EQ(d4recCount(data), 4);
+    EXPECT_EQ(Walk(data), kRecordOrder);
+    EXPECT_EQ(d4seek(data, "PEAR"), e4index);
+    Close();
+    EXPECT_EQ(ReadFileBytes(Path("T.DBF")), dbf);  // opening changed nothing
+
+    Open();
+    ASSERT_EQ(i4create(data, kTags), 0);
+    ExpectIndexed();
+    // The new index follows changes and survives a reopen.
+    ASSERT_EQ(d4appendBlank(data), 0);
+    f4assign(d4field(data, "KEYWORD"), "cherry");
+    Close();
+    EXPECT_FALSE(Os_Exists(Path("T.CD$")));
+    Open();
+    TAG4 *tag = d4tag(data, "KEYWORD_TAG");
+    ASSERT_NE(tag, nullptr);
+    d4tagSelect(data, tag);
+    EXPECT_EQ(Walk(data),
+              (std::vector<std::string>{"Apple", "banana", "cherry", "pear"}));
+    EXPECT_EQ(CdxCheck_Index(data->index), "");
+    Close();
+    ASSERT_TRUE(Os_Remove(Path("T.DBF")));
+    ASSERT_TRUE(Os_Remove(Path("T.FPT")));
+    ASSERT_TRUE(Os_Remove(Path("T.CDX")));
+  }
+}
+
+TEST_F(EngineReindex, TableWithoutAnIndexGetsOne) {
+  Make(false);
+  EXPECT_EQ(ReadFileBytes(Path("T.DBF"))[28], 0);
+  Open();
+  // A changed record not written yet is indexed too.
+  ASSERT_EQ(d4go(data, 1), 0);
+  f4assign(d4field(data, "KEYWORD"), "Quince");
+  ASSERT_EQ(i4create(data, kTags), 0);
+  EXPECT_EQ(d4recNo(data), 1);  // the current record stays
+  d4tagSelect(data, d4tag(data, "KEYWORD_TAG"));
+  EXPECT_EQ(Walk(data),
+            (std::vector<std::string>{"Apple", "banana", "Quince"}));
+  EXPECT_EQ(ReadFileBytes(Path("T.DBF"))[28], 1);
+  EXPECT_EQ(CdxCheck_Index(data->index), "");
+  Close();
+  Open();
+  EXPECT_NE(d4tag(data, "KEYWORD_TAG"), nullptr);
+}
+
+TEST_F(EngineReindex, ExistingIndexIsReplaced) {
+  Make(true);
+  Open();
+  const TAG4INFO other[] = {{"KW", "KEYWORD", nullptr, 0, 0},
+                            {nullptr, nullptr, nullptr, 0, 0}};
+  d4tagSelect(data, d4tag(data, "KEYWORD_TAG"));
+  ASSERT_EQ(i4create(data, other), 0);
+  EXPECT_EQ(d4tagSelected(data), nullptr);
+  EXPECT_EQ(d4tag(data, "KEYWORD_TAG"), nullptr);
+  d4tagSelect(data, d4tag(data, "KW"));
+  // No filter, and plain byte order: the deleted record is in.
+  EXPECT_EQ(Walk(data),
+            (std::vector<std::string>{"Apple", "banana", "fig", "pear"}));
+  Close();
+  Open();
+  EXPECT_EQ(d4tag(data, "KEYWORD_TAG"), nullptr);
+  ASSERT_NE(d4tag(data, "KW"), nullptr);
+  EXPECT_EQ(CdxCheck_Index(data->index), "");
+}
+
+TEST_F(EngineReindex, RefusedTagListsLeaveTheIndexAsItWas) {
+  Make(true);
+  const std::string cdx = ReadFileBytes(Path("T.CDX"));
+  Open();
+  const TAG4INFO bad[] = {{"BAD", "NOSUCHFIELD", nullptr, 0, 0},
+                          {nullptr, nullptr, nullptr, 0, 0}};
+  const TAG4INFO none[] = {{nullptr, nullptr, nullptr, 0, 0}};
+  EXPECT_EQ(i4create(data, bad), e4index);
+  EXPECT_EQ(i4create(data, none), e4param);
+  EXPECT_EQ(i4create(data, nullptr), e4param);
+  EXPECT_EQ(i4create(nullptr, kTags), e4param);
+  EXPECT_FALSE(Os_Exists(Path("T.CD$")));
+  TAG4 *tag = d4tag(data, "KEYWORD_TAG");
+  ASSERT_NE(tag, nullptr);
+  d4tagSelect(data, tag);
+  EXPECT_EQ(Walk(data), kTagOrder);
+  Close();
+  EXPECT_EQ(ReadFileBytes(Path("T.CDX")), cdx);
+}
+
+TEST_F(EngineReindex, LeftoverTemporaryIndexIsRemovedAtOpen) {
+  Make(true);
+  ASSERT_TRUE(WriteFileBytes(Path("T.CD$"), std::string(700, 'x')));
+  Open();
+  EXPECT_FALSE(Os_Exists(Path("T.CD$")));
+  EXPECT_NE(d4tag(data, "KEYWORD_TAG"), nullptr);
+}
+
+TEST_F(EngineReindex, GarbageTagExpressionStillFailsTheOpen) {
+  Make(true);
+  std::string cdx = ReadFileBytes(Path("T.CDX"));
+  size_t at = cdx.find("UPPER(KEYWORD)");
+  ASSERT_NE(at, std::string::npos);
+  cdx[at + 13] = '+';  // "UPPER(KEYWORD+"
+  ASSERT_TRUE(WriteFileBytes(Path("T.CDX"), cdx));
+  const std::string dbf = ReadFileBytes(Path("T.DBF"));
+  code.errorCode = 0;
+  EXPECT_EQ(d4open(&code, Path("t").c_str()), nullptr);
+  EXPECT_LT(code.errorCode, 0);
+  EXPECT_EQ(ReadFileBytes(Path("T.DBF")), dbf);
+  EXPECT_EQ(ReadFileBytes(Path("T.CDX")), cdx);
+}
