@@ -222,3 +222,67 @@ TEST_F(EngineReindex, GarbageTagExpressionStillFailsTheOpen) {
   EXPECT_EQ(ReadFileBytes(Path("T.DBF")), dbf);
   EXPECT_EQ(ReadFileBytes(Path("T.CDX")), cdx);
 }
+
+namespace {
+int g_allowed = 0;
+int g_seen = 0;
+// Lets g_allowed writes, truncates and syncs through, then fails them all.
+bool DiskFillsUp(const char *, const std::string &) {
+  return g_seen++ < g_allowed;
+}
+}  // namespace
+
+// Whatever write fails on the way, the table opens afterwards with all its
+// records, and with either no index or a sound one.
+TEST_F(EngineReindex, FullDiskLeavesATableThatOpens) {
+  for (bool hadIndex : {false, true}) {
+    SCOPED_TRACE(hadIndex ? "replacing an index" : "index lost");
+    Make(true);
+    if (!hadIndex) {
+      ASSERT_TRUE(Os_Remove(Path("T.CDX")));
+    }
+    const std::string dbf = ReadFileBytes(Path("T.DBF"));
+    const std::string cdx = hadIndex ? ReadFileBytes(Path("T.CDX")) : "";
+    Open();
+    g_allowed = 1 << 30;
+    g_seen = 0;
+    Os_SetFaultHook(DiskFillsUp);
+    ASSERT_EQ(i4create(data, kTags), 0);
+    Os_SetFaultHook(nullptr);
+    const int total = g_seen;
+    Close();
+    ASSERT_GT(total, 0);
+    for (int allowed = 0; allowed < total; ++allowed) {
+      SCOPED_TRACE(std::to_string(allowed) + " writes allowed");
+      ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), dbf));
+      if (hadIndex) {
+        ASSERT_TRUE(WriteFileBytes(Path("T.CDX"), cdx));
+      } else {
+        Os_Remove(Path("T.CDX"));
+      }
+      Open();
+      g_allowed = allowed;
+      g_seen = 0;
+      Os_SetFaultHook(DiskFillsUp);
+      EXPECT_LT(i4create(data, kTags), 0);
+      Os_SetFaultHook(nullptr);
+      Close();
+      Open();
+      EXPECT_FALSE(Os_Exists(Path("T.CD$")));
+      EXPECT_EQ(Walk(data), kRecordOrder);
+      TAG4 *tag = d4tag(data, "KEYWORD_TAG");
+      if (hadIndex) {
+        EXPECT_NE(tag, nullptr);
+      }
+      if (tag != nullptr) {
+        d4tagSelect(data, tag);
+        EXPECT_EQ(Walk(data), kTagOrder);
+        EXPECT_EQ(CdxCheck_Index(data->index), "");
+      }
+      Close();
+    }
+    ASSERT_TRUE(Os_Remove(Path("T.DBF")));
+    ASSERT_TRUE(Os_Remove(Path("T.FPT")));
+    Os_Remove(Path("T.CDX"));
+  }
+}
