@@ -114,9 +114,13 @@ bool Account_Remove(AccountId id) {
     return false;
   }
   if (!Accounts_DeleteRecords(id)) {
-    MessageBoxA(nullptr,
-                "The specified account could not be located for deletion.",
-                "Account Info", MB_OK);
+    // An account that is still there could not be written: the registry
+    // has said so, and it was not deleted.
+    if (!Account_Exists(id)) {
+      MessageBoxA(nullptr,
+                  "The specified account could not be located for deletion.",
+                  "Account Info", MB_OK);
+    }
     RestoreSnapshot(before);
     return false;
   }

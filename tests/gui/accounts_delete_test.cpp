@@ -13,6 +13,7 @@
 #include "app/main_children_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
+#include "storage/osfile.h"
 #include "tests/gui/accounts_support.h"
 
 namespace {
@@ -110,6 +111,32 @@ TEST_F(AccountsDeleteTest, DeletingAnotherAccountClosesTheOpenOne) {
   EXPECT_EQ(Dbf_HeaderCount(AppFile("Accounts.dbf")), 1);  // packed
   EXPECT_EQ(Dbf_Int(MasterOnDisk(), "LAST_ID"), 2);
   EXPECT_EQ(Dbf_Int(MasterOnDisk(), "DEF_UID"), 1);
+}
+
+// Deletion records that cannot be written: the registry's message alone
+// (not "could not be located"), the account kept whole with its directory,
+// and the open account still open.
+TEST_F(AccountsDeleteTest, DeletionThatCannotBeWrittenKeepsTheAccount) {
+  TwoAccounts();
+  ExpectDeleteOf("bob", "bob-pw");
+  DialogAction yes = Message("Delete Account", IDYES);
+  yes.before = [](HWND) { Os_SetFaultHook(FailAccountsWrites); };
+  Gui_Expect(yes);
+  DialogAction reported = Message("Account File Error");
+  reported.before = [](HWND) { Os_SetFaultHook(nullptr); };
+  Texts listed;
+  ExpectDone(reported, &listed);
+  RunDelete();
+  Os_SetFaultHook(nullptr);
+  EXPECT_EQ(Gui_MessageTexts(),
+            (Texts{"Are you sure you want to delete this account?",
+                   "Accounts.dbf could not be written. The account was not "
+                   "deleted."}));
+  EXPECT_EQ(listed, (Texts{"alice", "bob"}));
+  EXPECT_TRUE(BobIntact());
+  EXPECT_TRUE(Account_CheckPassword("bob-pw", 2));
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(Title(), "Quorvane User: alice");
 }
 
 // The default account deleted while others remain: no default is left, so

@@ -1,7 +1,6 @@
 // Logging in, opening and creating accounts, through the real dialogs.
 #include <windows.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -28,14 +27,6 @@ DialogAction NewAccountAnswer(const std::string &name,
                 {IDC_NEW_PASSWORD, password},
                 {IDC_NEW_VERIFY, repetition}};
   return fill;
-}
-
-// A full disk under Accounts.dbf alone.
-bool FailAccountsWrites(const char *, const std::string &path) {
-  std::string lower = path;
-  for (char &c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("accounts.dbf") == std::string::npos;
 }
 
 class AccountsLoginTest : public AccountsTest {

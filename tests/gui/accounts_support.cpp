@@ -1,6 +1,7 @@
 // Helpers of the account tests.
 #include "tests/gui/accounts_support.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -244,4 +245,11 @@ void SelectEntry(HWND dialog, int id, const std::string &text, int index) {
 bool PageShown(SectionCode code) {
   HWND page = Page_Window(code);
   return page != nullptr && (GetWindowLongA(page, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool FailAccountsWrites(const char *, const std::string &path) {
+  std::string lower = path;
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("accounts.dbf") == std::string::npos;
 }

@@ -73,6 +73,10 @@ void Gui_ExpectThen(DialogAction last, DialogAction next);
 // main window's).
 bool PageShown(SectionCode code);
 
+// A fault hook (storage/osfile.h) that fails every write to Accounts.dbf
+// alone, as a full disk would.
+bool FailAccountsWrites(const char *operation, const std::string &path);
+
 // The entries of a list box.
 std::vector<std::string> ListEntries(HWND dialog, int id);
 
