@@ -82,6 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
       d4tagSelect(data, tag);
       Fuzz_Walk(data);
     }
+    // A table whose index was lost gets it made again.
+    static const TAG4INFO kRemade[] = {
+        {"KEYWORD_TAG", "KEYWORD", ".NOT. DELETED()", 0, 0},
+        {nullptr, nullptr, nullptr, 0, 0}};
+    if (!d4tag(data, "KEYWORD_TAG") && i4create(data, kRemade) == 0) {
+      TAG4 *tag = d4tag(data, "KEYWORD_TAG");
+      if (tag) {
+        d4tagSelect(data, tag);
+        Fuzz_Walk(data);
+      }
+    }
     FIELD4 *field = d4field(data, "KEYWORD");
     if (field && d4top(data) == 0) {
       f4assign(field, "changed");
