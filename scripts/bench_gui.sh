@@ -14,16 +14,10 @@ if [ "${QV_BENCH_NO_BUILD:-}" = "" ]; then
   qv_build_windows >/dev/null || exit 1
 fi
 qv_wine_prefix
-started_x=""
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  qv_start_x || exit 1
-  started_x=1
-fi
+qv_start_x || exit 1  # sets QV_XVFB_PID only when it started Xvfb
 app="$QV_BUILD/bench-gui/app"
-rm -rf "$app"
-mkdir -p "$app"
-cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
-winapp="$(winepath -w "$app" 2>/dev/null)"
+qv_app_folder "$app"
+winapp="$QV_WINAPP"
 driver="$QV_BUILD/windows/e2e_driver.exe"
 out="$QV_BUILD/bench-gui/figures.txt"
 status=0
@@ -31,7 +25,7 @@ wine "$driver" bench-fill "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' || s
 wine "$driver" bench "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' | tee "$out"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 timeout 30 wineserver -w 2>/dev/null
-[ -n "$started_x" ] && qv_stop_x
+[ -n "$QV_XVFB_PID" ] && qv_stop_x
 
 awk '
   /^startup_ms/ { split($4, r, "="); ok = (r[2] + 0 <= 1.3);

@@ -65,6 +65,23 @@ qv_start_x() {
   return 1
 }
 
+# A fresh app folder $1 holding Quorvane.exe, and the help table as well
+# when $2 is "help"; sets QV_WINAPP to the folder's Windows path. A run cut
+# short may have left a file of it immutable (the read-only e2e cases).
+qv_app_folder() {
+  local app="$1" f
+  [ -d "$app" ] && chattr -R -i "$app" 2>/dev/null || true
+  rm -rf "$app"
+  mkdir -p "$app"
+  cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
+  if [ "${2:-}" = help ]; then
+    for f in QUORHELP.DBF QUORHELP.FPT; do
+      [ -f "$QV_BUILD/native/help/$f" ] && cp "$QV_BUILD/native/help/$f" "$app/"
+    done
+  fi
+  QV_WINAPP="$(winepath -w "$app" 2>/dev/null)"
+}
+
 qv_stop_x() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "${QV_XVFB_PID:-}" ]; then kill "$QV_XVFB_PID" 2>/dev/null || true; fi

@@ -7,24 +7,14 @@
 # python3 runs the checker, as python3-dbfread is installed for it.
 source "$(dirname "$0")/../env.sh"
 qv_wine_prefix
-started_x=""
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  qv_start_x || exit 1
-  started_x=1
-fi
+qv_start_x || exit 1  # sets QV_XVFB_PID only when it started Xvfb
 e2e="$QV_BUILD/e2e"
 app="$e2e/app"
 shots="$e2e/screenshots"
-# The read-only cases make a file immutable while they run; a run that was
-# cut short may have left one so.
-[ -d "$app" ] && chattr -R -i "$app" 2>/dev/null || true
-rm -rf "$app" "$shots"
-mkdir -p "$app" "$shots"
-cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
-for f in QUORHELP.DBF QUORHELP.FPT; do
-  [ -f "$QV_BUILD/native/help/$f" ] && cp "$QV_BUILD/native/help/$f" "$app/"
-done
-winapp="$(winepath -w "$app" 2>/dev/null)"
+qv_app_folder "$app" help
+winapp="$QV_WINAPP"
+rm -rf "$shots"
+mkdir -p "$shots"
 passed=0
 failed=0
 # The registry cases: a damaged Accounts.dbf or Master.dbf at start-up,
@@ -50,5 +40,5 @@ for case in first-start restart-login second-copy close-box-edit $registry_cases
   fi
 done
 echo "e2e: $passed cases passed, $failed failed; screenshots in $shots"
-[ -n "$started_x" ] && qv_stop_x
+[ -n "$QV_XVFB_PID" ] && qv_stop_x
 [ "$failed" -eq 0 ]

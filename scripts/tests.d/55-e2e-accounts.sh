@@ -5,18 +5,14 @@
 # About fifteen seconds.
 source "$(dirname "$0")/../env.sh"
 qv_wine_prefix
-started_x=""
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  qv_start_x || exit 1
-  started_x=1
-fi
+qv_start_x || exit 1  # sets QV_XVFB_PID only when it started Xvfb
 work="$QV_BUILD/e2e-accounts"
 app="$work/app"
 shots="$work/screenshots"
-rm -rf "$app" "$shots"
-mkdir -p "$app" "$shots"
-cp "$QV_BUILD/windows/Quorvane.exe" "$app/"
-winapp="$(winepath -w "$app" 2>/dev/null)"
+qv_app_folder "$app"
+winapp="$QV_WINAPP"
+rm -rf "$shots"
+mkdir -p "$shots"
 timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" accounts-delete "$winapp" \
   "$shots" 2>&1 | tr -d '\r'
 status=${PIPESTATUS[0]}
@@ -27,5 +23,5 @@ if [ "$status" -eq 0 ]; then
 fi
 echo "e2e accounts: $([ "$status" -eq 0 ] && echo passed || echo failed);" \
   "screenshots in $shots"
-[ -n "$started_x" ] && qv_stop_x
+[ -n "$QV_XVFB_PID" ] && qv_stop_x
 exit "$status"

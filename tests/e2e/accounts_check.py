@@ -7,31 +7,10 @@ independent xBase reader (dbfread), not the program's own engine.
 import os
 import sys
 
-from dbfread import DBF
-
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print('  FAILED: ' + what)
-
-
-def find(folder, name):
-    """The entry of that name in folder, whatever the letter case."""
-    for entry in os.listdir(folder):
-        if entry.lower() == name.lower():
-            return os.path.join(folder, entry)
-    return None
-
-
-def rows(path):
-    return [r for r in DBF(path, char_decode_errors='replace')]
-
-
-def text(value):
-    return (value or '').rstrip(' ')
+# The shared reader beside this file, without a bytecode cache in the tree.
+sys.dont_write_bytecode = True
+from e2e_tables import check, failures, find, text  # noqa: E402
+from e2e_tables import live_records as rows  # noqa: E402
 
 
 def number(value):

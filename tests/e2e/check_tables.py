@@ -7,7 +7,10 @@ xBase reader (dbfread), not the program's own engine.
 import os
 import sys
 
-from dbfread import DBF
+# The shared reader beside this file, without a bytecode cache in the tree.
+sys.dont_write_bytecode = True
+from e2e_tables import check, failures, find, live_records, text  # noqa: E402
+
 
 # Section stem, the field the driver filled, and the text it typed (the
 # same table as tests/e2e/e2e_driver.cpp).
@@ -24,31 +27,6 @@ SECTIONS = [
 ]
 WWW_PASSWORD = 'p4ss-word'
 EDITED_URL = 'https://edited.example.org/close-box'
-
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print('  FAILED: ' + what)
-
-
-def find(folder, name):
-    """The file of that name in folder, whatever the letter case."""
-    for entry in os.listdir(folder):
-        if entry.lower() == name.lower():
-            return os.path.join(folder, entry)
-    return None
-
-
-def live_records(path):
-    table = DBF(path, char_decode_errors='replace', ignore_missing_memofile=False)
-    return [r for r in table]  # dbfread skips records marked deleted
-
-
-def text(value):
-    return (value or '').rstrip(' ')
 
 
 def check_registry(app):

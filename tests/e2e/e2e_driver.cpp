@@ -13,6 +13,7 @@
 #include "tests/e2e/accounts_e2e.h"
 #include "tests/e2e/e2e_fill.h"
 #include "tests/e2e/e2e_registry_fixture.h"
+#include "tests/e2e/e2e_support.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -20,33 +21,10 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-int Failures = 0;
-
-#define CHECK(cond)                                           \
-  do {                                                        \
-    if (!(cond)) {                                            \
-      std::printf("  FAILED line %d: %s\n", __LINE__, #cond); \
-      ++Failures;                                             \
-    }                                                         \
-  } while (0)
-#define CHECK_EQ_STR(a, b)                                             \
-  do {                                                                 \
-    std::string va = (a), vb = (b);                                    \
-    if (va != vb) {                                                    \
-      std::printf("  FAILED line %d: %s is \"%s\", expected \"%s\"\n", \
-                  __LINE__, #a, va.c_str(), vb.c_str());               \
-      ++Failures;                                                      \
-    }                                                                  \
-  } while (0)
-
-std::string AppDir;   // Windows path, ends with a backslash
-std::string ShotDir;  // Unix path
 
 // One section: its Navigation command, the page control the test fills and
 // the text it puts there.
@@ -71,94 +49,6 @@ const Section kSections[] = {
 };
 const int kWwwPassword = 1028;
 const char kWwwPasswordText[] = "p4ss-word";
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 10000) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-std::string TextOf(HWND window) {
-  char text[6000] = {};
-  DWORD_PTR got = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text,
-                      reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                      &got);
-  return text;
-}
-
-void SetText(HWND window, const std::string &text) {
-  DWORD_PTR got = 0;
-  SendMessageTimeoutA(window, WM_SETTEXT, 0,
-                      reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
-                      5000, &got);
-}
-
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-HWND MainWindow() { return FindWindowA("Quorvane.exe", nullptr); }
-
-struct DialogSearch {
-  std::string caption;
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindDialogProc(HWND window, LPARAM param) {
-  DialogSearch *s = reinterpret_cast<DialogSearch *>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == "#32770" &&
-      TextOf(window) == s->caption) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindDialog(const std::string &caption, DWORD pid) {
-  DialogSearch s = {caption, pid, nullptr};
-  EnumWindows(FindDialogProc, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs = 10000) {
-  HWND found = nullptr;
-  WaitFor([&] { return (found = FindDialog(caption, pid)) != nullptr; },
-          timeoutMs);
-  if (found == nullptr) std::printf("  no dialog \"%s\"\n", caption.c_str());
-  return found;
-}
-
-bool WaitGone(HWND window) {
-  return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); });
-}
-
-void Click(HWND dialog, int id) {
-  PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-// Answers the message box under caption with button; returns its text.
-std::string AnswerMessage(const std::string &caption, DWORD pid,
-                          int button = IDOK) {
-  HWND box = WaitDialog(caption, pid);
-  if (box == nullptr) return "<no message box>";
-  std::string text = TextOf(GetDlgItem(box, 0xFFFF));
-  Click(box, button);
-  WaitGone(box);
-  return text;
-}
-
-void Command(int id) {
-  PostMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-}
 
 struct PageSearch {
   HWND parent;
@@ -205,99 +95,6 @@ bool IsReadOnly(HWND edit) {
   return (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
 }
 
-// The size of a file, -1 when there is none.
-long long FileSize(const std::string &path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-    return -1;
-  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-// Runs import on the X display. Wine starts a Unix program without a
-// process handle to wait on, so the picture is awaited as a file whose size
-// has stopped changing.
-void Screenshot(const std::string &name) {
-  Sleep(300);  // let the window paint
-  std::string target = ShotDir + "/" + name + ".png";
-  std::string winTarget = "Z:" + target;
-  for (char &c : winTarget)
-    if (c == '/') c = '\\';
-  DeleteFileA(winTarget.c_str());
-  std::string command = "/usr/bin/import -window root " + target;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &si, &pi)) {
-    std::printf("  screenshot %s not taken (error %lu)\n", name.c_str(),
-                GetLastError());
-    return;
-  }
-  if (pi.hProcess != nullptr) CloseHandle(pi.hProcess);
-  if (pi.hThread != nullptr) CloseHandle(pi.hThread);
-  long long last = -1;
-  bool done = WaitFor(
-      [&] {
-        long long size = FileSize(winTarget);
-        bool stable = size > 0 && size == last;
-        last = size;
-        if (!stable) Sleep(150);
-        return stable;
-      },
-      15000);
-  if (!done) std::printf("  screenshot %s did not appear\n", name.c_str());
-}
-
-struct Program {
-  PROCESS_INFORMATION pi = {};
-  bool started = false;
-};
-
-Program Start() {
-  Program p;
-  std::string exe = AppDir + "Quorvane.exe";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  p.started = CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0,
-                             nullptr, AppDir.c_str(), &si, &p.pi) != 0;
-  if (!p.started) std::printf("  could not start %s\n", exe.c_str());
-  return p;
-}
-
-// Waits for the program to end; its exit code, or -1 when it did not end.
-long WaitExit(Program &p, int timeoutMs = 15000) {
-  if (!p.started) return -1;
-  if (WaitForSingleObject(p.pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-    std::printf("  the program did not end: ending it\n");
-    TerminateProcess(p.pi.hProcess, 99);
-    WaitForSingleObject(p.pi.hProcess, 5000);
-    return -1;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(p.pi.hProcess, &code);
-  CloseHandle(p.pi.hProcess);
-  CloseHandle(p.pi.hThread);
-  p.started = false;
-  return static_cast<long>(code);
-}
-
-// Logs in at the start-up prompt with password.
-bool Login(Program &p, const char *password) {
-  HWND prompt = WaitDialog("Account Password", p.pi.dwProcessId);
-  if (prompt == nullptr) return false;
-  SetText(GetDlgItem(prompt, 1013), password);
-  Click(prompt, IDOK);
-  return WaitGone(prompt);
-}
-
-bool WaitTitle(const std::string &title) {
-  bool ok = WaitFor([&] { return TextOf(MainWindow()) == title; });
-  if (!ok) std::printf("  title is \"%s\"\n", TextOf(MainWindow()).c_str());
-  return ok;
-}
-
 // ---- the cases ----
 
 // A first start in an empty folder: the account is created, and a record
@@ -310,10 +107,7 @@ void Case_FirstStart() {
   if (dialog == nullptr) return;
   CHECK(IsWindowVisible(MainWindow()));
   Screenshot("01-new-account");
-  SetText(GetDlgItem(dialog, 1008), "Alice");
-  SetText(GetDlgItem(dialog, 1009), "open sesame");
-  SetText(GetDlgItem(dialog, 1010), "open sesame");
-  Click(dialog, IDOK);
+  FillNewAccount(dialog, "Alice", "open sesame");
   CHECK(WaitGone(dialog));
   CHECK(WaitTitle("Quorvane User: Alice"));
   int shot = 2;
@@ -544,7 +338,7 @@ SIZE_T PeakWorkingSet(HANDLE process, SIZE_T *privateBytes) {
   return counters.PeakWorkingSetSize;
 }
 
-void Case_BenchFill() { CHECK(Fill_Fixture(AppDir.c_str(), 10000)); }
+void Case_BenchFill() { CHECK(Fill_Fixture(E2e_AppDir.c_str(), 10000)); }
 
 void Case_Bench() {
   const int runs = 7;
@@ -552,14 +346,14 @@ void Case_Bench() {
   SIZE_T notepadPeak = 0, notepadPrivate = 0;
   for (int i = 0; i < runs; ++i) {
     Program n;
-    double t = TimeToWindow("notepad.exe", AppDir, "Notepad", &n);
+    double t = TimeToWindow("notepad.exe", E2e_AppDir, "Notepad", &n);
     if (t >= 0) notepad.push_back(t);
     if (i == runs - 1)
       notepadPeak = PeakWorkingSet(n.pi.hProcess, &notepadPrivate);
     EndNotepad(n);
     Program q;
-    t = TimeToWindow("\"" + AppDir + "Quorvane.exe\"", AppDir, "Quorvane.exe",
-                     &q);
+    t = TimeToWindow("\"" + E2e_AppDir + "Quorvane.exe\"", E2e_AppDir,
+                     "Quorvane.exe", &q);
     if (t >= 0) quorvane.push_back(t);
     EndAtPrompt(q);
   }
@@ -716,16 +510,7 @@ bool SetImmutable(const std::string &path, bool on) {
   if (unixName.empty()) return false;
   std::string command = std::string("/usr/bin/chattr ") + (on ? "+i" : "-i") +
                         " \"" + unixName + "\"";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &si, &pi))
-    return false;
-  if (pi.hProcess != nullptr) CloseHandle(pi.hProcess);
-  if (pi.hThread != nullptr) CloseHandle(pi.hThread);
+  if (!StartUnixCommand(command)) return false;
   return WaitFor([&] { return CanWrite(path) != on; }, 5000);
 }
 
@@ -755,16 +540,16 @@ void RemoveTree(const std::string &folder) {
 // the two-account registry; it becomes the folder the program is started
 // in. Empty when it could not be made.
 std::string RegistryFolder(const std::string &caseName) {
-  std::string folder = AppDir + "registry-" + caseName + "\\";
+  std::string folder = E2e_AppDir + "registry-" + caseName + "\\";
   RemoveTree(folder);
   if (!CreateDirectoryA(folder.c_str(), nullptr) ||
-      !CopyFileA((AppDir + "Quorvane.exe").c_str(),
+      !CopyFileA((E2e_AppDir + "Quorvane.exe").c_str(),
                  (folder + "Quorvane.exe").c_str(), FALSE) ||
       !Fixture_WriteRegistry(folder.c_str())) {
     std::printf("  could not prepare %s\n", folder.c_str());
     return "";
   }
-  AppDir = folder;
+  E2e_AppDir = folder;
   return folder;
 }
 
@@ -911,10 +696,7 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
   HWND dialog = WaitDialog("New User Account", pid);
   CHECK(dialog != nullptr);
   if (dialog != nullptr) {
-    SetText(GetDlgItem(dialog, 1008), "Carol");
-    SetText(GetDlgItem(dialog, 1009), "carol's secret");
-    SetText(GetDlgItem(dialog, 1010), "carol's secret");
-    Click(dialog, IDOK);
+    FillNewAccount(dialog, "Carol", "carol's secret");
     CHECK_EQ_STR(AnswerMessage("Error", pid), "The Account File is corrupt!");
     CHECK(WaitGone(dialog));
   }
@@ -927,22 +709,6 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
   CheckUnchanged(accounts, accountsBefore);
   CheckUnchanged(master, masterBefore);
   CHECK(!Exists(folder + "3"));
-}
-
-void Case_AccountsTruncated() {
-  Case_AccountsDamaged("accounts-truncated", DAMAGE_TRUNCATED);
-}
-void Case_AccountsGarbage() {
-  Case_AccountsDamaged("accounts-garbage", DAMAGE_GARBAGE);
-}
-void Case_AccountsEmpty() {
-  Case_AccountsDamaged("accounts-empty", DAMAGE_EMPTY);
-}
-void Case_AccountsReadOnly() {
-  Case_AccountsDamaged("accounts-readonly", DAMAGE_READONLY);
-}
-void Case_AccountsHeldOpen() {
-  Case_AccountsDamaged("accounts-held-open", DAMAGE_HELD_OPEN);
 }
 
 // Master.dbf damaged while Accounts.dbf is sound: the start-up asks for
@@ -968,10 +734,7 @@ void Case_MasterDamaged(const char *caseName, Damage damage) {
   HWND dialog = WaitDialog("New User Account", pid);
   CHECK(dialog != nullptr);
   if (dialog != nullptr) {
-    SetText(GetDlgItem(dialog, 1008), "Carol");
-    SetText(GetDlgItem(dialog, 1009), "carol's secret");
-    SetText(GetDlgItem(dialog, 1010), "carol's secret");
-    Click(dialog, IDOK);
+    FillNewAccount(dialog, "Carol", "carol's secret");
     CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
                           "Master.dbf");
     // The dialog stays for the person to cancel.
@@ -987,20 +750,6 @@ void Case_MasterDamaged(const char *caseName, Damage damage) {
 
   CheckUnchanged(master, masterBefore);
   CHECK(!Exists(folder + "3"));
-}
-
-void Case_MasterTruncated() {
-  Case_MasterDamaged("master-truncated", DAMAGE_TRUNCATED);
-}
-void Case_MasterGarbage() {
-  Case_MasterDamaged("master-garbage", DAMAGE_GARBAGE);
-}
-void Case_MasterEmpty() { Case_MasterDamaged("master-empty", DAMAGE_EMPTY); }
-void Case_MasterReadOnly() {
-  Case_MasterDamaged("master-readonly", DAMAGE_READONLY);
-}
-void Case_MasterHeldOpen() {
-  Case_MasterDamaged("master-held-open", DAMAGE_HELD_OPEN);
 }
 
 // A registry file cut inside its last record, as a crash while a record
@@ -1039,10 +788,7 @@ void Case_CutRecord(const char *caseName, const char *file,
   HWND dialog = WaitDialog("New User Account", pid);
   CHECK(dialog != nullptr);
   if (dialog != nullptr) {
-    SetText(GetDlgItem(dialog, 1008), "Carol");
-    SetText(GetDlgItem(dialog, 1009), "carol's secret");
-    SetText(GetDlgItem(dialog, 1010), "carol's secret");
-    Click(dialog, IDOK);
+    FillNewAccount(dialog, "Carol", "carol's secret");
     CHECK(WaitGone(dialog));
     CHECK(FindDialog("Account File Error", pid) == nullptr);
   }
@@ -1052,39 +798,53 @@ void Case_CutRecord(const char *caseName, const char *file,
   CHECK(Exists(folder + "3"));
 }
 
-void Case_AccountsCutRecord() {
-  Case_CutRecord("accounts-cut-record", "Accounts.dbf");
-}
-void Case_MasterCutRecord() {
-  Case_CutRecord("master-cut-record", "Master.dbf");
-}
-// Both at once: Accounts.dbf has lost Bob's record and Master.dbf is gone,
-// so nothing in the registry recalls id 2; his folder still does, and the
-// new account must not receive it (its tables would replace his).
-void Case_AccountsCutRecordNoMaster() {
-  Case_CutRecord("accounts-cut-record-no-master", "Accounts.dbf", true);
-}
-
-// The registry cases by name.
+// The registry cases: which checks run on which file and how it is
+// damaged.
+enum RegistryKind { ACCOUNTS_DAMAGED, MASTER_DAMAGED, CUT_RECORD };
 struct RegistryCase {
   const char *name;
-  void (*run)();
+  RegistryKind kind;
+  Damage damage;              // the damaged cases
+  const char *file;           // the cut cases: the file cut
+  bool removeMaster = false;  // the cut cases: Master.dbf removed as well
 };
 const RegistryCase kRegistryCases[] = {
-    {"accounts-truncated", Case_AccountsTruncated},
-    {"accounts-garbage", Case_AccountsGarbage},
-    {"accounts-empty", Case_AccountsEmpty},
-    {"accounts-readonly", Case_AccountsReadOnly},
-    {"accounts-held-open", Case_AccountsHeldOpen},
-    {"master-truncated", Case_MasterTruncated},
-    {"master-garbage", Case_MasterGarbage},
-    {"master-empty", Case_MasterEmpty},
-    {"master-readonly", Case_MasterReadOnly},
-    {"master-held-open", Case_MasterHeldOpen},
-    {"accounts-cut-record", Case_AccountsCutRecord},
-    {"master-cut-record", Case_MasterCutRecord},
-    {"accounts-cut-record-no-master", Case_AccountsCutRecordNoMaster},
+    {"accounts-truncated", ACCOUNTS_DAMAGED, DAMAGE_TRUNCATED, nullptr},
+    {"accounts-garbage", ACCOUNTS_DAMAGED, DAMAGE_GARBAGE, nullptr},
+    {"accounts-empty", ACCOUNTS_DAMAGED, DAMAGE_EMPTY, nullptr},
+    {"accounts-readonly", ACCOUNTS_DAMAGED, DAMAGE_READONLY, nullptr},
+    {"accounts-held-open", ACCOUNTS_DAMAGED, DAMAGE_HELD_OPEN, nullptr},
+    {"master-truncated", MASTER_DAMAGED, DAMAGE_TRUNCATED, nullptr},
+    {"master-garbage", MASTER_DAMAGED, DAMAGE_GARBAGE, nullptr},
+    {"master-empty", MASTER_DAMAGED, DAMAGE_EMPTY, nullptr},
+    {"master-readonly", MASTER_DAMAGED, DAMAGE_READONLY, nullptr},
+    {"master-held-open", MASTER_DAMAGED, DAMAGE_HELD_OPEN, nullptr},
+    {"accounts-cut-record", CUT_RECORD, DAMAGE_EMPTY, "Accounts.dbf"},
+    {"master-cut-record", CUT_RECORD, DAMAGE_EMPTY, "Master.dbf"},
+    // Both at once: Accounts.dbf has lost Bob's record and Master.dbf is
+    // gone, so nothing in the registry recalls id 2; his folder still does,
+    // and the new account must not receive it (its tables would replace
+    // his).
+    {"accounts-cut-record-no-master", CUT_RECORD, DAMAGE_EMPTY, "Accounts.dbf",
+     true},
 };
+
+// The registry case main has chosen.
+const RegistryCase *Chosen = nullptr;
+
+void Case_Registry() {
+  switch (Chosen->kind) {
+    case ACCOUNTS_DAMAGED:
+      Case_AccountsDamaged(Chosen->name, Chosen->damage);
+      break;
+    case MASTER_DAMAGED:
+      Case_MasterDamaged(Chosen->name, Chosen->damage);
+      break;
+    case CUT_RECORD:
+      Case_CutRecord(Chosen->name, Chosen->file, Chosen->removeMaster);
+      break;
+  }
+}
 
 }  // namespace
 
@@ -1094,9 +854,9 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::string name = argv[1];
-  AppDir = argv[2];
-  if (AppDir.back() != '\\') AppDir += '\\';
-  ShotDir = argv[3];
+  E2e_AppDir = argv[2];
+  if (E2e_AppDir.back() != '\\') E2e_AppDir += '\\';
+  E2e_ShotDir = argv[3];
   struct {
     const char *name;
     void (*run)();
@@ -1104,21 +864,14 @@ int main(int argc, char **argv) {
       {"first-start", Case_FirstStart}, {"restart-login", Case_RestartLogin},
       {"second-copy", Case_SecondCopy}, {"close-box-edit", Case_CloseBoxEdit},
       {"bench-fill", Case_BenchFill},   {"bench", Case_Bench}};
-  for (const auto &c : cases) {
-    if (name != c.name) continue;
-    std::printf("[ RUN  ] %s\n", c.name);
-    c.run();
-    std::printf("[ %s ] %s\n", Failures == 0 ? " OK " : "FAIL", c.name);
-    return Failures == 0 ? 0 : 1;
-  }
-  int other = AccountsE2e_Run(name, AppDir, ShotDir);
+  for (const auto &c : cases)
+    if (name == c.name) return E2e_RunCase(c.name, c.run);
+  int other = AccountsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   for (const RegistryCase &c : kRegistryCases) {
     if (name != c.name) continue;
-    std::printf("[ RUN  ] %s\n", c.name);
-    c.run();
-    std::printf("[ %s ] %s\n", Failures == 0 ? " OK " : "FAIL", c.name);
-    return Failures == 0 ? 0 : 1;
+    Chosen = &c;
+    return E2e_RunCase(c.name, Case_Registry);
   }
   std::printf("no case %s\n", name.c_str());
   return 2;

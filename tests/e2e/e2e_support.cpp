@@ -1,0 +1,204 @@
+// The helpers shared by the end-to-end cases (tests/e2e/e2e_support.h).
+#include "tests/e2e/e2e_support.h"
+
+#include "resources/resource.h"
+
+#include <vector>
+
+int E2e_Failures = 0;
+std::string E2e_AppDir;
+std::string E2e_ShotDir;
+
+int E2e_RunCase(const char *name, void (*run)()) {
+  std::printf("[ RUN  ] %s\n", name);
+  run();
+  std::printf("[ %s ] %s\n", E2e_Failures == 0 ? " OK " : "FAIL", name);
+  return E2e_Failures == 0 ? 0 : 1;
+}
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+std::string TextOf(HWND window) {
+  char text[6000] = {};
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text,
+                      reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                      &got);
+  return text;
+}
+
+void SetText(HWND window, const std::string &text) {
+  DWORD_PTR got = 0;
+  SendMessageTimeoutA(window, WM_SETTEXT, 0,
+                      reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                      5000, &got);
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+HWND MainWindow() { return FindWindowA("Quorvane.exe", nullptr); }
+
+namespace {
+
+struct DialogSearch {
+  std::string caption;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialogProc(HWND window, LPARAM param) {
+  DialogSearch *s = reinterpret_cast<DialogSearch *>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == "#32770" &&
+      TextOf(window) == s->caption) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The size of a file, -1 when there is none.
+long long FileSize(const std::string &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+HWND FindDialog(const std::string &caption, DWORD pid) {
+  DialogSearch s = {caption, pid, nullptr};
+  EnumWindows(FindDialogProc, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindDialog(caption, pid)) != nullptr; },
+          timeoutMs);
+  if (found == nullptr) std::printf("  no dialog \"%s\"\n", caption.c_str());
+  return found;
+}
+
+bool WaitGone(HWND window) {
+  return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+void Click(HWND dialog, int id) {
+  PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+std::string AnswerMessage(const std::string &caption, DWORD pid, int button) {
+  HWND box = WaitDialog(caption, pid);
+  if (box == nullptr) return "<no message box>";
+  std::string text = TextOf(GetDlgItem(box, 0xFFFF));
+  Click(box, button);
+  WaitGone(box);
+  return text;
+}
+
+void Command(int id) {
+  PostMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+bool WaitTitle(const std::string &title) {
+  bool ok = WaitFor([&] { return TextOf(MainWindow()) == title; });
+  if (!ok) std::printf("  title is \"%s\"\n", TextOf(MainWindow()).c_str());
+  return ok;
+}
+
+bool StartUnixCommand(const std::string &command) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &si, &pi))
+    return false;
+  if (pi.hProcess != nullptr) CloseHandle(pi.hProcess);
+  if (pi.hThread != nullptr) CloseHandle(pi.hThread);
+  return true;
+}
+
+// Runs import on the X display; the picture is awaited as a file whose size
+// has stopped changing.
+void Screenshot(const std::string &name) {
+  Sleep(300);  // let the window paint
+  std::string target = E2e_ShotDir + "/" + name + ".png";
+  std::string winTarget = "Z:" + target;
+  for (char &c : winTarget)
+    if (c == '/') c = '\\';
+  DeleteFileA(winTarget.c_str());
+  if (!StartUnixCommand("/usr/bin/import -window root " + target)) {
+    std::printf("  screenshot %s not taken (error %lu)\n", name.c_str(),
+                GetLastError());
+    return;
+  }
+  long long last = -1;
+  bool done = WaitFor(
+      [&] {
+        long long size = FileSize(winTarget);
+        bool stable = size > 0 && size == last;
+        last = size;
+        if (!stable) Sleep(150);
+        return stable;
+      },
+      15000);
+  if (!done) std::printf("  screenshot %s did not appear\n", name.c_str());
+}
+
+Program Start() {
+  Program p;
+  std::string exe = E2e_AppDir + "Quorvane.exe";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  p.started = CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, 0,
+                             nullptr, E2e_AppDir.c_str(), &si, &p.pi) != 0;
+  if (!p.started) std::printf("  could not start %s\n", exe.c_str());
+  return p;
+}
+
+long WaitExit(Program &p, int timeoutMs) {
+  if (!p.started) return -1;
+  if (WaitForSingleObject(p.pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+    std::printf("  the program did not end: ending it\n");
+    TerminateProcess(p.pi.hProcess, 99);
+    WaitForSingleObject(p.pi.hProcess, 5000);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(p.pi.hProcess, &code);
+  CloseHandle(p.pi.hProcess);
+  CloseHandle(p.pi.hThread);
+  p.started = false;
+  return static_cast<long>(code);
+}
+
+bool Login(Program &p, const char *password) {
+  HWND prompt = WaitDialog("Account Password", p.pi.dwProcessId);
+  if (prompt == nullptr) return false;
+  SetText(GetDlgItem(prompt, IDC_PASSWORD_TEXT), password);
+  Click(prompt, IDOK);
+  return WaitGone(prompt);
+}
+
+void FillNewAccount(HWND dialog, const char *name, const char *password) {
+  SetText(GetDlgItem(dialog, IDC_NEW_USER_NAME), name);
+  SetText(GetDlgItem(dialog, IDC_NEW_PASSWORD), password);
+  SetText(GetDlgItem(dialog, IDC_NEW_VERIFY), password);
+  Click(dialog, IDOK);
+}

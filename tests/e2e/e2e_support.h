@@ -1,0 +1,73 @@
+// What every end-to-end case of e2e_driver.exe uses: the check macros, the
+// app and screenshot folders, and the helpers that start Quorvane.exe and
+// work its windows from this other process through window messages only.
+#ifndef QUORVANE_TESTS_E2E_E2E_SUPPORT_H
+#define QUORVANE_TESTS_E2E_E2E_SUPPORT_H
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// The failed checks of the case running in this process.
+extern int E2e_Failures;
+extern std::string E2e_AppDir;   // Windows path, ends with a backslash
+extern std::string E2e_ShotDir;  // Unix path
+
+#define CHECK(cond)                                           \
+  do {                                                        \
+    if (!(cond)) {                                            \
+      std::printf("  FAILED line %d: %s\n", __LINE__, #cond); \
+      ++E2e_Failures;                                         \
+    }                                                         \
+  } while (0)
+#define CHECK_EQ_STR(a, b)                                             \
+  do {                                                                 \
+    std::string va = (a), vb = (b);                                    \
+    if (va != vb) {                                                    \
+      std::printf("  FAILED line %d: %s is \"%s\", expected \"%s\"\n", \
+                  __LINE__, #a, va.c_str(), vb.c_str());               \
+      ++E2e_Failures;                                                  \
+    }                                                                  \
+  } while (0)
+
+// Runs the case under name with the start and end lines; 0 when it passed.
+int E2e_RunCase(const char *name, void (*run)());
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs = 10000);
+std::string TextOf(HWND window);
+void SetText(HWND window, const std::string &text);
+std::string ClassOf(HWND window);
+HWND MainWindow();
+// A visible dialog of process pid under caption; null when there is none.
+HWND FindDialog(const std::string &caption, DWORD pid);
+HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs = 10000);
+bool WaitGone(HWND window);
+void Click(HWND dialog, int id);
+// Answers the message box under caption with button; returns its text.
+std::string AnswerMessage(const std::string &caption, DWORD pid,
+                          int button = IDOK);
+// Posts a menu command to the main window.
+void Command(int id);
+bool WaitTitle(const std::string &title);
+// A picture of the X display in the screenshot folder as name.png.
+void Screenshot(const std::string &name);
+// Starts a Unix program (Wine gives no process handle to wait on).
+bool StartUnixCommand(const std::string &command);
+
+struct Program {
+  PROCESS_INFORMATION pi = {};
+  bool started = false;
+};
+
+// Starts Quorvane.exe in the app folder.
+Program Start();
+// Waits for the program to end; its exit code, or -1 when it did not end.
+long WaitExit(Program &p, int timeoutMs = 15000);
+// Logs in at the start-up prompt with password.
+bool Login(Program &p, const char *password);
+// Fills the open New User Account dialog and presses OK.
+void FillNewAccount(HWND dialog, const char *name, const char *password);
+
+#endif
