@@ -650,6 +650,25 @@ void CheckUnchanged(const std::string &path, const std::string &before) {
                 before.size(), after.size());
 }
 
+// The File menu's New Account for "Carol"; the New User Account dialog,
+// filled and confirmed, or null when it did not come.
+HWND AskNewAccountCarol(DWORD pid) {
+  Command(IDM_NEW_ACCOUNT);
+  HWND dialog = WaitDialog("New User Account", pid);
+  CHECK(dialog != nullptr);
+  if (dialog != nullptr) FillNewAccount(dialog, "Carol", "carol's secret");
+  return dialog;
+}
+
+// The program still runs; Exit ends it with code 0; then the damage that
+// outlived it ends.
+void ExitAndRelease(Program &p, HANDLE held) {
+  CHECK(Running(p));
+  Command(IDM_EXIT);
+  CHECK(WaitExit(p) == 0);
+  Release(held);
+}
+
 // The message the program shows about a registry file it left alone.
 void CheckLeftAloneMessage(const std::string &text, const char *file) {
   std::printf("  message: %s\n", text.c_str());
@@ -692,19 +711,13 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
   CHECK_EQ_STR(AnswerMessage("Error", pid), "The Account File is corrupt!");
   CHECK(Running(p));
   // Nor is a new account made in its place.
-  Command(IDM_NEW_ACCOUNT);
-  HWND dialog = WaitDialog("New User Account", pid);
-  CHECK(dialog != nullptr);
+  HWND dialog = AskNewAccountCarol(pid);
   if (dialog != nullptr) {
-    FillNewAccount(dialog, "Carol", "carol's secret");
     CHECK_EQ_STR(AnswerMessage("Error", pid), "The Account File is corrupt!");
     CHECK(WaitGone(dialog));
   }
   CHECK(WaitTitle("Quorvane.exe"));
-  CHECK(Running(p));
-  Command(IDM_EXIT);
-  CHECK(WaitExit(p) == 0);
-  Release(held);
+  ExitAndRelease(p, held);
 
   CheckUnchanged(accounts, accountsBefore);
   CheckUnchanged(master, masterBefore);
@@ -730,11 +743,8 @@ void Case_MasterDamaged(const char *caseName, Damage damage) {
   DWORD pid = p.pi.dwProcessId;
   CHECK(Login(p, "open sesame"));
   CHECK(WaitTitle("Quorvane User: Alice"));
-  Command(IDM_NEW_ACCOUNT);
-  HWND dialog = WaitDialog("New User Account", pid);
-  CHECK(dialog != nullptr);
+  HWND dialog = AskNewAccountCarol(pid);
   if (dialog != nullptr) {
-    FillNewAccount(dialog, "Carol", "carol's secret");
     CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
                           "Master.dbf");
     // The dialog stays for the person to cancel.
@@ -743,10 +753,7 @@ void Case_MasterDamaged(const char *caseName, Damage damage) {
     CHECK(WaitGone(dialog));
   }
   CHECK(WaitTitle("Quorvane User: Alice"));
-  CHECK(Running(p));
-  Command(IDM_EXIT);
-  CHECK(WaitExit(p) == 0);
-  Release(held);
+  ExitAndRelease(p, held);
 
   CheckUnchanged(master, masterBefore);
   CHECK(!Exists(folder + "3"));
@@ -784,11 +791,8 @@ void Case_CutRecord(const char *caseName, const char *file,
   DWORD pid = p.pi.dwProcessId;
   CHECK(Login(p, "open sesame"));
   CHECK(WaitTitle("Quorvane User: Alice"));
-  Command(IDM_NEW_ACCOUNT);
-  HWND dialog = WaitDialog("New User Account", pid);
-  CHECK(dialog != nullptr);
+  HWND dialog = AskNewAccountCarol(pid);
   if (dialog != nullptr) {
-    FillNewAccount(dialog, "Carol", "carol's secret");
     CHECK(WaitGone(dialog));
     CHECK(FindDialog("Account File Error", pid) == nullptr);
   }
