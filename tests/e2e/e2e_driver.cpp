@@ -184,25 +184,6 @@ void Case_RestartLogin() {
   CHECK(WaitExit(p) == 0);
 }
 
-struct WindowCount {
-  DWORD pid;
-  int count;
-};
-
-BOOL CALLBACK CountWindowsProc(HWND window, LPARAM param) {
-  WindowCount *c = reinterpret_cast<WindowCount *>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == c->pid && IsWindowVisible(window)) ++c->count;
-  return TRUE;
-}
-
-int VisibleWindowsOf(DWORD pid) {
-  WindowCount c = {pid, 0};
-  EnumWindows(CountWindowsProc, reinterpret_cast<LPARAM>(&c));
-  return c.count;
-}
-
 // A second copy while one runs ends at once with exit code 0 and shows no
 // window; the first runs on.
 void Case_SecondCopy() {
@@ -213,7 +194,7 @@ void Case_SecondCopy() {
   DWORD secondPid = second.pi.dwProcessId;
   long code = WaitExit(second, 10000);
   CHECK(code == 0);
-  CHECK(VisibleWindowsOf(secondPid) == 0);
+  CHECK(VisibleWindowsOf(secondPid).empty());
   CHECK(FindDialog("Account Password", secondPid) == nullptr);
   CHECK(IsWindowVisible(MainWindow()));
   CHECK_EQ_STR(TextOf(MainWindow()), "Quorvane User: Alice");
@@ -258,23 +239,6 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-struct VisibleSearch {
-  const char *cls;
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindVisibleProc(HWND window, LPARAM param) {
-  VisibleSearch *s = reinterpret_cast<VisibleSearch *>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == s->cls) {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Starts commandLine in folder and measures the time until a visible
 // top-level window of class cls belongs to it; -1 when none came.
 double TimeToWindow(const std::string &commandLine, const std::string &folder,
@@ -287,19 +251,16 @@ double TimeToWindow(const std::string &commandLine, const std::string &folder,
   p->started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
                               nullptr, folder.c_str(), &si, &p->pi) != 0;
   if (!p->started) return -1;
-  VisibleSearch s = {cls, p->pi.dwProcessId, nullptr};
-  while (s.found == nullptr && NowMs() - start < 20000) {
-    EnumWindows(FindVisibleProc, reinterpret_cast<LPARAM>(&s));
-    if (s.found == nullptr) Sleep(1);
+  HWND found = nullptr;
+  while (found == nullptr && NowMs() - start < 20000) {
+    found = FindVisibleWindow(cls, p->pi.dwProcessId);
+    if (found == nullptr) Sleep(1);
   }
-  return s.found != nullptr ? NowMs() - start : -1;
+  return found != nullptr ? NowMs() - start : -1;
 }
 
 void EndNotepad(Program &p) {
-  HWND w = nullptr;
-  VisibleSearch s = {"Notepad", p.pi.dwProcessId, nullptr};
-  EnumWindows(FindVisibleProc, reinterpret_cast<LPARAM>(&s));
-  w = s.found;
+  HWND w = FindVisibleWindow("Notepad", p.pi.dwProcessId);
   if (w != nullptr) PostMessageA(w, WM_CLOSE, 0, 0);
   WaitExit(p, 10000);
 }

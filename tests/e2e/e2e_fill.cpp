@@ -3,8 +3,9 @@
 // of records in its e-mail section.
 #include "tests/e2e/e2e_fill.h"
 
+#include "tests/e2e/e2e_registry_fixture.h"
+
 #include "accounts/registry.h"
-#include "app/app_directory.h"
 #include "app/app_state.h"
 #include "app/ui_seam.h"
 #include "sections/section_state.h"
@@ -23,10 +24,7 @@ int Ui_MessageBox(const char *text, const char *caption, unsigned) {
 void Ui_RequestClose() {}
 
 bool Fill_Fixture(const char *appDir, int records) {
-  App_SetDirectoryOverride(appDir);
-  code4init(&Engine);
-  Engine.errOpen = 0;
-  Engine.safety = 0;
+  Fixture_Begin(appDir);
   bool ok = Accounts_OpenOrCreate() == ACCOUNTS_CREATED;
   AccountId id = ok ? Master_NextId() : 0;
   ok = ok && id == 1 && Accounts_AddRecord("Bench", "bench", id);
@@ -50,8 +48,6 @@ bool Fill_Fixture(const char *appDir, int records) {
     }
     Section_CloseTable('W');
   }
-  code4closeAll(&Engine);
-  code4initUndo(&Engine);
-  App_SetDirectoryOverride(nullptr);
+  Fixture_End();
   return ok;
 }

@@ -9,11 +9,23 @@
 #include "sections/section_tables.h"
 #include "storage/engine.h"
 
-bool Fixture_WriteRegistry(const char *appDir) {
+void Fixture_Begin(const char *appDir) {
   App_SetDirectoryOverride(appDir);
   code4init(&Engine);
   Engine.errOpen = 0;
   Engine.safety = 0;
+}
+
+void Fixture_End() {
+  code4closeAll(&Engine);
+  code4initUndo(&Engine);
+  AccountsTable = nullptr;
+  CurrentAccount = ACCOUNT_NONE;
+  App_SetDirectoryOverride(nullptr);
+}
+
+bool Fixture_WriteRegistry(const char *appDir) {
+  Fixture_Begin(appDir);
   bool ok = Accounts_OpenOrCreate() == ACCOUNTS_CREATED;
   AccountId alice = ok ? Master_NextId() : 0;
   ok = ok && alice == 1 && Accounts_AddRecord("Alice", "open sesame", alice);
@@ -35,11 +47,7 @@ bool Fixture_WriteRegistry(const char *appDir) {
     f4assign(d4field(state->table, "KEYWORD"), "Bob's bank");
     f4assign(d4field(state->table, "URL"), "https://bank.example.org");
     Section_CloseTable('V');
-    CurrentAccount = ACCOUNT_NONE;
   }
-  code4closeAll(&Engine);
-  code4initUndo(&Engine);
-  AccountsTable = nullptr;
-  App_SetDirectoryOverride(nullptr);
+  Fixture_End();
   return ok;
 }

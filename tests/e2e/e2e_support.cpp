@@ -3,6 +3,7 @@
 
 #include "resources/resource.h"
 
+#include <utility>
 #include <vector>
 
 int E2e_Failures = 0;
@@ -51,21 +52,12 @@ HWND MainWindow() { return FindWindowA("Quorvane.exe", nullptr); }
 
 namespace {
 
-struct DialogSearch {
-  std::string caption;
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindDialogProc(HWND window, LPARAM param) {
-  DialogSearch *s = reinterpret_cast<DialogSearch *>(param);
+BOOL CALLBACK CollectVisibleProc(HWND window, LPARAM param) {
+  std::pair<DWORD, std::vector<HWND>> *c =
+      reinterpret_cast<std::pair<DWORD, std::vector<HWND>> *>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid == s->pid && IsWindowVisible(window) && ClassOf(window) == "#32770" &&
-      TextOf(window) == s->caption) {
-    s->found = window;
-    return FALSE;
-  }
+  if (pid == c->first && IsWindowVisible(window)) c->second.push_back(window);
   return TRUE;
 }
 
@@ -79,10 +71,22 @@ long long FileSize(const std::string &path) {
 
 }  // namespace
 
+std::vector<HWND> VisibleWindowsOf(DWORD pid) {
+  std::pair<DWORD, std::vector<HWND>> c(pid, {});
+  EnumWindows(CollectVisibleProc, reinterpret_cast<LPARAM>(&c));
+  return c.second;
+}
+
+HWND FindVisibleWindow(const std::string &cls, DWORD pid) {
+  for (HWND window : VisibleWindowsOf(pid))
+    if (ClassOf(window) == cls) return window;
+  return nullptr;
+}
+
 HWND FindDialog(const std::string &caption, DWORD pid) {
-  DialogSearch s = {caption, pid, nullptr};
-  EnumWindows(FindDialogProc, reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  for (HWND window : VisibleWindowsOf(pid))
+    if (ClassOf(window) == "#32770" && TextOf(window) == caption) return window;
+  return nullptr;
 }
 
 HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs) {

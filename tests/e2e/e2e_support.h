@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The failed checks of the case running in this process.
 extern int E2e_Failures;
@@ -40,6 +41,10 @@ std::string TextOf(HWND window);
 void SetText(HWND window, const std::string &text);
 std::string ClassOf(HWND window);
 HWND MainWindow();
+// The visible top-level windows of process pid, in Z order.
+std::vector<HWND> VisibleWindowsOf(DWORD pid);
+// A visible top-level window of class cls of process pid; null when none.
+HWND FindVisibleWindow(const std::string &cls, DWORD pid);
 // A visible dialog of process pid under caption; null when there is none.
 HWND FindDialog(const std::string &caption, DWORD pid);
 HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs = 10000);
