@@ -92,6 +92,19 @@ bool OptionTicked(HWND dialog, int id) {
   return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// The Options dialog shows the open account's Hide Tooltips and Hide
+// Passwords as ticked or not; it is then cancelled.
+void CheckOptions(bool hideTips, bool hidePasswords) {
+  Command(IDM_OPTIONS);
+  HWND options = WaitDialog("Options");
+  CHECK(options != nullptr);
+  if (options == nullptr) return;
+  CHECK(OptionTicked(options, IDC_OPTIONS_HIDE_TIPS) == hideTips);
+  CHECK(OptionTicked(options, IDC_OPTIONS_HIDE_PASSWORDS) == hidePasswords);
+  Click(options, IDCANCEL);
+  WaitGone(options);
+}
+
 void Case_AccountsDelete() {
   // First start: Alice (account 1), then Bob (2) from the File menu.
   Program p = StartProgram();
@@ -136,15 +149,7 @@ void Case_AccountsDelete() {
   p = StartProgram();
   AnswerPrompt("alice-pw");
   CHECK(WaitTitle("Quorvane User: Alice"));
-  Command(IDM_OPTIONS);
-  options = WaitDialog("Options");
-  CHECK(options != nullptr);
-  if (options != nullptr) {
-    CHECK(OptionTicked(options, IDC_OPTIONS_HIDE_TIPS));
-    CHECK(OptionTicked(options, IDC_OPTIONS_HIDE_PASSWORDS));
-    Click(options, IDCANCEL);
-    WaitGone(options);
-  }
+  CheckOptions(true, true);
 
   // The last account is deleted: a new first account takes its place and
   // opens, with its own options.
@@ -165,15 +170,7 @@ void Case_AccountsDelete() {
     WaitGone(dialog);
   }
   CHECK(WaitTitle("Quorvane User: Carol"));
-  Command(IDM_OPTIONS);
-  options = WaitDialog("Options");
-  CHECK(options != nullptr);
-  if (options != nullptr) {
-    CHECK(!OptionTicked(options, IDC_OPTIONS_HIDE_TIPS));
-    CHECK(!OptionTicked(options, IDC_OPTIONS_HIDE_PASSWORDS));
-    Click(options, IDCANCEL);
-    WaitGone(options);
-  }
+  CheckOptions(false, false);
   Command(IDM_EXIT);
   CHECK(WaitExit(p) == 0);
 }
