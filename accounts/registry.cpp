@@ -334,13 +334,14 @@ void Account_WriteSettings(AccountId id) {
   FIELD4 *hideTips = Field(AccountsTable, "HIDE_TIPS");
   FIELD4 *savePass = Field(AccountsTable, "SAVE_PASS");
   if (!acctId || !savePass || !hidePass || !hideTips) return;
-  Scan(AccountsTable, [&] {
+  bool written = Scan(AccountsTable, [&] {
     if (!HasId(acctId, id)) return;
     f4assignInt(hidePass, HidePasswords);
     f4assignInt(hideTips, HideTips);
     f4assignInt(savePass, RememberPassword);
   });
-  d4top(AccountsTable);
+  if (d4top(AccountsTable) < 0) written = false;
+  if (!written) ReportNotWritten("The account's options were not stored.");
 }
 
 namespace {

@@ -704,6 +704,32 @@ TEST_F(RegistryDiskFullTest, MarkThatCannotBeWrittenIsTakenBack) {
   EXPECT_EQ(accounts.records[0][0], ' ');
 }
 
+// Options that cannot be written are reported, not dropped in silence; the
+// file keeps the options stored before.
+TEST_F(RegistryDiskFullTest, OptionsThatCannotBeWrittenAreReported) {
+  const std::string before = ReadFileBytes(AccountsFile());
+  HideTips = 1;
+  HidePasswords = 1;
+  RememberPassword = 1;
+  g_failName = "ACCOUNTS";
+  Os_SetFaultHook(FailWritesTo);
+  Account_WriteSettings(2);
+  Os_SetFaultHook(nullptr);
+  ExpectMessage(
+      "Accounts.dbf could not be written. The account's options were not "
+      "stored.");
+  EXPECT_EQ(ReadFileBytes(AccountsFile()), before);
+  // Written when the file takes writes again, with no message.
+  Account_WriteSettings(2);
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  HideTips = HidePasswords = RememberPassword = 0;
+  Account_ReadSettings(2);
+  EXPECT_EQ(HideTips, 1);
+  EXPECT_EQ(HidePasswords, 1);
+  EXPECT_EQ(RememberPassword, 1);
+  HideTips = HidePasswords = RememberPassword = 0;
+}
+
 TEST_F(RegistryDiskFullTest, FailedPackLeavesTheAccountDeleted) {
   g_failName = ".PK$";
   Os_SetFaultHook(FailWritesTo);
