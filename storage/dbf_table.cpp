@@ -185,6 +185,7 @@ std::vector<unsigned char> Table_HeaderBytes(const RecordLayout &layout,
 void Table_DropCache(DATA4 *data) {
   data->cacheCount = 0;
   data->cacheFirst = 0;
+  data->lastRead = 0;
 }
 
 bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
@@ -203,14 +204,24 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
   // elsewhere, as in a tag's order, reads the one record: a buffer read
   // there would mostly be thrown away at the next step.
   bool onward =
-      data->cacheCount > 0 && recNo == data->cacheFirst + data->cacheCount;
-  bool backward = data->cacheCount > 0 && recNo + 1 == data->cacheFirst;
-  uint32_t count = 1;
-  uint32_t first = recNo;
-  if (onward || backward) {
-    count = static_cast<uint32_t>(kReadAheadBytes / length);
-    if (count < 1) count = 1;
+      (data->cacheCount > 0 && recNo == data->cacheFirst + data->cacheCount) ||
+      (data->lastRead != 0 && recNo == data->lastRead + 1);
+  bool backward = (data->cacheCount > 0 && recNo + 1 == data->cacheFirst) ||
+                  (data->lastRead != 0 && recNo + 1 == data->lastRead);
+  if (!onward && !backward) {
+    // A jump reads the one record straight into out; the next read shows
+    // whether a run in record order begins here.
+    Table_DropCache(data);
+    if (!Os_ReadAt(&data->dbf, RecordOffset(data, recNo), out, length)) {
+      return false;
+    }
+    data->lastRead = recNo;
+    return true;
   }
+  data->lastRead = 0;
+  uint32_t count = static_cast<uint32_t>(kReadAheadBytes / length);
+  if (count < 1) count = 1;
+  uint32_t first = recNo;
   if (backward) {
     if (count > recNo) count = recNo;
     first = recNo - count + 1;

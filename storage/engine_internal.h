@@ -60,6 +60,7 @@ struct DATA4 {
   std::vector<unsigned char> cache;
   uint32_t cacheFirst = 0;  // record number of the first cached record
   uint32_t cacheCount = 0;
+  uint32_t lastRead = 0;  // a record read on its own (0: none), not cached
 
   // Memo file.
   uint32_t memoBlockSize = 0;  // 0: the memo file is unusable

@@ -4,7 +4,8 @@
 // the page cache, which survives the process being killed. The file is
 // grown in steps with space reserved on disk (so that a full disk shows as
 // a failed write, not a fault on a mapped page), and the reserve beyond the
-// last byte written is cut off when the file is closed. Reads use pread.
+// last byte written is cut off when the file is closed. Reads copy from the
+// mapping when there is one, else use pread.
 #include "storage/osfile.h"
 
 #include <cerrno>
@@ -139,6 +140,12 @@ bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (offset > file->size || size > file->size - offset) return false;
   char *out = static_cast<char *>(buffer);
+  // Inside the mapping (whose reserve reaches past the size) the bytes are
+  // copied from it: no call into the system.
+  if (file->map != nullptr && offset + size <= file->reserved) {
+    std::memcpy(out, static_cast<const char *>(file->map) + offset, size);
+    return true;
+  }
   while (size > 0) {
     ssize_t n = ::pread(Fd(file), out, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
