@@ -83,6 +83,19 @@ bool Reserve(OsFile *file, uint64_t end) {
       at += n;
     }
   }
+#ifdef __linux__
+  // Growing the mapping keeps the pages it has mapped (reads and writes of
+  // them later take no page faults).
+  if (file->map != nullptr) {
+    void *moved = ::mremap(file->map, static_cast<size_t>(file->reserved),
+                           static_cast<size_t>(want), MREMAP_MAYMOVE);
+    if (moved != MAP_FAILED) {
+      file->map = moved;
+      file->reserved = want;
+      return true;
+    }
+  }
+#endif
   Unmap(file);
   void *map = ::mmap(nullptr, static_cast<size_t>(want), PROT_READ | PROT_WRITE,
                      MAP_SHARED, Fd(file), 0);
