@@ -82,16 +82,10 @@ CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
 CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
                      unsigned attributes) {
   uint32_t offset = CDX_NONE;
-  if (file->freeHead != CDX_NONE) {
-    unsigned char next[4];
-    if (Cdx_ValidPage(file, file->freeHead) &&
-        file->nodes.find(file->freeHead) == file->nodes.end() &&
-        Cdx_Read(file, file->freeHead, next, sizeof next)) {
-      offset = file->freeHead;
-      file->freeHead = Cdx_GetLE32(next);
-    } else {
-      file->freeHead = CDX_NONE;  // a damaged list is dropped
-    }
+  if (!file->freedHere.empty()) {
+    offset = file->freedHere.back().first;
+    file->freeHead = file->freedHere.back().second;
+    file->freedHere.pop_back();
     Cdx_SetWord(file, 4, file->freeHead);
   }
   if (offset == CDX_NONE) {
@@ -119,6 +113,7 @@ void Cdx_FreeNode(CdxFile *file, CdxNode *node) {
   std::memset(page, 0, sizeof page);
   Cdx_PutLE32(page, file->freeHead);
   if (Cdx_Write(file, offset, page, sizeof page)) {
+    file->freedHere.emplace_back(offset, file->freeHead);
     file->freeHead = offset;
     Cdx_SetWord(file, 4, file->freeHead);
   }
@@ -183,6 +178,7 @@ void Cdx_Trim(CdxFile *file) {
 }
 
 void Cdx_DropCache(CdxFile *file) {
+  file->freedHere.clear();
   file->nodes.clear();
   file->cacheBytes = 0;
   file->dirtyNodes.clear();

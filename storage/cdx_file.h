@@ -1,6 +1,9 @@
 // The .cdx file as pages: decoded nodes cached in memory, written back at
 // the end of each change (Cdx_Flush), the free page list whose head is in
 // the file header, and counters of the page reads and writes.
+//
+// A page is handed out again only when this handle freed it: nothing read
+// from the file can make a live node or header page a new node.
 #ifndef QUORVANE_STORAGE_CDX_FILE_H
 #define QUORVANE_STORAGE_CDX_FILE_H
 
@@ -24,8 +27,13 @@ CdxIoCounters &Cdx_Counters();
 
 struct CdxFile {
   OsFile os;
-  uint64_t size = 0;              // bytes, pages appended but not yet written
-  uint32_t freeHead = CDX_NONE;   // file header bytes 4-7
+  uint64_t size = 0;             // bytes, pages appended but not yet written
+  uint32_t freeHead = CDX_NONE;  // file header bytes 4-7
+  // Pages this handle freed, last freed last, each with the list head it
+  // was chained to. Only these are handed out again: a list the file came
+  // with may name a live page (a damaged head or link), so new pages for
+  // it are appended instead, which the format allows.
+  std::vector<std::pair<uint32_t, uint32_t>> freedHere;
   bool failed = false;            // a write failed or damage was found
   size_t cacheLimit = 64u << 20;  // bytes of decoded nodes kept
   size_t cacheBytes = 0;          // about what the cached nodes take
@@ -45,8 +53,8 @@ bool Cdx_ValidPage(const CdxFile *file, uint32_t offset);
 // when the page is outside the file or is not a valid node.
 CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape);
 
-// A new empty node with the given attributes, from the free list or at the
-// end of the file; marked dirty.
+// A new empty node with the given attributes, on a page this handle freed
+// or at the end of the file; marked dirty.
 CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
                      unsigned attributes);
 

@@ -212,6 +212,10 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
     std::memcpy(key + dup, page + pos, stored);
     std::memset(key + dup + stored, fill, trail);
     node->recNos[i] = rec;
+    // Entries ascend by (key, record number): walks rely on it to end.
+    if (i > 0 &&
+        Cdx_CompareEntry(key - k, node->recNos[i - 1], key, rec, k) >= 0)
+      return false;
   }
   return true;
 }

@@ -53,12 +53,26 @@ CdxNode *CdxTree_Descend(CdxTree *tree, const char *key, uint32_t recNo,
   return node;
 }
 
+// Whether leaf b's entries may follow leaf a's: b's first entry sorts after
+// a's last. Checked at every step to a sibling, this costs no page read and
+// ends a walk over sibling links that loop (to the leaf itself or back to
+// an earlier one), since the entries of one leaf ascend as decoded.
+bool CdxTree_Follows(const CdxNode &a, const CdxNode &b) {
+  size_t last = a.Count() - 1;
+  return Cdx_CompareEntry(a.KeyAt(last), a.recNos[last], b.KeyAt(0),
+                          b.recNos[0], a.keyLength) < 0;
+}
+
 // Moves pos forward past the end of empty or finished leaves.
 int CdxTree_Settle(CdxTree *tree, CdxPos *pos) {
   CdxNode *leaf = CdxTree_Node(tree, pos->leaf);
+  const CdxNode *passed = nullptr;  // the last leaf with entries left behind
   for (int hops = 0; leaf; ++hops) {
     if (!leaf->IsLeaf()) return e4index;
+    if (passed && leaf->Count() > 0 && !CdxTree_Follows(*passed, *leaf))
+      return e4index;
     if (pos->index < leaf->Count()) return 0;
+    if (leaf->Count() > 0) passed = leaf;
     if (leaf->right == CDX_NONE) return r4eof;
     if (hops > kMaxSiblingHops) return e4index;
     pos->leaf = leaf->right;
@@ -353,13 +367,17 @@ int CdxTree_Next(CdxTree *tree, CdxPos *pos) {
 
 int CdxTree_Prev(CdxTree *tree, CdxPos *pos) {
   CdxNode *leaf = CdxTree_Node(tree, pos->leaf);
+  const CdxNode *passed = nullptr;  // the last leaf with entries left behind
   for (int hops = 0; leaf; ++hops) {
     if (!leaf->IsLeaf()) return e4index;
+    if (passed && leaf->Count() > 0 && !CdxTree_Follows(*leaf, *passed))
+      return e4index;
     if (pos->index > leaf->Count()) pos->index = leaf->Count();
     if (pos->index > 0) {
       --pos->index;
       return 0;
     }
+    if (leaf->Count() > 0) passed = leaf;
     if (leaf->left == CDX_NONE) return r4eof;
     if (hops > kMaxSiblingHops) return e4index;
     pos->leaf = leaf->left;

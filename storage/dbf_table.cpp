@@ -115,11 +115,14 @@ bool ParseFields(const std::vector<unsigned char> &header,
     pos += 32;
   }
   if (!terminated || layout->fields.empty()) return false;
-  // Offsets: the stored displacements when they are all plausible, else the
-  // running sum of the lengths.
+  // The record is the deletion byte and the fields, nothing more: a longer
+  // stored length is damage (read as it stands, it would hide the records
+  // and let appends overwrite them).
   uint64_t sum = 1;
   for (const FieldLayout &f : layout->fields) sum += f.length;
-  if (sum > recordLength) return false;
+  if (sum != recordLength) return false;
+  // Offsets: the stored displacements when they are all plausible, else the
+  // running sum of the lengths.
   bool stored = true;
   for (const FieldLayout &f : layout->fields) {
     if (f.offset == 0 ||
@@ -269,6 +272,7 @@ bool Table_WriteHeaderCount(DATA4 *data) {
 }
 
 int Table_BeginIndexChange(DATA4 *data) {
+  if (data->readOnly) return e4write;
   if (data->index == nullptr || data->indexChangeBegun) return r4success;
   int rc = Index_BeginChange(data->index);
   if (rc < 0) return rc;
@@ -430,7 +434,11 @@ bool OpenIndex(DATA4 *data) {
   data->index = Index_Open(data->paths.cdx, data->layout, data->recCount,
                            Table_Reader(data), &outcome);
   if (data->index != nullptr && outcome == INDEX_REBUILT) ++g_indexRepairs;
-  return data->index != nullptr || outcome == INDEX_UNREADABLE;
+  // Another live handle is changing the table: its records are read as the
+  // file has them, in record order, and this handle changes nothing.
+  if (outcome == INDEX_BUSY) data->readOnly = true;
+  return data->index != nullptr || outcome == INDEX_UNREADABLE ||
+         outcome == INDEX_BUSY;
 }
 }  // namespace
 
@@ -599,6 +607,18 @@ void RemoveTableFiles(const TablePaths &paths) {
   Os_Remove(paths.fpt);
   Os_Remove(paths.cdx);
 }
+
+// Leftovers of an interrupted pack, memo compression or index re-creation
+// under this name belong to a table that is no more: left in place, the
+// first open of the new table would finish their replacement. False when
+// one of them is still there.
+bool RemoveTemporaryFiles(const TablePaths &paths) {
+  bool gone = true;
+  for (const std::string &path : Table_TemporaryPaths(paths)) {
+    if (Os_Exists(path) && !Os_Remove(path)) gone = false;
+  }
+  return gone;
+}
 }  // namespace
 
 DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
@@ -618,6 +638,10 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
       return nullptr;
     }
     RemoveTableFiles(paths);
+  }
+  if (!RemoveTemporaryFiles(paths)) {
+    Code_SetError(code, e4create);
+    return nullptr;
   }
   bool memo = Table_LayoutHasMemo(layout);
   std::vector<unsigned char> header =

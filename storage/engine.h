@@ -7,9 +7,32 @@
 //  - Handle results are null on failure.
 //  - An operation on a null or closed handle does nothing and returns an
 //    error (or null / 0 / an empty text for the accessors).
-//  - One context, one thread: there are no locks inside the engine. A table
-//    is changed through one handle at a time (a second handle of the same
-//    file may read, but sees the file as it was when it opened).
+//  - One context, one thread: the engine takes no locks between threads.
+//
+// Two handles of one table (two d4open calls, in one process or in two):
+//  - Only one handle changes the table at a time. A handle that has begun
+//    changing a table with a structural index holds a lock on its index
+//    file until its d4close; a change through another handle meanwhile
+//    fails with e4write and writes nothing.
+//  - A handle opened while another one is changing the table cannot trust
+//    the index: it opens without tags (record order), reads the records as
+//    the file has them, and every change through it fails with e4write.
+//  - Otherwise a second handle may read; it sees the records and the index
+//    as they were when it opened.
+//  - When the handle that was changing a table ends without its d4close (a
+//    crash), the next open finds its index stale and rebuilds it.
+//
+// Damage: a file damaged beyond what d4open can check cheaply is found
+// while the table is used, and is never read as the end of the table:
+//  - e4index from d4top, d4bottom, d4skip or d4seek: the selected tag is
+//    damaged (an entry naming a record the table does not have, a node
+//    that cannot be read, sibling links that loop). The table then has no
+//    current record, and its index is marked so that the next open
+//    rebuilds it; i4create rebuilds it at once, without closing the table.
+//  - e4data from d4open: the table's header does not describe its records
+//    (for example a record length that is not the deletion byte plus the
+//    fields).
+//  - e4read, e4memo: a record or a memo could not be read.
 //
 // Record buffer: f4assign and friends change the buffer of the current
 // record only. A changed record reaches the file when the table moves to
@@ -93,14 +116,21 @@ int d4close(DATA4 *data);
 
 // A table whose header names a structural index that is missing, or whose
 // tag definitions cannot be read at all, opens without tags (record order).
+// d4create removes the temporary files an interrupted pack, memo
+// compression or i4create of an earlier table of that name left behind
+// (e4create when one of them cannot be removed).
 // i4create makes the structural index of an open table afresh from the
 // table's records with the given tags (the list ends with an unnamed
 // entry), replacing any index it had, and marks the table as having one.
+// It is also the repair of an index found damaged while the table is open
+// (e4index from a move): the table stays open, and its TAG4 handles are
+// replaced (look them up again with d4tag).
 // The new file is written under a temporary name and then put in place.
 // A changed current record is written first; the current record stays, and
 // no tag is selected afterwards. Returns 0, e4param for no tags, e4index
 // when a tag does not parse or the index cannot be written (then the
-// table's index is as before), or another error.
+// table's index is as before), e4write on a handle that may not change the
+// table, or another error.
 int i4create(DATA4 *data, const TAG4INFO *tags);
 
 // Positioning. With a tag selected, d4top, d4bottom, d4skip and d4seek
@@ -111,6 +141,9 @@ int i4create(DATA4 *data, const TAG4INFO *tags);
 //  - d4go to a number outside 1..d4recCount leaves no current record and
 //    returns r4eof.
 //  - d4seek needs a selected tag (e4index otherwise).
+//  - A count beyond the number of records moves as far as the records go
+//    (LONG_MAX and LONG_MIN included).
+//  - e4index: the selected tag is damaged (see Damage above).
 int d4top(DATA4 *data);
 int d4bottom(DATA4 *data);
 int d4skip(DATA4 *data, long count);

@@ -23,11 +23,19 @@ struct FIELD4 {
   std::string memoText;
 };
 
-// The file names of one table.
+// The file names of one table, and of every temporary file an operation on
+// it writes beside them (all of them formed by Table_FormPaths):
+//  packTemp  NAME.PK$  the packed table before it replaces NAME.DBF;
+//  newFpt    NAME.FP$  the compressed memo file before it replaces NAME.FPT;
+//  newDbf    NAME.DB$  the table that goes with NAME.FP$, until both are
+//                      complete;
+//  memoSwap  NAME.MC$  NAME.DB$ renamed: the two replacements are under way;
+//  newCdx    NAME.CD$  an index made afresh before it replaces NAME.CDX.
 struct TablePaths {
   std::string dbf, fpt, cdx;
   std::string directory;  // with its trailing separator, or empty
   std::string stem;       // directory + upper-cased name without extension
+  std::string packTemp, newFpt, newDbf, memoSwap, newCdx;
 };
 
 struct DATA4 {
@@ -74,6 +82,9 @@ struct DATA4 {
   // Index.
   IndexFile *index = nullptr;
   bool indexChangeBegun = false;
+  // Opened while another live handle was changing the table, whose index
+  // could therefore not be trusted: read in record order, never changed.
+  bool readOnly = false;
   TAG4 *selectedTag = nullptr;
 };
 
@@ -100,6 +111,8 @@ inline bool Field_IsOpen(const FIELD4 *field) {
 
 // File names.
 TablePaths Table_FormPaths(const char *name);
+// The temporary files of the table, every one of them.
+std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths);
 
 // Table file (dbf_table.cpp).
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths);
@@ -117,6 +130,9 @@ void Table_Release(DATA4 *data);
 int Table_Close(DATA4 *data);
 bool Table_WriteHeaderCount(DATA4 *data);
 RecordReader Table_Reader(DATA4 *data);
+// Before the first change after an open: sets the index's mark. e4write
+// for a handle that may not change the table (readOnly, or another live
+// handle is changing it).
 int Table_BeginIndexChange(DATA4 *data);
 // How many times opening a table found its index damaged or stale and
 // rebuilt it (since the process started).

@@ -1,6 +1,7 @@
 // File names of a table: the .dbf, .fpt and .cdx formed from the name the
-// caller gives. Only the file-name part is upper-cased; the directory part
-// (up to the last '/' or '\') is kept as given.
+// caller gives, and the names of its temporary files. Only the file-name part
+// is upper-cased; the directory part (up to the last '/' or '\') is kept as
+// given.
 #include "storage/engine_internal.h"
 
 #include <cctype>
@@ -22,5 +23,15 @@ TablePaths Table_FormPaths(const char *name) {
   paths.dbf = paths.stem + extension;
   paths.fpt = paths.stem + ".FPT";
   paths.cdx = paths.stem + ".CDX";
+  paths.packTemp = paths.stem + ".PK$";
+  paths.newFpt = paths.stem + ".FP$";
+  paths.newDbf = paths.stem + ".DB$";
+  paths.memoSwap = paths.stem + ".MC$";
+  paths.newCdx = paths.stem + ".CD$";
   return paths;
+}
+
+std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths) {
+  return {paths.packTemp, paths.newFpt, paths.newDbf, paths.memoSwap,
+          paths.newCdx};
 }

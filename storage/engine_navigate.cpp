@@ -4,26 +4,53 @@
 #include "storage/engine_internal.h"
 
 namespace {
+// Damage found in the selected tag while moving: the table stands at its
+// end, the index is marked for a rebuild, and the move fails with e4index
+// (a damaged tag must not read as the end of the table).
+int Damaged(DATA4 *data) {
+  Table_SetEnd(data);
+  Index_NoteDamage(data->index);
+  return e4index;
+}
+
 // Makes the first record from recNo on (in the tag's order, in direction)
 // that the tag's filter accepts current; r4eof at the end.
 int TagWalk(DATA4 *data, long recNo, int direction) {
-  // A bound on the steps, so that a damaged tag cannot loop for ever.
+  // A walk over more entries than the table has records is a loop.
   long guard = static_cast<long>(data->diskCount) + 2;
   for (; guard > 0; --guard) {
-    if (recNo < 1 || recNo > static_cast<long>(data->diskCount) ||
-        !Table_Load(data, static_cast<uint32_t>(recNo))) {
-      break;
+    // An entry for a record the table does not have.
+    if (recNo < 1 || recNo > static_cast<long>(data->diskCount))
+      return Damaged(data);
+    if (!Table_Load(data, static_cast<uint32_t>(recNo))) {
+      Table_SetEnd(data);
+      return e4read;
     }
     if (Tag_Accepts(data->selectedTag, data->record.data())) return r4success;
     long next = 0;
-    if (Tag_Step(data->selectedTag, data->disk.data(), recNo, direction,
-                 &next) != 0) {
-      break;
+    int rc =
+        Tag_Step(data->selectedTag, data->disk.data(), recNo, direction, &next);
+    if (rc < 0) return Damaged(data);
+    if (rc != 0) {
+      Table_SetEnd(data);
+      return r4eof;
     }
     recNo = next;
   }
-  Table_SetEnd(data);
-  return r4eof;
+  return Damaged(data);
+}
+
+// The first (or last) entry of the selected tag made current.
+int TagEnd(DATA4 *data, bool last) {
+  long recNo = 0;
+  int rc = last ? Tag_Last(data->selectedTag, &recNo)
+                : Tag_First(data->selectedTag, &recNo);
+  if (rc < 0) return Damaged(data);
+  if (rc != 0) {
+    Table_SetEnd(data);
+    return r4eof;
+  }
+  return TagWalk(data, recNo, last ? -1 : 1);
 }
 
 int Flushed(DATA4 *data) {
@@ -35,14 +62,7 @@ int Flushed(DATA4 *data) {
 int d4top(DATA4 *data) {
   int rc = Flushed(data);
   if (rc < 0) return rc;
-  if (data->selectedTag != nullptr) {
-    long recNo = 0;
-    if (Tag_First(data->selectedTag, &recNo) != 0) {
-      Table_SetEnd(data);
-      return r4eof;
-    }
-    return TagWalk(data, recNo, 1);
-  }
+  if (data->selectedTag != nullptr) return TagEnd(data, false);
   if (data->diskCount == 0 || !Table_Load(data, 1)) {
     Table_SetEnd(data);
     return r4eof;
@@ -53,14 +73,7 @@ int d4top(DATA4 *data) {
 int d4bottom(DATA4 *data) {
   int rc = Flushed(data);
   if (rc < 0) return rc;
-  if (data->selectedTag != nullptr) {
-    long recNo = 0;
-    if (Tag_Last(data->selectedTag, &recNo) != 0) {
-      Table_SetEnd(data);
-      return r4eof;
-    }
-    return TagWalk(data, recNo, -1);
-  }
+  if (data->selectedTag != nullptr) return TagEnd(data, true);
   if (data->diskCount == 0 || !Table_Load(data, data->diskCount)) {
     Table_SetEnd(data);
     return r4eof;
@@ -73,14 +86,20 @@ int d4skip(DATA4 *data, long count) {
   if (rc < 0) return rc;
   if (!data->haveRecord) return r4eof;
   if (count == 0) return r4success;
+  // No skip goes further than the table has records: larger counts (up to
+  // LONG_MIN, whose negation does not fit a long) end the same way.
+  const long most = static_cast<long>(data->diskCount) + 1;
+  if (count > most) count = most;
+  if (count < -most) count = -most;
   if (data->selectedTag != nullptr) {
     int direction = count > 0 ? 1 : -1;
     long steps = count > 0 ? count : -count;
     for (long i = 0; i < steps; ++i) {
       long next = 0;
       long at = data->recNo;
-      if (Tag_Step(data->selectedTag, data->disk.data(), at, direction,
-                   &next) != 0) {
+      rc = Tag_Step(data->selectedTag, data->disk.data(), at, direction, &next);
+      if (rc < 0) return Damaged(data);
+      if (rc != 0) {
         if (direction < 0) {
           // Before the first entry: stay on the first one.
           Table_Load(data, static_cast<uint32_t>(at));
@@ -89,12 +108,13 @@ int d4skip(DATA4 *data, long count) {
         Table_SetEnd(data);
         return r4eof;
       }
-      if (TagWalk(data, next, direction) != 0) return r4eof;
+      rc = TagWalk(data, next, direction);
+      if (rc != 0) return rc;
     }
     return r4success;
   }
-  long target = data->recNo + count;
-  if (target > static_cast<long>(data->diskCount)) {
+  long long target = static_cast<long long>(data->recNo) + count;
+  if (target > static_cast<long long>(data->diskCount)) {
     Table_SetEnd(data);
     return r4eof;
   }
@@ -130,11 +150,13 @@ int d4seek(DATA4 *data, const char *text) {
   if (data->selectedTag == nullptr || text == nullptr) return e4index;
   long recNo = 0;
   int found = Tag_Seek(data->selectedTag, text, &recNo);
+  if (found < 0) return Damaged(data);
   if (found != r4success && found != r4after) {
     Table_SetEnd(data);
     return r4eof;
   }
-  if (TagWalk(data, recNo, 1) != 0) return r4eof;
+  rc = TagWalk(data, recNo, 1);
+  if (rc != 0) return rc;
   // A record the filter leaves out (a damaged tag) was passed over.
   if (data->recNo != recNo) return r4after;
   return found;

@@ -23,10 +23,10 @@ struct NamesOf {
 
 NamesOf Names(const TablePaths &paths) {
   NamesOf n;
-  n.packTemp = paths.stem + ".PK$";
-  n.newFpt = paths.stem + ".FP$";
-  n.newDbf = paths.stem + ".DB$";
-  n.marker = paths.stem + ".MC$";
+  n.packTemp = paths.packTemp;
+  n.newFpt = paths.newFpt;
+  n.newDbf = paths.newDbf;
+  n.marker = paths.memoSwap;
   n.directory = paths.directory;
   return n;
 }
@@ -163,6 +163,7 @@ int d4memoCompress(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
   int rc = Table_Flush(data);
   if (rc < 0) return rc;
+  if (data->readOnly) return e4write;
   if (!data->hasMemoFile) return r4success;
   if (data->memoBlockSize == 0) return e4memo;
   long current = data->haveRecord ? data->recNo : 0;

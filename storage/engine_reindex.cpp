@@ -7,10 +7,6 @@
 #include "storage/engine_internal.h"
 
 namespace {
-std::string TemporaryIndexPath(const TablePaths &paths) {
-  return paths.stem + ".CD$";
-}
-
 // Flushes a file that was written and closed.
 bool SyncClosedFile(const std::string &path) {
   OsFile file;
@@ -39,16 +35,17 @@ bool MarkIndexed(DATA4 *data) {
 }  // namespace
 
 void Reindex_RemoveLeftover(const TablePaths &paths) {
-  std::string temporary = TemporaryIndexPath(paths);
+  std::string temporary = paths.newCdx;
   if (Os_Exists(temporary)) Os_Remove(temporary);
 }
 
 int i4create(DATA4 *data, const TAG4INFO *tags) {
   if (!Data_IsOpen(data)) return e4param;
   if (tags == nullptr || tags[0].name == nullptr) return e4param;
+  if (data->readOnly) return e4write;
   int rc = Table_Flush(data);
   if (rc < 0) return rc;
-  const std::string temporary = TemporaryIndexPath(data->paths);
+  const std::string temporary = data->paths.newCdx;
   Os_Remove(temporary);
   IndexFile *fresh =
       Index_Create(temporary, data->layout, tags,

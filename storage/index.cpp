@@ -49,9 +49,11 @@ struct IndexFile {
   CdxFile file;
   CdxTree directory;
   std::vector<std::unique_ptr<TAG4>> tags;
-  bool marked = false;   // the mark is set on disk
-  bool damaged = false;  // damage found: keep the mark so the next open
-                         // rebuilds
+  bool marked = false;    // this handle set the mark on disk
+  bool locked = false;    // this handle holds the liveness lock
+  bool readOnly = false;  // the file could only be opened for reading
+  bool damaged = false;   // damage found: keep the mark so the next open
+                          // rebuilds
 };
 
 namespace {
@@ -187,8 +189,29 @@ bool Index_WriteMark(IndexFile *index, uint32_t mark) {
   return Cdx_Write(&index->file, CDX_HDR_MARK, bytes, sizeof bytes);
 }
 
+// Takes the liveness lock for a change or a rebuild; false when another
+// live handle holds it (it is changing the table).
+bool Index_Lock(IndexFile *index) {
+  if (!index->locked) index->locked = Os_TryLock(&index->file.os);
+  return index->locked;
+}
+
+void Index_Unlock(IndexFile *index) {
+  if (!index->locked) return;
+  Os_Unlock(&index->file.os);
+  index->locked = false;
+}
+
 int Index_EnsureMarked(IndexFile *index) {
   if (index->marked) return 0;
+  if (!Index_Lock(index)) return e4write;
+  // A mark already set is a handle's that is gone without its clean close
+  // (it held the lock while it was alive): its changes may be half in the
+  // index, which must not be trusted after this handle's close either.
+  unsigned char found[4] = {0, 0, 0, 0};
+  if (!Cdx_Read(&index->file, CDX_HDR_MARK, found, sizeof found) ||
+      Cdx_GetLE32(found) != 0)
+    index->damaged = true;
   if (!Index_WriteMark(index, kChangingMark) || !Os_Sync(&index->file.os))
     return e4write;
   index->marked = true;
@@ -325,7 +348,7 @@ int Index_Deliver(TAG4 *tag, int rc, const CdxPos &pos, long *recNo) {
       *recNo = static_cast<long>(r);
     }
   }
-  if (rc == e4index) tag->index->damaged = true;
+  if (rc == e4index) Index_NoteDamage(tag->index);
   Cdx_Trim(&tag->index->file);
   return rc;
 }
@@ -366,10 +389,12 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
   index->path = path;
   index->layout = layout;
   // A read-only file still serves lookups; changes to it then fail.
-  if (!Os_Open(&index->file.os, path, OS_OPEN_READWRITE) &&
-      !Os_Open(&index->file.os, path, OS_OPEN_READONLY)) {
-    if (outcome) *outcome = INDEX_UNREADABLE;
-    return nullptr;
+  if (!Os_Open(&index->file.os, path, OS_OPEN_READWRITE)) {
+    if (!Os_Open(&index->file.os, path, OS_OPEN_READONLY)) {
+      if (outcome) *outcome = INDEX_UNREADABLE;
+      return nullptr;
+    }
+    index->readOnly = true;
   }
   uint64_t size = 0;
   if (!Os_Size(&index->file.os, &size) || size > 0xFFFFF000u) {
@@ -385,15 +410,33 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
     return nullptr;
   }
   if (bad) {
+    // A mark that is set is either a live handle's, which holds the lock
+    // while it changes the table (then this handle reads neither the index
+    // nor its mark), or one a crash left (the lock is free: rebuild). A
+    // rebuild holds the lock too, so that no change starts under it.
+    if (!index->readOnly && !Index_Lock(index.get())) {
+      Os_Close(&index->file.os);
+      if (outcome) *outcome = INDEX_BUSY;
+      return nullptr;
+    }
     if (recCount < 0 || !Index_WriteImage(index.get(), recCount, read)) {
       Os_Close(&index->file.os);
       return nullptr;
     }
+    Index_Unlock(index.get());
     if (outcome) *outcome = INDEX_REBUILT;
   } else if (outcome) {
     *outcome = INDEX_OPENED;
   }
   return index.release();
+}
+
+void Index_NoteDamage(IndexFile *index) {
+  if (!index) return;
+  index->damaged = true;
+  // Written at once, so that a crash before the close still rebuilds; a
+  // file that cannot be written is rebuilt only by i4create.
+  Index_EnsureMarked(index);
 }
 
 int Index_BeginChange(IndexFile *index) {
@@ -455,6 +498,8 @@ void Index_Close(IndexFile *index) {
   } else if (index->marked && Os_Sync(&index->file.os)) {
     Index_WriteMark(index, 0);
   }
+  // The lock goes after the mark is clear (or left set for a rebuild).
+  Index_Unlock(index);
   Os_Close(&index->file.os);
   delete index;
 }

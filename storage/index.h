@@ -14,6 +14,13 @@
 //  - Index_Close at a clean close (it clears the mark).
 // A crash between the mark and the clean close leaves the mark set, and the
 // next Index_Open rebuilds the index from the table.
+//
+// Two handles of one index (in one process or two): a handle holds the
+// file's liveness lock (Os_TryLock) from the moment it sets the mark until
+// its clean close, and only the holder writes the mark. An open that finds
+// the mark set takes the lock to rebuild: when it cannot, the setter is
+// alive and the open reports INDEX_BUSY. A change through a handle that
+// cannot take the lock fails (e4write) before anything is written.
 #ifndef QUORVANE_STORAGE_INDEX_H
 #define QUORVANE_STORAGE_INDEX_H
 
@@ -42,11 +49,15 @@ IndexFile *Index_Create(const std::string &path, const RecordLayout &layout,
 // at all, so there is nothing to rebuild from (the table may still be used
 // without its index). INDEX_FAILED: the definitions were read but are not
 // usable (a garbage tag expression), or a rebuild could not be written.
+// INDEX_BUSY: the index needs a rebuild (its "being changed" mark is set,
+// or it is damaged) but another live handle is changing the table, so it
+// is left as it is, unread.
 enum IndexOpenOutcome {
   INDEX_OPENED,
   INDEX_REBUILT,
   INDEX_FAILED,
-  INDEX_UNREADABLE
+  INDEX_UNREADABLE,
+  INDEX_BUSY
 };
 
 // Opens the .cdx at path. A truncated, damaged or stale (mark set) index is
@@ -57,9 +68,15 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
                       long recCount, const RecordReader &read,
                       IndexOpenOutcome *outcome);
 
-// Writes the "being changed" mark if it is not set yet. Returns 0 or an
-// error.
+// Writes the "being changed" mark if it is not set yet, taking the
+// liveness lock first. Returns 0, e4write when another live handle holds
+// the lock, or another error.
 int Index_BeginChange(IndexFile *index);
+
+// Damage was found in the index (by this module or by its caller, for
+// example an entry naming a record the table does not have): the mark is
+// set and stays set, so that the next open rebuilds the index.
+void Index_NoteDamage(IndexFile *index);
 
 // Record recNo was rewritten from oldRecord to newRecord: every tag whose
 // key or filter result changed moves the record's entry. Returns 0 or an

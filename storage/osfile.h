@@ -44,6 +44,16 @@ bool Os_Replace(const std::string &from, const std::string &to);
 // platform has no such call.
 bool Os_SyncDirectory(const std::string &directory);
 
+// The liveness lock: an exclusive lock on one byte far past any data of
+// the file (so no read or write of the file is ever blocked by it), held
+// through this handle only. Another handle, in this process or another,
+// cannot take it while it is held; the operating system releases it when
+// the handle closes or its process ends, a crash included. Os_TryLock does
+// not wait: false when another handle holds the lock (or the platform
+// cannot lock).
+bool Os_TryLock(OsFile *file);
+void Os_Unlock(OsFile *file);
+
 // Test hook: when set, it is asked before every write, truncate or sync;
 // returning false makes that call fail as a full disk would.
 using OsFaultHook = bool (*)(const char *operation, const std::string &path);

@@ -244,3 +244,32 @@ bool Os_SyncDirectory(const std::string &directory) {
   ::close(fd);
   return ok;
 }
+
+namespace {
+// Open file description locks belong to the handle, not to the process, so
+// a second handle of the same process is refused too.
+#ifdef F_OFD_SETLK
+const int kLockCommand = F_OFD_SETLK;
+#else
+const int kLockCommand = F_SETLK;
+#endif
+const off_t kLockByte = static_cast<off_t>(1) << 32;
+
+bool SetLock(OsFile *file, short type) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockByte;
+  lock.l_len = 1;
+  return ::fcntl(Fd(file), kLockCommand, &lock) == 0;
+}
+}  // namespace
+
+bool Os_TryLock(OsFile *file) {
+  return Os_IsOpen(file) && SetLock(file, F_WRLCK);
+}
+
+void Os_Unlock(OsFile *file) {
+  if (Os_IsOpen(file)) SetLock(file, F_UNLCK);
+}

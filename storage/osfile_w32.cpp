@@ -131,3 +131,27 @@ bool Os_Replace(const std::string &from, const std::string &to) {
 }
 
 bool Os_SyncDirectory(const std::string &) { return true; }
+
+namespace {
+// The byte at 4 GB: past every page a table file can have.
+void LockPosition(OVERLAPPED *ov) {
+  ZeroMemory(ov, sizeof *ov);
+  ov->OffsetHigh = 1;
+}
+}  // namespace
+
+bool Os_TryLock(OsFile *file) {
+  if (!Os_IsOpen(file)) return false;
+  OVERLAPPED ov;
+  LockPosition(&ov);
+  return LockFileEx(HandleOf(file),
+                    LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                    0, &ov) != 0;
+}
+
+void Os_Unlock(OsFile *file) {
+  if (!Os_IsOpen(file)) return;
+  OVERLAPPED ov;
+  LockPosition(&ov);
+  UnlockFileEx(HandleOf(file), 0, 1, 0, &ov);
+}

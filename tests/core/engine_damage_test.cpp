@@ -53,6 +53,13 @@ TEST_F(EngineTest, DamagedTablesDoNotOpen) {
   std::string reclen1 = good;
   reclen1[10] = 1;
   reclen1[11] = 0;
+  // Longer than the deletion byte and the fields: read as it stands, the
+  // records would not be found and an append would overwrite them.
+  std::string spare = good;
+  spare[10] = 17;
+  std::string widest = good;
+  widest[10] = '\xFF';
+  widest[11] = '\xFF';
   struct Case {
     const char *what;
     std::string bytes;
@@ -71,6 +78,8 @@ TEST_F(EngineTest, DamagedTablesDoNotOpen) {
       {"unnamed field", noName},
       {"memo width", memoWidth},
       {"record length 1", reclen1},
+      {"record length past the fields", spare},
+      {"record length 65535", widest},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), c.bytes));
@@ -218,9 +227,6 @@ TEST_F(EngineTest, ReadsOtherWritersTables) {
   std::string noOffsets = plain;
   noOffsets.replace(32 + 12, 4, Le32(0));
   noOffsets.replace(64 + 12, 4, Le32(0));
-  // Record length with room to spare at the end of each record.
-  std::string spare = plain;
-  spare[10] = 17;
   struct Case {
     const char *what;
     std::string dbf;
@@ -230,8 +236,6 @@ TEST_F(EngineTest, ReadsOtherWritersTables) {
       {"0x00 after 0x0D", padded, records},
       {"backlink", backlink, records},
       {"zero displacements", noOffsets, records},
-      {"longer records", spare,
-       std::string(" abcd         1xx") + "*efgh         2yy"},
   };
   for (const Case &c : cases) {
     ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), c.dbf + c.records + "\x1A"));
