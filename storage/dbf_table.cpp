@@ -367,6 +367,8 @@ int Table_Flush(DATA4 *data) {
     }
   }
   rc = Memo_WriteInPlace(data, inPlace);
+  // A record written may move in the tag's order: a walk counts afresh.
+  data->walkDirection = 0;
   bool appended = data->appendPending;
   std::vector<unsigned char> old;
   if (!appended && recordChanged) old = data->disk;

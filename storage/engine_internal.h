@@ -86,6 +86,11 @@ struct DATA4 {
   // could therefore not be trusted: read in record order, never changed.
   bool readOnly = false;
   TAG4 *selectedTag = nullptr;
+  // Entries of the selected tag visited since the walk began (d4top,
+  // d4bottom, d4seek, a turn of direction or a write): a walk in one
+  // direction over more entries than the table has records is a loop.
+  long walkSteps = 0;
+  int walkDirection = 0;
 };
 
 struct CODE4State {

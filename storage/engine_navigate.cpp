@@ -16,9 +16,15 @@ int Damaged(DATA4 *data) {
 // Makes the first record from recNo on (in the tag's order, in direction)
 // that the tag's filter accepts current; r4eof at the end.
 int TagWalk(DATA4 *data, long recNo, int direction) {
-  // A walk over more entries than the table has records is a loop.
-  long guard = static_cast<long>(data->diskCount) + 2;
-  for (; guard > 0; --guard) {
+  if (direction != data->walkDirection) {
+    data->walkDirection = direction;
+    data->walkSteps = 0;
+  }
+  for (;;) {
+    // A walk over more entries than the table has records is a loop (an
+    // entry of a sound tag names a record the tag holds just once).
+    if (++data->walkSteps > static_cast<long>(data->diskCount))
+      return Damaged(data);
     // An entry for a record the table does not have.
     if (recNo < 1 || recNo > static_cast<long>(data->diskCount))
       return Damaged(data);
@@ -37,11 +43,11 @@ int TagWalk(DATA4 *data, long recNo, int direction) {
     }
     recNo = next;
   }
-  return Damaged(data);
 }
 
 // The first (or last) entry of the selected tag made current.
 int TagEnd(DATA4 *data, bool last) {
+  data->walkDirection = 0;
   long recNo = 0;
   int rc = last ? Tag_Last(data->selectedTag, &recNo)
                 : Tag_First(data->selectedTag, &recNo);
@@ -149,6 +155,7 @@ int d4seek(DATA4 *data, const char *text) {
   if (rc < 0) return rc;
   if (data->selectedTag == nullptr || text == nullptr) return e4index;
   long recNo = 0;
+  data->walkDirection = 0;
   int found = Tag_Seek(data->selectedTag, text, &recNo);
   if (found < 0) return Damaged(data);
   if (found != r4success && found != r4after) {

@@ -48,6 +48,21 @@ std::string KeyOf(long i) {
   return k;
 }
 
+// The record number of entry i of the leaf at page, in the low bits of
+// the entry.
+void SetRecNo(std::string *bytes, size_t page, size_t i, uint32_t recNo) {
+  std::string &b = *bytes;
+  const uint32_t mask = GetLe32(b, page + 14);
+  const unsigned width = static_cast<unsigned char>(b[page + 23]);
+  const size_t at = page + 24 + i * width;
+  uint64_t v = 0;
+  for (unsigned j = 0; j < width; ++j)
+    v |= uint64_t(static_cast<unsigned char>(b[at + j])) << (8 * j);
+  v = (v & ~uint64_t(mask)) | (recNo & mask);
+  for (unsigned j = 0; j < width; ++j)
+    b[at + j] = static_cast<char>((v >> (8 * j)) & 0xFF);
+}
+
 struct Walked {
   std::vector<std::string> keys;
   int rc = 0;  // what ended the walk
@@ -168,17 +183,8 @@ TEST_F(DamagedBytes, AnEntryPastTheTableIsDamageNotTheEnd) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = good;
-    // The first entry of the leaf: its record number in the low bits.
-    const size_t p = c.page;
-    const uint32_t mask = GetLe32(bytes, p + 14);
-    const unsigned width = static_cast<unsigned char>(bytes[p + 23]);
-    uint64_t v = 0;
-    for (unsigned i = 0; i < width; ++i)
-      v |= uint64_t(static_cast<unsigned char>(bytes[p + 24 + i])) << (8 * i);
-    ASSERT_EQ(c.recNo & mask, c.recNo);
-    v = (v & ~uint64_t(mask)) | c.recNo;
-    for (unsigned i = 0; i < width; ++i)
-      bytes[p + 24 + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    ASSERT_EQ(c.recNo & GetLe32(bytes, c.page + 14), c.recNo);
+    SetRecNo(&bytes, c.page, 0, c.recNo);
     ASSERT_TRUE(WriteFileBytes(Cdx(), bytes));
     DATA4 *data = OpenTagged();
     ASSERT_NE(data, nullptr);
@@ -189,6 +195,29 @@ TEST_F(DamagedBytes, AnEntryPastTheTableIsDamageNotTheEnd) {
     EXPECT_EQ(0, d4close(data));
     ExpectRebuiltAtNextOpen();
   }
+}
+
+TEST_F(DamagedBytes, AWalkOverMoreEntriesThanRecordsIsDamage) {
+  // Every entry names one of the first 100 records, and the table is cut
+  // to those: each entry on its own looks right.
+  std::string bytes = ReadFileBytes(Cdx());
+  for (uint32_t page : Leaves(bytes)) {
+    const size_t count = static_cast<unsigned char>(bytes[page + 2]);
+    for (size_t i = 0; i < count; ++i)
+      SetRecNo(&bytes, page, i, static_cast<uint32_t>(i % 100 + 1));
+  }
+  ASSERT_TRUE(WriteFileBytes(Cdx(), bytes));
+  std::string table = ReadFileBytes(Path("T.DBF"));
+  table.replace(4, 4, Le32(100));
+  ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), table));
+  DATA4 *data = OpenTagged();
+  ASSERT_NE(data, nullptr);
+  for (bool forward : {true, false}) {
+    Walked w = Walk(data, forward);
+    EXPECT_EQ(e4index, w.rc);
+    EXPECT_LE(w.keys.size(), 100u);
+  }
+  EXPECT_EQ(0, d4close(data));
 }
 
 TEST_F(DamagedBytes, DamageFoundWhileOpenIsRepairedByI4create) {

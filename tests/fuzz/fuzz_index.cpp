@@ -46,13 +46,16 @@ bool Fuzz_Write(const std::string &path, const uint8_t *data, size_t size) {
   return ok;
 }
 
+// A walk that visits more records than the table has never ends on its
+// own (sibling links that loop): a finding, not something to cut short.
 void Fuzz_Walk(DATA4 *data) {
-  long guard = d4recCount(data) + 2;
-  for (int rc = d4top(data); rc == 0 && guard > 0; rc = d4skip(data, 1))
-    --guard;
-  guard = d4recCount(data) + 2;
-  for (int rc = d4bottom(data); rc == 0 && guard > 0; rc = d4skip(data, -1))
-    --guard;
+  const long records = d4recCount(data);
+  long visited = 0;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
+    if (++visited > records) std::abort();
+  visited = 0;
+  for (int rc = d4bottom(data); rc == 0; rc = d4skip(data, -1))
+    if (++visited > records) std::abort();
   for (const char *text : {"", "a", "m", "KEY", "zzzzzzzz", "0"})
     d4seek(data, text);
 }

@@ -26,9 +26,12 @@ void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
 unsigned long ReadAll(DATA4 *table) {
   unsigned long sum = 0;
   int fields = d4numFields(table);
-  long guard = 0;
-  for (int rc = d4top(table); rc == 0 && guard < 100000;
-       rc = d4skip(table, 1), ++guard) {
+  // A walk that visits more records than the table has would never end on
+  // its own: a finding, not something to cut short.
+  const long records = d4recCount(table);
+  long visited = 0;
+  for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
+    if (++visited > records) std::abort();
     sum += static_cast<unsigned long>(d4recNo(table) + d4deleted(table));
     for (int j = 1; j <= fields; ++j) {
       FIELD4 *f = d4fieldJ(table, j);
