@@ -10,6 +10,7 @@
 #include "sections/keyword_order.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
+#include "sections/section_keywords.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 
@@ -80,30 +81,34 @@ void KeywordDialog_OnOk(HWND dialog) {
 
 void KeywordList_Fill(SectionCode code) {
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
-  DATA4 *table = OpenTable(code);
-  if (table != nullptr) {
-    FIELD4 *keyword = d4field(table, "KEYWORD");
-    for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
+  if (OpenTable(code) != nullptr) {
+    for (const std::string &text : Section_Keywords(code)) {
       char entry[NEW_KEYWORD_SIZE] = {0};
-      u4ncpy(entry, f4str(keyword), sizeof entry);
+      u4ncpy(entry, text.c_str(), sizeof entry);
       SendMessageA(KeywordList, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(entry));
     }
-    d4top(table);
   }
   SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
-  Section_Top(code);
 }
 
 void Section_Top(SectionCode code) {
   DATA4 *table = OpenTable(code);
-  if (table != nullptr) d4top(table);
+  if (table == nullptr) return;
+  // A damaged index is rebuilt at once, and the list shows it afresh.
+  if (d4top(table) == e4index && Section_RepairIndex(code))
+    KeywordList_Fill(code);
 }
 
 void Record_Seek(SectionCode code, const char *text) {
   DATA4 *table = OpenTable(code);
   if (table == nullptr || text == nullptr) return;
-  d4seek(table, text);
+  if (d4seek(table, text) == e4index && Section_RepairIndex(code)) {
+    KeywordList_Fill(code);
+    SendMessageA(KeywordList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(text));
+    d4seek(table, text);
+  }
   Page_ReadRecord(code);
 }
 

@@ -13,12 +13,15 @@ enum { NEW_KEYWORD_SIZE = 50 };
 extern char NewKeyword[NEW_KEYWORD_SIZE];
 
 // Rebuilds KeywordList from the section's table, in tag order; leaves the
-// first record current and the first entry selected.
+// first record current and the first entry selected. An index found
+// damaged is rebuilt on the way (Section_Keywords).
 void KeywordList_Fill(SectionCode code);
-// d4top on the section's table.
+// d4top on the section's table; a damaged index is rebuilt and the list
+// filled again.
 void Section_Top(SectionCode code);
 // Makes the first record whose keyword starts with text current and shows
-// it on the page.
+// it on the page; a damaged index is rebuilt, the list filled again and the
+// seek repeated.
 void Record_Seek(SectionCode code, const char *text);
 // Runs KeywordDialog; true when a keyword was accepted (it is then in the
 // list and selected).
