@@ -1,6 +1,7 @@
 # End-to-end under Wine and Xvfb: tests/e2e/e2e_driver.exe starts
 # Quorvane.exe in a fresh app folder and uses it from another process; after
 # each case tests/e2e/check_tables.py reads the tables with dbfread. The
+# case www-index-loop logs in with a WWW index whose leaves loop. The
 # cases run one after another (one copy per Wine prefix). Screenshots of the
 # window go to build/e2e/screenshots. About twenty seconds, and some fifty
 # more for the thirteen registry cases. The Debian
@@ -27,7 +28,8 @@ for file in accounts master; do
   registry_cases="$registry_cases $file-cut-record"
 done
 registry_cases="$registry_cases accounts-cut-record-no-master"
-for case in first-start restart-login second-copy close-box-edit $registry_cases; do
+for case in first-start restart-login second-copy close-box-edit \
+  www-index-loop $registry_cases; do
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "$case" "$winapp" "$shots" \
     2>&1 | tr -d '\r'
   status=${PIPESTATUS[0]}

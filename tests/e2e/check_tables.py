@@ -158,6 +158,24 @@ REGISTRY_CASES = [kind + '-' + damage
                                  'held-open')]
 
 
+def check_repaired_index(app):
+    """Alice's WWW table, whose index the program rebuilt at login: every
+    record the driver wrote is still there, unchanged (index_repair_e2e.cpp
+    writes "Site 000" to "Site 299")."""
+    folder = os.path.join(app, 'www-index-loop', '1')
+    check(os.path.isdir(folder), 'the account folder 1 exists')
+    if not os.path.isdir(folder):
+        return
+    path = find(folder, 'www1.dbf')
+    check(path is not None, 'www1.dbf exists')
+    if path is None:
+        return
+    keywords = sorted(text(row['KEYWORD']) for row in live_records(path))
+    check(keywords == ['Site %03d' % i for i in range(300)],
+          'the 300 WWW records are all there (found %d)' % len(keywords))
+    check(find(folder, 'www1.cdx') is not None, 'www1.cdx exists')
+
+
 def main():
     case, app = sys.argv[1], sys.argv[2]
     if case in ('first-start', 'restart-login', 'second-copy'):
@@ -170,6 +188,8 @@ def main():
         check_damaged_registry(case, app)
     elif case in CUT_CASES:
         check_cut_registry(case, app)
+    elif case == 'www-index-loop':
+        check_repaired_index(app)
     else:
         print('no case ' + case)
         return 2

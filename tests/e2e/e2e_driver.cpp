@@ -14,6 +14,7 @@
 #include "tests/e2e/e2e_fill.h"
 #include "tests/e2e/e2e_registry_fixture.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/index_repair_e2e.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -832,6 +833,8 @@ int main(int argc, char **argv) {
   for (const auto &c : cases)
     if (name == c.name) return E2e_RunCase(c.name, c.run);
   int other = AccountsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
+  if (other >= 0) return other;
+  other = IndexRepairE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   for (const RegistryCase &c : kRegistryCases) {
     if (name != c.name) continue;

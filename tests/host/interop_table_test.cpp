@@ -220,12 +220,37 @@ TEST_F(InteropTable, DbfreadReadsTheEngineTables) {
   }
 }
 
+// Perl's XBase reads a memo of exactly 504 bytes (8 + 504 = one whole
+// block) as empty when it is the last memo of a file of more than one
+// block: its reader asks for a zero-length rest from the block past the
+// last one. The engine's file is valid (dbfread reads it: see
+// DbfreadReadsALastMemoOfOneWholeBlock), so the memos compared here never
+// fill exactly one block at the end of the file.
 TEST_F(InteropTable, PerlXbaseReadsTheEngineTables) {
   for (bool wide : {true, false}) {
     std::string path = MakeTable(wide ? "wide" : "narrow", wide);
     std::vector<std::string> got = Read("perl", kXbaseScript, path);
     EXPECT_EQ(got, Expected(wide, false)) << (wide ? "wide" : "narrow");
   }
+}
+
+TEST_F(InteropTable, DbfreadReadsALastMemoOfOneWholeBlock) {
+  const FIELD4INFO fields[] = {{"KEYWORD", 'C', 10, 0, 0},
+                               {"NOTES", 'M', 10, 0, 0},
+                               {nullptr, 0, 0, 0, 0}};
+  DATA4 *data = d4create(&code, dir.file("whole").c_str(), fields, nullptr);
+  ASSERT_NE(data, nullptr);
+  const std::string whole(504, 'W');  // with its 8-byte header, one block
+  for (const std::string &notes : {std::string("first"), whole}) {
+    ASSERT_EQ(d4appendBlank(data), 0);
+    f4assign(d4field(data, "KEYWORD"), "k");
+    ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), notes.c_str()), 0);
+  }
+  ASSERT_EQ(d4close(data), 0);
+  std::vector<std::string> got =
+      Read(kPython, kDbfreadScript, dir.file("WHOLE.DBF"));
+  EXPECT_EQ(got, (std::vector<std::string>{"F|KEYWORD|C|10|0", "F|NOTES|M|10|0",
+                                           "R|0|k|first", "R|0|k|" + whole}));
 }
 
 TEST_F(InteropTable, DbfModuleReadsTheEngineTable) {
