@@ -98,18 +98,20 @@ bool LoopLastLeaf(const std::string &path) {
   return WriteAll(path, b);
 }
 
+// The list's entries, each read by selecting it (under Wine, CB_GETLBTEXT
+// sent from another process wrote past a buffer larger than the length
+// CB_GETLBTEXTLEN gave).
 std::vector<std::string> Entries(HWND list) {
   std::vector<std::string> out;
   const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    char text[64] = {0};
-    if (SendMessageA(list, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof text))
-      continue;
-    SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    std::string entry = text;
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    std::string entry = TextOf(list);
     entry.erase(entry.find_last_not_of(' ') + 1);
     out.push_back(entry);
   }
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   return out;
 }
 
