@@ -13,7 +13,8 @@
 //  - Only one handle changes the table at a time. A handle that has begun
 //    changing a table with a structural index holds a lock on its index
 //    file until its d4close; a change through another handle meanwhile
-//    fails with e4write and writes nothing.
+//    fails with e4write and writes nothing. (A table without an index
+//    has no such lock: keep to one changing handle there yourself.)
 //  - A handle opened while another one is changing the table cannot trust
 //    the index: it opens without tags (record order), reads the records as
 //    the file has them, and every change through it fails with e4write.
@@ -26,7 +27,8 @@
 // while the table is used, and is never read as the end of the table:
 //  - e4index from d4top, d4bottom, d4skip or d4seek: the selected tag is
 //    damaged (an entry naming a record the table does not have, a node
-//    that cannot be read, sibling links that loop). The table then has no
+//    that cannot be read, sibling links that loop, a walk in one direction
+//    over more entries than the table has records). The table then has no
 //    current record, and its index is marked so that the next open
 //    rebuilds it; i4create rebuilds it at once, without closing the table.
 //  - e4data from d4open: the table's header does not describe its records
