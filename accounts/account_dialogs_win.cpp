@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/account_directory_win.h"
 #include "accounts/account_list_win.h"
 #include "accounts/registry.h"
 #include "app/app_paths.h"
@@ -149,7 +150,18 @@ bool NewAccount_Create(const char *name, const char *password) {
   // Not stored: the registry has told why; no tables for an account that
   // does not exist.
   if (!Accounts_AddRecord(name, password, id)) return false;
-  Section_CreateTables(id);
+  if (!Section_CreateTables(id)) {
+    // An account is made whole or not at all: its record and its
+    // directory go again, and it is not opened.
+    Accounts_DeleteRecords(id);
+    Account_DropDirectory(id);
+    MessageBoxA(nullptr,
+                "The new account could not be created, because the tables "
+                "of its sections could not be made. Nothing of it has been "
+                "kept.",
+                "New User Account", MB_OK | MB_ICONERROR);
+    return false;
+  }
   LastCreatedAccount = id;
   return true;
 }
@@ -182,6 +194,10 @@ bool Account_PromptPassword(AccountId id) {
   INT_PTR answer =
       DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_ACCOUNT_PASSWORD),
                       MainWindow, PasswordDialog, 0);
+  if (ShutdownBegun) {  // the registry was closed inside the prompt
+    ClearSecret(EnteredPassword, sizeof EnteredPassword);
+    return false;
+  }
   bool unlocked = answer == 0 && Account_IdValid(id) &&
                   Account_CheckPassword(EnteredPassword, id);
   ClearSecret(EnteredPassword, sizeof EnteredPassword);

@@ -57,6 +57,20 @@ bool Account_DirectoryFits(AccountId id) {
   return true;
 }
 
+bool Account_DropDirectory(AccountId id) {
+  std::string directory;
+  if (!Account_IdValid(id) || !App_AccountDirectory(id, &directory) ||
+      !PathFits(directory + "\\*.*"))
+    return false;
+  std::vector<std::string> names;
+  if (!ListEntries(directory, &names)) return false;
+  for (const std::string &name : names) {
+    if (PathFits(directory + "\\" + name))
+      DeleteFileA((directory + "\\" + name).c_str());
+  }
+  return RemoveDirectoryA(directory.c_str()) != 0;
+}
+
 void Account_RemoveDirectory(AccountId id) {
   if (!Account_IdValid(id)) return;
   std::string directory;
@@ -75,10 +89,7 @@ void Account_RemoveDirectory(AccountId id) {
       return;
     }
   }
-  for (const std::string &name : names) {
-    DeleteFileA((directory + "\\" + name).c_str());
-  }
-  if (RemoveDirectoryA(directory.c_str())) {
+  if (Account_DropDirectory(id)) {
     MessageBoxA(nullptr, "Account directory successfully deleted.",
                 DirectoryCaption, MB_OK);
   } else {

@@ -10,6 +10,10 @@
 // outside 1 to 9999 touches nothing.
 void Account_RemoveDirectory(AccountId id);
 
+// The removal alone, without a word: every file directly inside the
+// directory of account id, then the directory. True when it is gone.
+bool Account_DropDirectory(AccountId id);
+
 // Whether the directory of account id and every path formed for the files
 // directly inside it fit the platform's 260-byte path buffers. Checked
 // before an account is deleted, so that a directory that could not be

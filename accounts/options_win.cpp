@@ -6,6 +6,7 @@
 #include "app/dialog_shape_win.h"
 #include "app/app_state.h"
 #include "resources/resource.h"
+#include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 
 namespace {
@@ -28,10 +29,10 @@ void Options_OnOk(HWND dialog) {
   // The page shows its password fields masked or plain from now on, also
   // while its table is empty (Page_Load would leave an empty page as it
   // was).
-  if (CurrentSection != SECTION_NONE) {
-    Page_Save(CurrentSection);
+  // A page whose changes could not be stored keeps them (the person has
+  // been told) and is not read again.
+  if (CurrentSection != SECTION_NONE && Page_Store(CurrentSection))
     Page_ReadRecord(CurrentSection);
-  }
 }
 
 const DialogButton kOptionsButtons[] = {{IDOK, Options_OnOk}};

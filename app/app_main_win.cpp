@@ -98,7 +98,9 @@ int App_Main(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     return 0;
   }
   App_Startup();
-  return App_RunMessageLoop();
+  const int result = App_RunMessageLoop();
+  App_ReleaseEngine();
+  return result;
 }
 
 void App_StartEngine() {
@@ -156,10 +158,11 @@ void App_Startup() {
 
 void App_Shutdown() {
   Account_Close();
-  if (Engine.state != nullptr) {  // a second close finds it released
-    code4closeAll(&Engine);
-    code4initUndo(&Engine);
-  }
+  // The shut-down may run inside a modal dialog's loop, whose caller still
+  // holds table handles: the tables are closed here (their handles then
+  // answer every call with an error), and the context is released only
+  // once the message loop has returned (App_ReleaseEngine).
+  if (Engine.state != nullptr) code4closeAll(&Engine);
   AccountsTable = nullptr;
   Tray_RemoveIcon();
   if (InstanceMutex != INVALID_HANDLE_VALUE && InstanceMutex != nullptr) {
@@ -169,4 +172,8 @@ void App_Shutdown() {
   // From here on nothing of an interrupted operation runs any more.
   ShutdownBegun = true;
   PostQuitMessage(0);
+}
+
+void App_ReleaseEngine() {
+  if (Engine.state != nullptr) code4initUndo(&Engine);
 }

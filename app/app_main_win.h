@@ -9,8 +9,12 @@ int App_Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
              int nCmdShow);
 // The start-up sequence: App_StartupWindows, then App_StartupAccount.
 void App_Startup();
-// The shut-down sequence; a second run changes nothing.
+// The shut-down sequence: the account closed, every table closed, the
+// icon removed, the loop asked to end. A second run changes nothing.
 void App_Shutdown();
+// Releases the engine context; App_Main calls it once its message loop has
+// returned, so that no handle a dialog's caller holds is freed under it.
+void App_ReleaseEngine();
 
 // The pieces App_Main and App_Startup are made of (the in-process tests
 // run them one by one).

@@ -1,6 +1,8 @@
 // The procedure of the dialogs of the common shape.
 #include "app/dialog_shape_win.h"
 
+#include "app/app_state.h"
+
 namespace {
 
 // The whole command word is compared, so that only clicks (notification
@@ -9,7 +11,9 @@ INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
   for (size_t i = 0; i < shape.buttonCount; ++i) {
     const DialogButton &button = shape.buttons[i];
     if (wParam != static_cast<WPARAM>(button.id)) continue;
-    if (button.run != nullptr)
+    // Once a shut-down has run inside the dialog, its tables are closed:
+    // a button only ends it.
+    if (button.run != nullptr && !ShutdownBegun)
       button.run(dialog);
     else
       EndDialog(dialog, shape.endResult);

@@ -8,7 +8,10 @@
 #include "app/main_children_win.h"
 #include "app/menu_win.h"
 #include "resources/resource.h"
+#include "app/ui_seam.h"
+#include "sections/page_store_win.h"
 #include "sections/pages_win.h"
+#include "sections/save_failure.h"
 #include "sections/records_win.h"
 
 #include <cstring>
@@ -45,12 +48,24 @@ const Tip kTips[] = {
 const SectionCode kDialogKeyOrder[] = {'Y', 'V',  'W', 'X', 'Z',
                                        '[', '\\', ']', '^'};
 
+// Whether a section of an open account shows a page whose edit must be
+// kept; after a fatal error nothing more is written.
+bool Main_HasPageToKeep() {
+  return !ShutdownBegun && CurrentAccount != ACCOUNT_NONE &&
+         CurrentSection != SECTION_NONE;
+}
+
+// The close box and Exit keep an edit in progress. When it cannot be
+// stored the person is told and asked whether to quit anyway; false keeps
+// the program open on the record.
+bool Main_StoreBeforeClose() {
+  if (!Main_HasPageToKeep() || Page_Store(CurrentSection)) return true;
+  return Ui_MessageBox(SAVE_QUIT_QUESTION, SAVE_FAILED_CAPTION,
+                       UI_MB_YESNO | UI_MB_ICONWARNING) == UI_IDYES;
+}
+
 LRESULT Main_OnClose() {
-  // The close box and the end of the session keep an edit in progress, as
-  // Exit does; after a fatal error nothing more is written.
-  if (!ShutdownBegun && CurrentAccount != ACCOUNT_NONE &&
-      CurrentSection != SECTION_NONE)
-    Page_Save(CurrentSection);
+  if (!Main_StoreBeforeClose()) return 0;
   App_Shutdown();
   return 0;
 }
@@ -69,10 +84,15 @@ LRESULT Main_OnNotify(LPARAM lParam) {
 }
 
 LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
-  Main_OnCommand(hwnd, wParam);
-  if (ShutdownBegun) return 0;
+  const int refused = Main_OnCommand(hwnd, wParam);
+  if (ShutdownBegun || refused != 0) return 0;
   if (HIWORD(wParam) == 1) {
-    Page_Save(CurrentSection);
+    // A keyword chosen (or an accelerator's command): the page is stored
+    // first; when it cannot be, the record stays shown with the typing.
+    if (!Page_Store(CurrentSection)) {
+      KeywordList_SelectShown();
+      return 0;
+    }
     if (ShutdownBegun) return 0;
     Main_ShowSelectedRecord();
   }
@@ -89,8 +109,12 @@ LRESULT Main_OnTrayCallback(HWND hwnd, UINT message, WPARAM wParam,
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// The session ends whatever happens here: one attempt at storing the page,
+// and nothing is asked.
 LRESULT Main_OnEndSession(WPARAM wParam) {
-  if (wParam) Main_OnClose();
+  if (!wParam) return 0;
+  if (Main_HasPageToKeep()) Page_Save(CurrentSection);
+  App_Shutdown();
   return 0;
 }
 

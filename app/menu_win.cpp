@@ -12,8 +12,10 @@
 #include "extras/site_settings.h"
 #include "extras/sysinfo_win.h"
 #include "resources/resource.h"
+#include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
+#include "sections/section_state.h"
 #include "sections/section_switch_win.h"
 
 #include <commctrl.h>
@@ -76,10 +78,27 @@ void Menu_SetSectionCommands(bool enabled) {
       SendMessageA(Toolbar, TB_ENABLEBUTTON, id, MAKELONG(enabled ? 1 : 0, 0));
 }
 
+// The record commands a section whose table is not open cannot run (its
+// navigation stays usable).
+const int kRecordMenuItems[] = {
+    IDM_CUT,           IDM_PASTE,       IDM_CLEAR,          IDM_ADD_RECORD,
+    IDM_DELETE_RECORD, IDM_EDIT_RECORD, IDM_COMPACT_SECTION};
+const int kRecordButtons[] = {IDT_CUT, IDT_PASTE, IDT_NEW_RECORD,
+                              IDT_DELETE_RECORD};
+
+// Set when the save before a command could not store the page: the
+// command did not run, and nothing that follows it may move either.
+bool g_saveRefused = false;
+
 // Saves the page of the current section into its record; nothing while no
-// section is active. False once a fatal error has begun the shut-down.
+// section is active. False when the record could not be written (the
+// person has been told, and the page keeps the typing) or once a fatal
+// error has begun the shut-down.
 bool Command_SavePage() {
-  if (CurrentSection != SECTION_NONE) Page_Save(CurrentSection);
+  if (CurrentSection != SECTION_NONE && !Page_Store(CurrentSection)) {
+    g_saveRefused = true;
+    return false;
+  }
   return !ShutdownBegun;
 }
 
@@ -88,8 +107,9 @@ void Command_RunDialog(int templateId, DLGPROC procedure) {
                   procedure, 0);
 }
 
+// The close stores the page, and asks what to do when it cannot.
 void Command_Exit(HWND window) {
-  if (!Command_SavePage()) return;
+  if (ShutdownBegun) return;
   SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
@@ -165,7 +185,18 @@ void Menu_DisableSectionCommands() {
 
 void Menu_EnableSectionCommands() { Menu_SetSectionCommands(true); }
 
+void Menu_GreyRecordCommands() {
+  HMENU menu = GetMenu(MainWindow);
+  if (menu != nullptr)
+    for (int id : kRecordMenuItems)
+      EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+  if (Toolbar != nullptr)
+    for (int id : kRecordButtons)
+      SendMessageA(Toolbar, TB_ENABLEBUTTON, id, MAKELONG(0, 0));
+}
+
 int Main_OnCommand(HWND window, WPARAM wParam) {
+  g_saveRefused = false;
   int id = LOWORD(wParam);
   switch (id) {
     case IDM_EXIT:
@@ -205,7 +236,8 @@ int Main_OnCommand(HWND window, WPARAM wParam) {
       Command_SendToFocus(WM_CLEAR);
       break;
     case IDM_EDIT_RECORD:
-      Page_SetEditable(CurrentSection, true);
+      // A section whose table did not open takes no typing.
+      Page_SetEditable(CurrentSection, Section_IsOpen(CurrentSection));
       break;
     case IDM_HELP:
       Command_RunDialog(TEMPLATE_HELP, HelpDialog);
@@ -235,5 +267,5 @@ int Main_OnCommand(HWND window, WPARAM wParam) {
         Command_SwitchFromMenu(Menu_NavigationSection(id));
       break;
   }
-  return 0;
+  return g_saveRefused ? 1 : 0;
 }

@@ -17,6 +17,8 @@ DATA4 *HelpTable = nullptr;
 // Shows the text of topic, when some record has it; otherwise the box keeps
 // what it showed.
 void Help_ShowTopic(HWND dialog, const char *topic) {
+  // A shut-down that ran inside the dialog has closed the table.
+  if (ShutdownBegun) return;
   std::string text;
   if (Help_FindText(HelpTable, topic, &text))
     SetDlgItemTextA(dialog, IDC_HELP_TEXT, text.c_str());
@@ -66,7 +68,7 @@ void Help_OnTopicChosen(HWND dialog) {
 }
 
 void Help_Close(HWND dialog) {
-  if (HelpTable != nullptr) d4close(HelpTable);
+  if (HelpTable != nullptr && !ShutdownBegun) d4close(HelpTable);
   HelpTable = nullptr;
   EndDialog(dialog, 0);
 }

@@ -55,6 +55,54 @@ void Page_ReportPassword() {
       "Password Not Saved", UI_MB_OK | UI_MB_ICONWARNING);
 }
 
+// A change the last save could not store: the record's keyword, and
+// whether the record was a new one the failed write dropped.
+struct Unsaved {
+  std::string keyword;
+  bool appendLost = false;
+};
+Unsaved g_unsaved[PAGE_COUNT];
+
+// The current record's keyword, trailing blanks cut; empty with none.
+std::string RecordKeyword(DATA4 *table) {
+  if (d4eof(table)) return std::string();
+  std::string text = f4str(d4field(table, "KEYWORD"));
+  Text_TrimRight(&text[0]);
+  return text.c_str();
+}
+
+// Assigns every field whose control shows something other than what was
+// loaded; a password that cannot be stored is put back on the page. True
+// when one was refused.
+bool Page_AssignChanges(const PageLayout &layout, HWND page, DATA4 *table,
+                        std::vector<std::string> *shown) {
+  bool refused = false;
+  for (int i = 0; i < layout.count; ++i) {
+    const PageBinding &binding = layout.bindings[i];
+    std::string &before = (*shown)[static_cast<size_t>(i)];
+    const std::string text = ControlText(page, binding);
+    std::string store;
+    switch (Page_DecideSave(binding, before, text, CurrentAccount, &store)) {
+      case PAGE_SAVE_KEEP:
+        break;
+      case PAGE_SAVE_ASSIGN: {
+        FIELD4 *field = d4field(table, binding.field);
+        if (binding.memo)
+          f4memoAssign(field, store.c_str());
+        else
+          f4assign(field, store.c_str());
+        before = text;
+        break;
+      }
+      case PAGE_SAVE_REFUSE:
+        SetDlgItemTextA(page, binding.controlId, before.c_str());
+        refused = true;
+        break;
+    }
+  }
+  return refused;
+}
+
 }  // namespace
 
 void Page_ReadRecord(SectionCode code) {
@@ -62,6 +110,7 @@ void Page_ReadRecord(SectionCode code) {
   HWND page = Page_Window(code);
   DATA4 *table = OpenTable(code);
   if (layout == nullptr || page == nullptr || table == nullptr) return;
+  g_unsaved[layout->code - 'V'] = Unsaved{};
   std::vector<std::string> &shown = ShownTexts(*layout);
   for (int i = 0; i < layout->count; ++i) {
     const PageBinding &binding = layout->bindings[i];
@@ -81,40 +130,50 @@ void Page_Load(SectionCode code) {
   Page_ReadRecord(code);
 }
 
-void Page_Save(SectionCode code) {
+int Page_Save(SectionCode code) {
   const PageLayout *layout = Page_Layout(code);
   HWND page = Page_Window(code);
   DATA4 *table = OpenTable(code);
-  if (layout == nullptr || page == nullptr) return;
-  if (table != nullptr) {
-    std::vector<std::string> &shown = ShownTexts(*layout);
-    bool refused = false;
-    for (int i = 0; i < layout->count; ++i) {
-      const PageBinding &binding = layout->bindings[i];
-      std::string &before = shown[static_cast<size_t>(i)];
-      const std::string text = ControlText(page, binding);
-      std::string store;
-      switch (Page_DecideSave(binding, before, text, CurrentAccount, &store)) {
-        case PAGE_SAVE_KEEP:
-          break;
-        case PAGE_SAVE_ASSIGN: {
-          FIELD4 *field = d4field(table, binding.field);
-          if (binding.memo)
-            f4memoAssign(field, store.c_str());
-          else
-            f4assign(field, store.c_str());
-          before = text;
-          break;
-        }
-        case PAGE_SAVE_REFUSE:
-          SetDlgItemTextA(page, binding.controlId, before.c_str());
-          refused = true;
-          break;
-      }
-    }
-    if (refused) Page_ReportPassword();
+  if (layout == nullptr || page == nullptr) return r4success;
+  if (table == nullptr) {
+    Page_SetEditable(code, false);
+    return r4success;
   }
+  Unsaved &unsaved = g_unsaved[layout->code - 'V'];
+  if (unsaved.appendLost && d4eof(table)) {
+    // The new record went with the write that failed: it is made again,
+    // and every field the page shows is assigned to it once more.
+    const int rc = d4appendBlank(table);
+    if (rc < 0) return rc;
+    f4assign(d4field(table, "KEYWORD"), unsaved.keyword.c_str());
+  }
+  unsaved.appendLost = false;
+  std::vector<std::string> &shown = ShownTexts(*layout);
+  const std::vector<std::string> before = shown;
+  const std::string keyword = RecordKeyword(table);
+  const bool refused = Page_AssignChanges(*layout, page, table, &shown);
+  if (refused) Page_ReportPassword();
+  const int rc = d4flush(table);
+  if (rc < 0 && rc != e4index) {
+    // The engine has put the stored record back into its buffer (or, for a
+    // new one, dropped it): the page keeps the typing, stays writable, and
+    // the next save assigns every changed field again.
+    shown = before;
+    unsaved.keyword = keyword;
+    unsaved.appendLost = d4eof(table) != 0;
+    return rc;
+  }
+  // e4index: the record is in the table and its index is made again from
+  // it at the next open.
   Page_SetEditable(code, false);
+  return rc;
+}
+
+const std::string &Page_UnsavedKeyword(SectionCode code) {
+  static const std::string none;
+  const PageLayout *layout = Page_Layout(code);
+  if (layout == nullptr) return none;
+  return g_unsaved[layout->code - 'V'].keyword;
 }
 
 void Page_SetEditable(SectionCode code, bool editable) {
@@ -130,6 +189,7 @@ void Page_Clear(SectionCode code) {
   const PageLayout *layout = Page_Layout(code);
   HWND page = Page_Window(code);
   if (layout == nullptr || page == nullptr) return;
+  g_unsaved[layout->code - 'V'] = Unsaved{};
   std::vector<std::string> &shown = ShownTexts(*layout);
   for (int i = 0; i < layout->count; ++i) {
     SetDlgItemTextA(page, layout->bindings[i].controlId, "");

@@ -4,6 +4,7 @@
 #include "sections/records_win.h"
 
 #include "app/dialog_shape_win.h"
+#include "app/app_state.h"
 #include "app/app_windows_win.h"
 #include "app/ui_seam.h"
 #include "resources/ids_pages.h"
@@ -11,6 +12,7 @@
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
 #include "sections/section_keywords.h"
+#include "sections/save_failure.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 
@@ -22,6 +24,9 @@
 char NewKeyword[NEW_KEYWORD_SIZE];
 
 namespace {
+
+// The list entry of the record the page shows.
+LRESULT g_shownEntry = 0;
 
 // The open table of a section that has a page, or null.
 DATA4 *OpenTable(SectionCode code) {
@@ -44,13 +49,19 @@ std::vector<std::string> KeywordList_Entries() {
   return entries;
 }
 
-// Notes the current record's number, and how many records marked deleted
-// stand before it in the file: packing lowers its number by that many.
-// 0 when no record is current or the current one is marked itself.
-long Compact_NumberAfterPack(DATA4 *table) {
-  if (d4eof(table)) return 0;
+// Where the current record stands before a pack: its number, and the
+// number it gets when the pack replaces the table (lowered by the records
+// marked deleted before it). Both 0 when no record is current or the
+// current one is marked itself.
+struct PackPlace {
+  long before;
+  long after;
+};
+
+PackPlace Compact_NotePlace(DATA4 *table) {
+  if (d4eof(table)) return PackPlace{0, 0};
   const long noted = d4recNo(table);
-  if (noted <= 0 || d4deleted(table)) return 0;
+  if (noted <= 0 || d4deleted(table)) return PackPlace{0, 0};
   TAG4 *tag = d4tagSelected(table);
   d4tagSelect(table, nullptr);
   long marked = 0;
@@ -58,7 +69,7 @@ long Compact_NumberAfterPack(DATA4 *table) {
     if (d4go(table, r) == 0 && d4deleted(table)) ++marked;
   d4go(table, noted);
   d4tagSelect(table, tag);
-  return noted - marked;
+  return PackPlace{noted, noted - marked};
 }
 
 void KeywordDialog_OnInit(HWND dialog) {
@@ -90,6 +101,11 @@ void KeywordList_Fill(SectionCode code) {
     }
   }
   SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
+  g_shownEntry = 0;
+}
+
+void KeywordList_SelectShown() {
+  SendMessageA(KeywordList, CB_SETCURSEL, g_shownEntry, 0);
 }
 
 void Section_Top(SectionCode code) {
@@ -109,17 +125,19 @@ void Record_Seek(SectionCode code, const char *text) {
                  reinterpret_cast<LPARAM>(text));
     d4seek(table, text);
   }
+  g_shownEntry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
   Page_ReadRecord(code);
 }
 
 bool Keyword_Ask() {
   const INT_PTR result = DialogBoxParamA(
       AppInstance, MAKEINTRESOURCEA(IDD_KEYWORD), MainWindow, KeywordDialog, 0);
-  if (result <= 0) return false;
+  if (result <= 0 || ShutdownBegun) return false;
   const int index = Keyword_InsertIndex(KeywordList_Entries(), NewKeyword);
   const LRESULT at = SendMessageA(KeywordList, CB_INSERTSTRING, index,
                                   reinterpret_cast<LPARAM>(NewKeyword));
   SendMessageA(KeywordList, CB_SETCURSEL, at, 0);
+  g_shownEntry = at;
   return true;
 }
 
@@ -135,9 +153,12 @@ INT_PTR CALLBACK KeywordDialog(HWND dialog, UINT message, WPARAM wParam,
 }
 
 void Record_Add(SectionCode code) {
+  if (OpenTable(code) == nullptr) return;
+  if (!Keyword_Ask()) return;
+  // A shut-down that ran inside the dialog has closed the table.
+  if (ShutdownBegun) return;
   DATA4 *table = OpenTable(code);
   if (table == nullptr) return;
-  if (!Keyword_Ask()) return;
   if (d4appendBlank(table) != 0) {
     // Nothing was appended, and a change still pending (a record added
     // before) may have been lost with the write that failed: the keyword
@@ -153,16 +174,29 @@ void Record_Add(SectionCode code) {
 }
 
 void Record_Delete(SectionCode code) {
-  DATA4 *table = OpenTable(code);
-  if (table == nullptr) return;
+  if (OpenTable(code) == nullptr) return;
   if (Ui_MessageBox("Are you sure you want to delete this record?",
                     "Delete Record",
                     UI_MB_ICONWARNING | UI_MB_YESNO) != UI_IDYES)
     return;
+  if (ShutdownBegun) return;
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr) return;
+  d4delete(table);
+  const int rc = d4flush(table);
+  if (rc < 0 && rc != e4index) {
+    // The mark did not reach the file: the record is still there, and the
+    // list shows what the table holds, from its first record.
+    KeywordList_Fill(code);
+    const std::string text =
+        "The record could not be deleted: " + Save_CauseText(rc) + ".";
+    Ui_MessageBox(text.c_str(), "Delete Record", UI_MB_OK | UI_MB_ICONERROR);
+    return;
+  }
   const LRESULT entry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
   SendMessageA(KeywordList, CB_DELETESTRING, entry, 0);
   SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
-  d4delete(table);
+  g_shownEntry = 0;
   Section_Top(code);
   Page_Load(code);
 }
@@ -170,11 +204,14 @@ void Record_Delete(SectionCode code) {
 void Section_Compact(SectionCode code) {
   DATA4 *table = OpenTable(code);
   if (table == nullptr || d4recCount(table) <= 0) return;
-  const long shown = Compact_NumberAfterPack(table);
+  const PackPlace place = Compact_NotePlace(table);
   const int packed = d4pack(table);
+  // Only a pack that replaced the table renumbered its records.
+  const bool replaced = packed == r4success || packed == e4index;
   d4top(table);
   const int compressed = d4memoCompress(table);
   d4top(table);
+  const long shown = replaced ? place.after : place.before;
   if (shown > 0) {
     d4go(table, shown);
   } else {

@@ -16,6 +16,9 @@ extern char NewKeyword[NEW_KEYWORD_SIZE];
 // first record current and the first entry selected. An index found
 // damaged is rebuilt on the way (Section_Keywords).
 void KeywordList_Fill(SectionCode code);
+// Selects again the entry of the record the page shows (after a choice in
+// the list that could not be followed).
+void KeywordList_SelectShown();
 // d4top on the section's table; a damaged index is rebuilt and the list
 // filled again.
 void Section_Top(SectionCode code);

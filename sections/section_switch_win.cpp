@@ -33,8 +33,12 @@ void Section_Activate(SectionCode code) {
   Menu_EnableSectionCommands();
   Page_SetEditable(code, false);
   if (Page_Layout(code) == nullptr) return;
-  // A table that could not be opened shows nothing of an earlier account.
-  if (!Section_IsOpen(code)) Page_Clear(code);
+  // A table that could not be opened shows nothing of an earlier account
+  // and takes no typing; the other sections stay a click away.
+  if (!Section_IsOpen(code)) {
+    Page_Clear(code);
+    Menu_GreyRecordCommands();
+  }
   ShowWindow(Page_Window(code), SW_SHOW);
   KeywordList_Fill(code);
   Page_ReadRecord(code);

@@ -2,12 +2,14 @@
 #include "sections/section_tables.h"
 
 #include "app/app_directory.h"
-#include "app/app_fatal.h"
 #include "app/app_paths.h"
 #include "app/ui_seam.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
+#include "storage/osfile.h"
+
+#include <cctype>
 
 #include <string>
 
@@ -56,12 +58,20 @@ bool OpenInto(const SectionInfo &info, const std::string &path,
   *state = found;
   return true;
 }
+// The table's file name as the engine forms it: stem and id upper-cased,
+// with ".DBF".
+std::string TableFileName(const SectionInfo &info, AccountId accountId) {
+  std::string name = std::string(info.stem) + std::to_string(accountId);
+  for (char &c : name)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name + ".DBF";
+}
 }  // namespace
 
-void Section_CreateTables(AccountId accountId) {
-  if (ShutdownBegun) return;
+bool Section_CreateTables(AccountId accountId) {
+  if (ShutdownBegun) return false;
   std::string directory;
-  if (!App_AccountDirectory(accountId, &directory)) return;
+  if (!App_AccountDirectory(accountId, &directory)) return false;
   App_CreateDirectory(directory.c_str());
   std::string failed;
   for (SectionCode code : SECTION_CREATE_ORDER) {
@@ -82,7 +92,9 @@ void Section_CreateTables(AccountId accountId) {
         "created: " +
         failed + ".";
     Ui_MessageBox(text.c_str(), "Section Tables", UI_MB_ICONERROR);
+    return false;
   }
+  return true;
 }
 
 bool Account_OpenFile(SectionCode code, AccountId accountId) {
@@ -97,18 +109,29 @@ bool Account_OpenFile(SectionCode code, AccountId accountId) {
   SectionState *state = Section_State(code);
   Section_CloseTable(code);
   std::string path;
-  if (App_SectionTablePath(accountId, info->stem, &path) &&
-      OpenInto(*info, path, state)) {
-    return true;
-  }
-  if (code == SECTION_WWW) {
-    App_FatalError("WWW file could not be opened.");
+  std::string directory;
+  if (!App_SectionTablePath(accountId, info->stem, &path) ||
+      !App_AccountDirectory(accountId, &directory))
     return false;
+  const std::string file = TableFileName(*info, accountId);
+  if (Os_Exists(directory) &&
+      !Os_Exists(directory + App_PathSeparator() + file)) {
+    // Nothing is lost by making a missing table again, empty, once the
+    // person knows.
+    const std::string text = "The table of the " + std::string(info->title) +
+                             " section (" + file +
+                             ") was missing. It has been made anew, empty.";
+    Ui_MessageBox(text.c_str(), "Section Table", UI_MB_ICONWARNING);
+    DATA4 *made = d4create(&Engine, path.c_str(), info->fields, info->tags);
+    if (made != nullptr) d4close(made);
   }
+  if (OpenInto(*info, path, state)) return true;
+  // A table that is there but cannot be used is never replaced or changed,
+  // whichever section it is: the account's other sections stay usable.
   const std::string text =
-      "The table of the " + std::string(info->title) +
-      " section could not be opened. It has been left as it is, and the "
-      "section cannot be shown or changed until its table opens.";
+      "The table of the " + std::string(info->title) + " section (" + file +
+      ") could not be opened. It has been left as it is, and the section "
+      "cannot be shown or changed until its table opens.";
   Ui_MessageBox(text.c_str(), "Section Table", UI_MB_ICONERROR);
   return false;
 }

@@ -10,17 +10,18 @@
 // nine empty tables in it (www, cdkey, mail, cc, sn, bank, combo, notes,
 // phone), each with its KEYWORD_TAG and closed at once. Tables of those names
 // already there are replaced. Tables that could not be created are named in
-// one message. Nothing for an id that is not valid (1 to 9999).
-void Section_CreateTables(AccountId accountId);
+// one message. Nothing for an id that is not valid (1 to 9999). True when
+// all nine were made.
+bool Section_CreateTables(AccountId accountId);
 
 // Opens the table of one section of one account into its SectionState:
 // selects KEYWORD_TAG, moves to the first record, looks up the field handles.
 // An id of 0 or less (or above 9999): "Account ID Error", nothing opened.
-// A table that cannot be opened, or lacks the tag or a field of its layout,
-// is closed again and leaves the state's table null: for the WWW section the
-// program ends ("WWW file could not be opened.", check ShutdownBegun), for
-// the others the user is told which section's table could not be opened.
-// True when the table is open. Nothing once the shut-down has begun.
+// A table missing from the account's directory is made anew, empty, after
+// the user is told. A table that cannot be opened, or lacks the tag or a
+// field of its layout, is closed again, left as it is, and leaves the
+// state's table null; the user is told which section's table (and file) it
+// is. True when the table is open. Nothing once the shut-down has begun.
 bool Account_OpenFile(SectionCode code, AccountId accountId);
 
 // Closes the section's table if it is open (a changed record is written

@@ -164,6 +164,11 @@ int d4deleted(DATA4 *data);
 // When a record reached the table but its index could not follow (a full
 // disk), the operation returns e4index: the index is rebuilt from the table
 // at the next open.
+// d4pack tells a caller whether the records were renumbered: 0 and e4index
+// mean the packed table replaced the old one (e4index: its index could not
+// be rebuilt); e4write and e4read come from before the replacement, and
+// every record keeps its number; e4open means the table could not be
+// opened again afterwards and the handle is closed.
 int d4appendBlank(DATA4 *data);
 int d4delete(DATA4 *data);
 int d4recall(DATA4 *data);

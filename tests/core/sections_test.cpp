@@ -268,21 +268,17 @@ TEST_F(SectionTablesTest, CodeNamingNoSectionDoesNothing) {
   EXPECT_FALSE(ShutdownBegun);
 }
 
-TEST_F(SectionTablesTest, MissingWwwTableEndsTheProgram) {
+TEST_F(SectionTablesTest, NoAccountDirectoryOpensNothingAndMakesNothing) {
   // The first run with the New User Account dialog cancelled: no tables.
   EXPECT_FALSE(Account_OpenFile('V', 1));
   ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
-  EXPECT_EQ(Ui_RecordedMessages()[0].text, "WWW file could not be opened.");
-  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Fatal Error");
-  EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
-  EXPECT_TRUE(ShutdownBegun);
-  EXPECT_EQ(Ui_CloseRequests(), 1);
+  EXPECT_NE(Ui_RecordedMessages()[0].text.find("WWW1.DBF"), std::string::npos)
+      << Ui_RecordedMessages()[0].text;
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Section Table");
+  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_EQ(Ui_CloseRequests(), 0);
   EXPECT_FALSE(Section_IsOpen('V'));
-  // After it nothing of the tables is touched any more.
-  Section_CreateTables(1);
   EXPECT_FALSE(fs::exists(dir.path() + "1"));
-  EXPECT_FALSE(Account_OpenFile('W', 1));
-  EXPECT_EQ(Ui_RecordedMessages().size(), 1u);
 }
 
 // Ways a section table can be unusable, each applied to an account's
@@ -349,56 +345,77 @@ class DamagedSectionTest : public SectionTablesTest {
   }
 };
 
-TEST_F(DamagedSectionTest, OtherSectionsAreReportedAndStayClosed) {
-  for (int k = DAMAGE_GARBAGE; k <= DAMAGE_MISSING_FILE; ++k) {
-    SCOPED_TRACE(kDamageNames[k]);
-    Restart();
-    fs::remove_all(dir.path() + "8");
-    Section_CreateTables(8);
-    const std::string dbf = Damage('X', static_cast<DamageKind>(k));
-    const std::string before = Snapshot(dbf);
-    const std::string www = ReadFileBytes(TableFile(8, "www", ".DBF"));
-    Ui_RecordedMessages().clear();
+// A table that is there but cannot be used is reported with its file and
+// left as it is, for WWW as for any other section: never fatal, and the
+// account's other sections still open.
+TEST_F(DamagedSectionTest, UnusableTablesAreReportedLeftAloneAndNotFatal) {
+  for (SectionCode code : {'X', 'V'}) {
+    for (int k = DAMAGE_GARBAGE; k < DAMAGE_MISSING_FILE; ++k) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(code)) + " " +
+                   kDamageNames[k]);
+      Restart();
+      ShutdownBegun = false;
+      Ui_CloseRequests() = 0;
+      fs::remove_all(dir.path() + "8");
+      Section_CreateTables(8);
+      const std::string dbf = Damage(code, static_cast<DamageKind>(k));
+      const std::string before = Snapshot(dbf);
+      const SectionCode other = code == 'V' ? '^' : 'V';
+      const std::string otherDbf =
+          TableFile(8, Section_Info(other)->stem, ".DBF");
+      const std::string otherBytes = ReadFileBytes(otherDbf);
+      Ui_RecordedMessages().clear();
 
-    EXPECT_FALSE(Account_OpenFile('X', 8));
-    EXPECT_FALSE(Section_IsOpen('X'));
-    EXPECT_EQ(Section_State('X')->table, nullptr);
-    EXPECT_EQ(Section_Field('X', 0), nullptr);
-    ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
-    EXPECT_NE(Ui_RecordedMessages()[0].text.find("credit cards"),
-              std::string::npos)
-        << Ui_RecordedMessages()[0].text;
-    EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
-    EXPECT_FALSE(ShutdownBegun);
-    EXPECT_EQ(Ui_CloseRequests(), 0);
-    Section_CloseTable('X');
-    EXPECT_EQ(Snapshot(dbf), before);
-    // The other sections still open.
-    EXPECT_TRUE(Account_OpenFile('V', 8));
-    Section_CloseTable('V');
-    EXPECT_EQ(ReadFileBytes(TableFile(8, "www", ".DBF")), www);
+      EXPECT_FALSE(Account_OpenFile(code, 8));
+      EXPECT_FALSE(Section_IsOpen(code));
+      EXPECT_EQ(Section_State(code)->table, nullptr);
+      EXPECT_EQ(Section_Field(code, 0), nullptr);
+      ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+      const std::string &text = Ui_RecordedMessages()[0].text;
+      EXPECT_NE(text.find(Section_Info(code)->title), std::string::npos)
+          << text;
+      EXPECT_NE(text.find(fs::path(dbf).filename().string()), std::string::npos)
+          << text;
+      EXPECT_NE(text.find("left as it is"), std::string::npos) << text;
+      EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
+      EXPECT_FALSE(ShutdownBegun);
+      EXPECT_EQ(Ui_CloseRequests(), 0);
+      Section_CloseTable(code);
+      EXPECT_EQ(Snapshot(dbf), before);
+      EXPECT_TRUE(Account_OpenFile(other, 8));
+      Section_CloseTable(other);
+      EXPECT_EQ(ReadFileBytes(otherDbf), otherBytes);
+    }
   }
 }
 
-TEST_F(DamagedSectionTest, DamagedWwwTableIsFatalAndLeftAsItIs) {
-  for (int k = DAMAGE_GARBAGE; k <= DAMAGE_MISSING_FILE; ++k) {
-    SCOPED_TRACE(kDamageNames[k]);
+// A table missing from an existing account's directory is made anew,
+// empty, once the user is told; for WWW as for the others.
+TEST_F(DamagedSectionTest, MissingTableIsMadeAnewAfterTellingTheUser) {
+  for (SectionCode code : {'V', ']'}) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(code)));
     Restart();
     ShutdownBegun = false;
     fs::remove_all(dir.path() + "8");
     Section_CreateTables(8);
-    const std::string dbf = Damage('V', static_cast<DamageKind>(k));
-    const std::string before = Snapshot(dbf);
+    const std::string dbf = Damage(code, DAMAGE_MISSING_FILE);
     Ui_RecordedMessages().clear();
-    Ui_CloseRequests() = 0;
-
-    EXPECT_FALSE(Account_OpenFile('V', 8));
-    EXPECT_FALSE(Section_IsOpen('V'));
+    ASSERT_TRUE(Account_OpenFile(code, 8));
     ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
-    EXPECT_EQ(Ui_RecordedMessages()[0].text, "WWW file could not be opened.");
-    EXPECT_TRUE(ShutdownBegun);
-    EXPECT_EQ(Ui_CloseRequests(), 1);
-    EXPECT_EQ(Snapshot(dbf), before);
+    const std::string &text = Ui_RecordedMessages()[0].text;
+    EXPECT_NE(text.find(fs::path(dbf).filename().string()), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("made anew, empty"), std::string::npos) << text;
+    EXPECT_EQ(d4recCount(Section_State(code)->table), 0);
+    EXPECT_NE(d4tagSelected(Section_State(code)->table), nullptr);
+    EXPECT_FALSE(ShutdownBegun);
+    Section_CloseTable(code);
+    EXPECT_TRUE(fs::exists(dbf));
+    // Told once: the next open finds the table.
+    Ui_RecordedMessages().clear();
+    EXPECT_TRUE(Account_OpenFile(code, 8));
+    EXPECT_TRUE(Ui_RecordedMessages().empty());
+    Section_CloseTable(code);
   }
 }
 
@@ -493,13 +510,22 @@ TEST_F(SectionTablesTest, DiskFullAtCreationIsReportedOnce) {
     EXPECT_NE(text.find(title), std::string::npos) << title;
   }
   EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Section Tables");
-  // A later open meets the missing tables as any other unusable table.
+  // A later open on a disk that is still full cannot make the missing
+  // table again and says so; once there is room it is made anew.
   Ui_RecordedMessages().clear();
+  Os_SetFaultHook(FailAllWrites);
   EXPECT_FALSE(Account_OpenFile('^', 2));
-  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
-  EXPECT_NE(Ui_RecordedMessages()[0].text.find("phone numbers"),
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 2u);
+  EXPECT_NE(Ui_RecordedMessages()[0].text.find("was missing"),
+            std::string::npos);
+  EXPECT_NE(Ui_RecordedMessages()[1].text.find("could not be opened"),
             std::string::npos);
   EXPECT_FALSE(ShutdownBegun);
+  Ui_RecordedMessages().clear();
+  EXPECT_TRUE(Account_OpenFile('^', 2));
+  EXPECT_EQ(Ui_RecordedMessages().size(), 1u);
+  Section_CloseTable('^');
 }
 
 }  // namespace

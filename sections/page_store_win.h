@@ -1,0 +1,17 @@
+// Storing the page before the program moves away from its record, and
+// telling the person when that failed.
+#ifndef QUORVANE_SECTIONS_PAGE_STORE_WIN_H
+#define QUORVANE_SECTIONS_PAGE_STORE_WIN_H
+
+#include "app/app_state.h"
+
+// Page_Save of the section; when the record could not be written the
+// person is told ("Changes Not Saved") and false is returned: the move that
+// was to follow must not happen. True with no section.
+bool Page_Store(SectionCode code);
+// Tells the person that the changes on the section's page were not stored
+// because of result (a negative engine result of the save or of a flush
+// after it).
+void Page_ReportNotSaved(SectionCode code, int result);
+
+#endif
