@@ -150,7 +150,13 @@ void Command_SendToFocus(UINT message) {
 // no account open there is no section to switch to.
 bool Command_SwitchSection(SectionCode target) {
   if (CurrentAccount == ACCOUNT_NONE) return false;
-  if (!Command_SavePage()) return false;
+  if (!Command_SavePage()) {
+    // The switch does not happen: the pressed button stays the shown
+    // section's.
+    if (!ShutdownBegun)
+      SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
+    return false;
+  }
   Section_Deactivate(CurrentSection);
   if (ShutdownBegun) return false;
   Section_Activate(target);

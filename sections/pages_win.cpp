@@ -165,6 +165,7 @@ int Page_Save(SectionCode code) {
   }
   // e4index: the record is in the table and its index is made again from
   // it at the next open.
+  unsaved = Unsaved{};
   Page_SetEditable(code, false);
   return rc;
 }

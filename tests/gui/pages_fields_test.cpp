@@ -301,15 +301,21 @@ TEST_F(PagesTest, UnopenableTableShowsABlankPage) {
   Section_Activate('X');
   EXPECT_EQ(Text('X', IDC_CC_CARD_NUM), "4111 1111");
   Section_Deactivate('X');
-  ASSERT_TRUE(DeleteFileA((TableName('X') + ".dbf").c_str()) ||
-              DeleteFileA((TableName('X') + ".DBF").c_str()));
+  HANDLE file =
+      CreateFileA((TableName('X') + ".DBF").c_str(), GENERIC_WRITE, 0, nullptr,
+                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "not a table", 11, &written, nullptr);
+  CloseHandle(file);
   Gui_ExpectMessage("Section Table");
   Section_Activate('X');
   EXPECT_EQ(Gui_PendingActions(), 0u);
   EXPECT_FALSE(Section_IsOpen('X'));
   EXPECT_EQ(Text('X', IDC_CC_CARD_NUM), "");
+  EXPECT_TRUE(ReadOnly('X', IDC_CC_CARD_NUM));
   EXPECT_EQ(SendMessageA(KeywordList, CB_GETCOUNT, 0, 0), 0);
-  Page_Save('X');
+  EXPECT_EQ(Page_Save('X'), 0);
   Section_Deactivate('X');
   CurrentSection = SECTION_NONE;
 }

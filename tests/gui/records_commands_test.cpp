@@ -120,36 +120,59 @@ TEST_F(PagesTest, AddRecordPutsTheKeywordInPlaceAndStoresThePage) {
   CurrentSection = SECTION_NONE;
 }
 
-// When the append fails (the new record added before cannot be written
-// first, and the engine drops it), the user is told, the keyword lands on
-// no other record, and the list shows what the table holds again.
-TEST_F(PagesTest, AddRecordThatCannotAppendTakesTheKeywordBack) {
+// A new record whose first write fails is not lost in silence: the save
+// reports it and keeps the page; the keyword stays listed, and the next
+// save appends the record again with everything typed.
+TEST_F(PagesTest, ANewRecordWhoseWriteFailsIsAppendedAgainAtTheNextSave) {
   Seed('V', {{{"KEYWORD", "Alpha"}, {"URL", "a.example"}}});
   Section_Activate('V');
-  Page_Save('V');
   Gui_Expect(KeywordAnswer("Beta"));
   Record_Add('V');
   Page_Load('V');
   ASSERT_EQ(ListEntries(), (std::vector<std::string>{"Alpha", "Beta"}));
-  Gui_ClearSeen();
+  SetText('V', IDC_WWW_URL, "b.example");
   Os_SetFaultHook(FailWwwWrites);
-  Page_Save('V');
-  Gui_Expect(KeywordAnswer("Gamma"));
-  Gui_ExpectMessage("Add Record");
-  Record_Add('V');
+  EXPECT_EQ(Page_Save('V'), e4write);
+  EXPECT_EQ(Page_Save('V'), e4write);  // tried again, still full
   Os_SetFaultHook(nullptr);
-  Page_Load('V');
-  EXPECT_EQ(Gui_MessageTexts(),
-            (std::vector<std::string>{"The new record could not be added."}));
-  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"Alpha"}));
-  EXPECT_EQ(ListSelection(), 0);
-  EXPECT_EQ(Text('V', IDC_WWW_URL), "a.example");
+  EXPECT_EQ(Page_UnsavedKeyword('V'), "Beta");
+  EXPECT_FALSE(ReadOnly('V', IDC_WWW_URL));
+  EXPECT_EQ(Text('V', IDC_WWW_URL), "b.example");
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"Alpha", "Beta"}));
+  // Stored; the index, which could not follow the failed write, may be
+  // left to be made again at the next open.
+  const int rc = Page_Save('V');
+  EXPECT_TRUE(rc == 0 || rc == e4index) << rc;
+  EXPECT_TRUE(ReadOnly('V', IDC_WWW_URL));
+  EXPECT_EQ(Page_UnsavedKeyword('V'), "");
   Section_Deactivate('V');
   CurrentSection = SECTION_NONE;
   const std::vector<PageRecord> stored = ReadBack('V');
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(Trimmed(stored[0].at("KEYWORD")), "Alpha");
-  EXPECT_EQ(Trimmed(stored[0].at("URL")), "a.example");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(Trimmed(stored[1].at("KEYWORD")), "Beta");
+  EXPECT_EQ(Trimmed(stored[1].at("URL")), "b.example");
+}
+
+// Delete Record whose mark cannot be written says so, and the list and the
+// record shown are those of the table.
+TEST_F(PagesTest, ADeleteThatCannotBeWrittenIsToldAndChangesNothing) {
+  Seed('V', {{{"KEYWORD", "Alpha"}, {"URL", "a"}},
+             {{"KEYWORD", "Beta"}, {"URL", "b"}}});
+  Section_Activate('V');
+  ChooseEntry(1);
+  Gui_ExpectMessage("Delete Record", IDYES);
+  Gui_ExpectMessage("Delete Record");
+  Os_SetFaultHook(FailWwwWrites);
+  Record_Delete('V');
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Gui_MessageTexts().size(), 2u);
+  EXPECT_EQ(Gui_MessageTexts()[1],
+            "The record could not be deleted: the table file could not be "
+            "written (the disk may be full, or the file write-protected).");
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"Alpha", "Beta"}));
+  Section_Deactivate('V');
+  CurrentSection = SECTION_NONE;
+  for (const PageRecord &r : ReadBack('V')) EXPECT_EQ(r.at("*DELETED"), "0");
 }
 
 // An equal keyword goes after the ones already there, as in the tag.
@@ -340,6 +363,42 @@ TEST_F(PagesTest, CompactKeepsTheShownRecordCurrent) {
   EXPECT_EQ(stored[1].at("NOTES"), "note of d");
   EXPECT_EQ(Trimmed(stored[2].at("URL")), "e");
   CurrentSection = SECTION_NONE;
+}
+
+// A pack that fails before it replaced the table renumbered nothing: the
+// shown record stays current, and the next save writes into it, not into
+// the record that took its number in the packed form.
+TEST_F(PagesTest, CompactThatFailsKeepsTheShownRecordWhereItWas) {
+  Seed('V', {{{"KEYWORD", "A"}, {"URL", "a"}},
+             {{"KEYWORD", "B"}, {"URL", "b"}},
+             {{"KEYWORD", "C"}, {"URL", "c"}},
+             {{"KEYWORD", "D"}, {"URL", "d"}},
+             {{"KEYWORD", "E"}, {"URL", "e"}}});
+  MarkDeleted('V', {2, 3});
+  Section_Activate('V');
+  ChooseEntry(1);  // D, record 4 in the file
+  Page_Save('V');
+  Gui_ExpectMessage("Section Info");
+  Os_SetFaultHook(FailWwwWrites);
+  Section_Compact('V');
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Gui_MessageTexts(),
+            (std::vector<std::string>{
+                "This section could not be compacted because an unknown "
+                "error occurred."}));
+  EXPECT_EQ(d4recNo(Section_State('V')->table), 4);
+  Page_SetEditable('V', true);
+  SetText('V', IDC_WWW_URL, "d2");
+  const int rc = Page_Save('V');
+  EXPECT_TRUE(rc == 0 || rc == e4index) << rc;
+  Section_Deactivate('V');
+  CurrentSection = SECTION_NONE;
+  const std::vector<PageRecord> stored = ReadBack('V');
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_EQ(Trimmed(stored[1].at("URL")), "b");
+  EXPECT_EQ(stored[1].at("*DELETED"), "1");
+  EXPECT_EQ(Trimmed(stored[3].at("KEYWORD")), "D");
+  EXPECT_EQ(Trimmed(stored[3].at("URL")), "d2");
 }
 
 // A section that never held a record: no message, nothing changed; one

@@ -216,23 +216,62 @@ TEST_F(ShellCommands, TabMovesBetweenTheFieldsOfThePage) {
   EXPECT_EQ(GetDlgCtrlID(focus), IDC_WWW_USER_ID);
 }
 
-TEST_F(ShellCommands, AFatalErrorInASwitchStopsTheRestOfTheCommand) {
+// A WWW table that is there but cannot be opened is reported and left as
+// it is: its page stays blank and read-only with the record commands
+// greyed, and navigation takes the person to the account's other sections.
+TEST_F(ShellCommands, ADamagedWwwTableLeavesTheOtherSectionsUsable) {
   StartFirstRun("Oz", "pw");
   Shell_Command(IDM_NAV_MAIL);
   ASSERT_EQ(CurrentSection, 'W');
-  for (const char *ext : {".DBF", ".FPT", ".CDX"})
-    DeleteFileA((AppDir() + "1\\WWW1" + ext).c_str());
-  Gui_ExpectMessage("Fatal Error");
-  // F2 from a page field: a switch from an accelerator, so after the
-  // command the page would be saved and the selection shown again.
+  const std::string dbf = AppDir() + "1\\WWW1.DBF";
+  const std::string garbage(600, '\x7F');
+  HANDLE file = CreateFileA(dbf.c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, garbage.data(), (DWORD)garbage.size(), &written, nullptr);
+  CloseHandle(file);
+  Gui_ExpectMessage("Section Table");
   Gui_PressKey(GetDlgItem(Shell_Page('W'), IDC_MAIL_PROVIDER), VK_F2);
   ASSERT_EQ(Gui_MessageTexts().size(), 1u);
-  EXPECT_EQ(Gui_MessageTexts()[0], "WWW file could not be opened.");
-  EXPECT_TRUE(ShutdownBegun);
-  EXPECT_EQ(Engine.state, nullptr);
-  // The switch did not go on to press the WWW button.
-  EXPECT_FALSE(Gui_ButtonPressed(86));
-  EXPECT_TRUE(Gui_QuitSeen());
+  EXPECT_EQ(Gui_MessageTexts()[0],
+            "The table of the WWW logins section (WWW1.DBF) could not be "
+            "opened. It has been left as it is, and the section cannot be "
+            "shown or changed until its table opens.");
+  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Gui_QuitSeen());
+  EXPECT_EQ(CurrentSection, 'V');
+  EXPECT_TRUE(Gui_ButtonPressed(86));
+  for (int id : {IDM_ADD_RECORD, IDM_DELETE_RECORD, IDM_EDIT_RECORD,
+                 IDM_COMPACT_SECTION, IDM_CUT, IDM_PASTE, IDM_CLEAR})
+    EXPECT_FALSE(Gui_MenuEnabled(id)) << id;
+  for (int id : {IDT_NEW_RECORD, IDT_DELETE_RECORD, IDT_CUT, IDT_PASTE})
+    EXPECT_FALSE(Gui_ButtonEnabled(id)) << id;
+  EXPECT_TRUE(Gui_MenuEnabled(IDM_NAV_MAIL));
+  EXPECT_TRUE(Gui_ButtonEnabled(87));
+  // Edit Record (its shortcut still reaches the dispatcher) leaves the page
+  // read-only.
+  Shell_Command(IDM_EDIT_RECORD);
+  HWND url = GetDlgItem(Shell_Page('V'), IDC_WWW_URL);
+  EXPECT_NE(GetWindowLongA(url, GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_EQ(Shell_WwwUrl(), "");
+  // Another section works as before, with its record commands.
+  Shell_Command(IDM_NAV_MAIL);
+  EXPECT_EQ(CurrentSection, 'W');
+  EXPECT_TRUE(Section_IsOpen('W'));
+  EXPECT_TRUE(Gui_MenuEnabled(IDM_ADD_RECORD));
+  EXPECT_TRUE(Gui_ButtonEnabled(IDT_NEW_RECORD));
+  Shell_Command(IDM_EXIT);
+  // The damaged file is as it was.
+  file = CreateFileA(dbf.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string back(1000, '\0');
+  DWORD read = 0;
+  ReadFile(file, &back[0], (DWORD)back.size(), &read, nullptr);
+  CloseHandle(file);
+  back.resize(read);
+  EXPECT_EQ(back, garbage);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/app_paths.h"
 #include "app/app_state.h"
 #include "app/menu_win.h"
+#include "sections/section_state.h"
 #include "tests/gui/shell_test_helpers.h"
 
 #include <cstdio>
@@ -148,7 +149,7 @@ TEST_F(ShellStartup, AProgramDirectoryTooLongStopsTheStartUp) {
   EXPECT_TRUE(ShutdownBegun);
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
-  EXPECT_EQ(Engine.state, nullptr);
+  EXPECT_EQ(AccountsTable, nullptr);  // every table closed
   EXPECT_FALSE(Gui_ButtonPressed(86));
   App_SetDirectoryOverride(AppDir().c_str());
   EXPECT_FALSE(FileExists(AppFile("ACCOUNTS.DBF")));
@@ -198,7 +199,9 @@ TEST_F(ShellStartup, ARegistryWithoutAnyAccountIsTakenForAFirstRun) {
   EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane User: Fern");
 }
 
-TEST_F(ShellStartup, MissingWwwTablesAfterLoginAreFatalToo) {
+// A WWW table missing at the login is made anew, empty, after telling the
+// person; the account opens on it.
+TEST_F(ShellStartup, AWwwTableMissingAtLoginIsMadeAnew) {
   StartFirstRun("Ed", "pw");
   Restart();
   for (const char *ext : {".DBF", ".FPT", ".CDX"}) {
@@ -209,13 +212,16 @@ TEST_F(ShellStartup, MissingWwwTablesAfterLoginAreFatalToo) {
   login.caption = "Account Password";
   login.texts = {{1013, "pw"}};
   Gui_Expect(login);
-  Gui_ExpectMessage("Fatal Error");
+  Gui_ExpectMessage("Section Table");
   App_StartupAccount();
-  EXPECT_EQ(Gui_MessageTexts().size(), 1u);
-  EXPECT_TRUE(ShutdownBegun);
-  EXPECT_FALSE(Gui_ButtonPressed(86));
-  Gui_Pump(20);
-  EXPECT_TRUE(Gui_QuitSeen());
+  ASSERT_EQ(Gui_MessageTexts().size(), 1u);
+  EXPECT_EQ(Gui_MessageTexts()[0],
+            "The table of the WWW logins section (WWW1.DBF) was missing. It "
+            "has been made anew, empty.");
+  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_TRUE(Section_IsOpen('V'));
+  EXPECT_TRUE(Gui_ButtonPressed(86));
+  EXPECT_TRUE(FileExists(AppFile("1\\WWW1.DBF")));
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(ShellWindow, TheCloseBoxKeepsAnEditAndASecondCloseChangesNothing) {
   EXPECT_FALSE(TrayIconPresent());
   EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
   EXPECT_EQ(CurrentSection, SECTION_NONE);
-  EXPECT_EQ(Engine.state, nullptr);
+  EXPECT_EQ(AccountsTable, nullptr);  // every table closed
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
   EXPECT_EQ(StoredUrl(AppDir(), "mine"), "typed-before-closing");
@@ -203,7 +203,7 @@ TEST_F(ShellWindow, TheEndOfTheSessionKeepsAnEditToo) {
   Shell_AddRecord("session");
   Shell_SetWwwUrl("typed-before-logoff");
   SendMessageA(MainWindow, WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(Engine.state, nullptr);
+  EXPECT_EQ(AccountsTable, nullptr);  // every table closed
   Gui_Pump(20);
   EXPECT_EQ(StoredUrl(AppDir(), "session"), "typed-before-logoff");
 }
@@ -213,7 +213,7 @@ TEST_F(ShellWindow, ExitSavesThePageThenCloses) {
   Shell_AddRecord("exit");
   Shell_SetWwwUrl("typed-before-exit");
   Shell_Command(IDM_EXIT);
-  EXPECT_EQ(Engine.state, nullptr);
+  EXPECT_EQ(AccountsTable, nullptr);  // every table closed
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
   EXPECT_EQ(StoredUrl(AppDir(), "exit"), "typed-before-exit");
