@@ -39,9 +39,13 @@ bool Startup_Login(AccountId id) {
   CurrentSection = 'V';
   CurrentAccount = id;
   Account_ReadSettings(CurrentAccount);
+  // The prompt may be for an account other than the default one: the title
+  // says whose password it asks for.
+  Account_ShowTitle(id);
   if (Account_PromptPassword(CurrentAccount)) return true;
   CurrentAccount = ACCOUNT_NONE;
   CurrentSection = SECTION_NONE;
+  if (!ShutdownBegun) Account_ShowNoAccountTitle();
   return false;
 }
 
@@ -61,6 +65,7 @@ bool Startup_FirstRun() {
   if (created <= 0) {
     CurrentAccount = ACCOUNT_NONE;
     CurrentSection = SECTION_NONE;
+    Account_ShowNoAccountTitle();
     return false;
   }
   CurrentAccount = created;

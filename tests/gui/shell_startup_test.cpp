@@ -46,10 +46,12 @@ class ShellStartup : public GuiTest {
     Gui_ClearSeen();
   }
 
-  void ExpectNoAccount() {
+  // No account open; the title is the one a login or a first account that
+  // came to nothing leaves, or the window's own before any of them.
+  void ExpectNoAccount(const char *title = "Quorvane User: No Account Opened") {
     EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
     EXPECT_EQ(CurrentSection, SECTION_NONE);
-    EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane.exe");
+    EXPECT_EQ(Gui_WindowText(MainWindow), title);
     EXPECT_FALSE(Gui_MenuEnabled(40061));
     EXPECT_FALSE(Gui_MenuEnabled(40006));
     EXPECT_FALSE(Gui_ButtonEnabled(84));
@@ -115,10 +117,16 @@ TEST_F(ShellStartup, ACancelledPromptLeavesNoAccountOpenWithoutAMessage) {
   DialogAction cancel;
   cancel.caption = "Account Password";
   cancel.button = IDCANCEL;
+  // While the prompt is up the title names whose password it asks for.
+  std::string titleDuringPrompt;
+  cancel.before = [&titleDuringPrompt](HWND) {
+    titleDuringPrompt = Gui_WindowText(MainWindow);
+  };
   Gui_Expect(cancel);
   App_StartupAccount();
   EXPECT_TRUE(Gui_MessageTexts().empty());
   ExpectNoAccount();
+  EXPECT_EQ(titleDuringPrompt, "Quorvane User: Di");
 }
 
 TEST_F(ShellStartup, AnUnreadableRegistryIsLeftAloneAndNoAccountOpens) {
@@ -133,7 +141,7 @@ TEST_F(ShellStartup, AnUnreadableRegistryIsLeftAloneAndNoAccountOpens) {
   EXPECT_NE(Gui_MessageTexts()[0].find("left as it is"), std::string::npos)
       << Gui_MessageTexts()[0];
   EXPECT_EQ(ReadBytes(AppFile("ACCOUNTS.DBF")), junk);
-  ExpectNoAccount();
+  ExpectNoAccount("Quorvane.exe");
   EXPECT_FALSE(ShutdownBegun);
 }
 
@@ -166,7 +174,6 @@ TEST_F(ShellStartup, ACancelledFirstAccountOpensNoAccount) {
   ExpectNoAccount();
   EXPECT_FALSE(Gui_ButtonPressed(86));
   EXPECT_FALSE(Gui_MenuChecked(40061));
-  EXPECT_EQ(Gui_WindowText(MainWindow), "Quorvane.exe");
   // No account directory was made for an account that does not exist.
   EXPECT_FALSE(FileExists(AppDir() + "1\\WWW1.DBF"));
 }
