@@ -143,7 +143,7 @@ void Case_RestartLogin() {
   DWORD pid = p.pi.dwProcessId;
   CHECK(Login(p, "not the password"));
   CHECK_EQ_STR(AnswerMessage("Password", pid), "Invalid Password");
-  CHECK(WaitTitle("Quorvane.exe"));
+  CHECK(WaitTitle("Quorvane User: No Account Opened"));
   Screenshot("20-no-account");
 
   Command(IDM_OPEN_ACCOUNT);
