@@ -12,6 +12,7 @@
 #include <cctype>
 
 #include <string>
+#include <vector>
 
 namespace {
 // Whether the open table has the field with the layout's name and kind.
@@ -21,13 +22,84 @@ FIELD4 *LayoutField(DATA4 *table, const FIELD4INFO &info) {
   return field;
 }
 
-// The table's keyword tag; a table whose index was lost (its records are
-// all still there) gets its index made again from the catalogue's tags.
+// Texts of a tag definition compare without regard to case or to blanks
+// around them; a null text is an empty one.
+bool SameDefinition(const char *stored, const char *wanted) {
+  std::string a = stored != nullptr ? stored : "";
+  std::string b = wanted != nullptr ? wanted : "";
+  for (std::string *t : {&a, &b}) {
+    const size_t first = t->find_first_not_of(' ');
+    const size_t last = t->find_last_not_of(' ');
+    *t = first == std::string::npos ? std::string()
+                                    : t->substr(first, last - first + 1);
+    for (char &c : *t)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return a == b;
+}
+
+bool TagFits(TAG4 *tag, const TAG4INFO &wanted) {
+  return tag != nullptr && SameDefinition(t4expr(tag), wanted.expression) &&
+         SameDefinition(t4filter(tag), wanted.filter) &&
+         (t4unique(tag) != 0) == (wanted.unique != 0) &&
+         (t4descending(tag) != 0) == (wanted.descending != 0);
+}
+
+// Whether the open index holds every tag of the catalogue as the catalogue
+// defines it.
+bool IndexFits(const SectionInfo &info, DATA4 *table) {
+  for (const TAG4INFO *t = info.tags; t->name != nullptr; ++t)
+    if (!TagFits(d4tag(table, t->name), *t)) return false;
+  return true;
+}
+
+// Makes the table's index afresh: the catalogue's tags, and the other tags
+// the open index held (they evaluate, or the index would not have opened).
+int RemakeIndex(const SectionInfo &info, DATA4 *table) {
+  std::vector<std::string> texts;  // the kept tags' definitions
+  std::vector<TAG4INFO> tags;
+  for (const TAG4INFO *t = info.tags; t->name != nullptr; ++t)
+    tags.push_back(*t);
+  const int count = d4numTags(table);
+  texts.reserve(static_cast<size_t>(count) * 3);
+  for (int j = 1; j <= count; ++j) {
+    TAG4 *tag = d4tagJ(table, j);
+    bool ours = false;
+    for (const TAG4INFO *t = info.tags; t->name != nullptr; ++t)
+      if (d4tag(table, t->name) == tag) ours = true;
+    if (ours) continue;
+    texts.push_back(t4alias(tag));
+    texts.push_back(t4expr(tag));
+    texts.push_back(t4filter(tag));
+  }
+  for (size_t k = 0; k + 2 < texts.size(); k += 3) {
+    TAG4 *tag = d4tag(table, texts[k].c_str());
+    tags.push_back(TAG4INFO{texts[k].c_str(), texts[k + 1].c_str(),
+                            texts[k + 2].c_str(),
+                            static_cast<short>(t4unique(tag)),
+                            static_cast<unsigned short>(t4descending(tag))});
+  }
+  tags.push_back(TAG4INFO{nullptr, nullptr, nullptr, 0, 0});
+  return i4create(table, tags.data());
+}
+
+// The table's keyword tag. An index that was lost, that cannot be used or
+// that does not hold the catalogue's tags as it defines them is made again
+// from the catalogue (every record is still in the table).
 TAG4 *KeywordTag(const SectionInfo &info, DATA4 *table) {
-  TAG4 *tag = d4tag(table, SECTION_TAG_NAME);
-  if (tag != nullptr) return tag;
-  if (i4create(table, info.tags) < 0) return nullptr;
+  if (!IndexFits(info, table) && RemakeIndex(info, table) < 0) return nullptr;
   return d4tag(table, SECTION_TAG_NAME);
+}
+
+// d4open; a table whose index cannot be used is opened without it, for
+// KeywordTag to make it again.
+DATA4 *OpenTable(const std::string &path) {
+  DATA4 *table = d4open(&Engine, path.c_str());
+  if (table != nullptr) return table;
+  Engine.autoOpen = 0;
+  table = d4open(&Engine, path.c_str());
+  Engine.autoOpen = 1;
+  return table;
 }
 
 // Opens, checks the fields, selects the tag, moves to the first record and
@@ -36,7 +108,7 @@ TAG4 *KeywordTag(const SectionInfo &info, DATA4 *table) {
 // an index made for it.
 bool OpenInto(const SectionInfo &info, const std::string &path,
               SectionState *state) {
-  DATA4 *table = d4open(&Engine, path.c_str());
+  DATA4 *table = OpenTable(path);
   if (table == nullptr) return false;
   SectionState found = {};
   found.table = table;

@@ -431,7 +431,7 @@ long g_indexRepairs = 0;
 // the table, and i4create can make the index again. Definitions that were
 // read but cannot be used fail the open.
 bool OpenIndex(DATA4 *data) {
-  if ((data->flags & 0x01) == 0) return true;
+  if ((data->flags & 0x01) == 0 || data->code->autoOpen == 0) return true;
   IndexOpenOutcome outcome = INDEX_FAILED;
   data->index = Index_Open(data->paths.cdx, data->layout, data->recCount,
                            Table_Reader(data), &outcome);

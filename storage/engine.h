@@ -75,11 +75,17 @@ struct CODE4State;
 //           errorCode; 0 makes a failed open return null silently.
 //  safety:  nonzero (the default) makes d4create refuse to replace an
 //           existing file; 0 lets d4create replace it.
+//  autoOpen: nonzero (the default) makes d4open open the table's
+//           structural index; 0 opens the table without it (no tags), for a
+//           caller that makes the index afresh with i4create before it
+//           changes anything: changes made without the index leave the
+//           index file stale.
 struct CODE4 {
   int errOpen;
   int safety;
   int errorCode;      // last error, 0 none
   CODE4State *state;  // owned by the engine; null when not initialised
+  int autoOpen;
 };
 
 // One entry of the field list handed to d4create; the list ends with an
@@ -183,6 +189,17 @@ FIELD4 *d4fieldJ(DATA4 *data, int position);  // 1-based
 TAG4 *d4tag(DATA4 *data, const char *name);
 TAG4 *d4tagSelected(DATA4 *data);
 void d4tagSelect(DATA4 *data, TAG4 *tag);  // null: record order
+int d4numTags(DATA4 *data);
+TAG4 *d4tagJ(DATA4 *data, int position);  // 1-based
+
+// A tag's definition as its index holds it: name (upper case), key
+// expression and filter as written ("" for none), unique and descending
+// flags. Empty texts and 0 for a null tag.
+const char *t4alias(TAG4 *tag);
+const char *t4expr(TAG4 *tag);
+const char *t4filter(TAG4 *tag);
+int t4unique(TAG4 *tag);
+int t4descending(TAG4 *tag);
 
 // Field access. f4str yields the full-width, blank-padded text in a buffer
 // of the engine's that stays valid until the next f4str/f4memoStr of the

@@ -44,6 +44,7 @@ int code4initLow(CODE4 *code, int version) {
   }
   code->errOpen = 1;
   code->safety = 1;
+  code->autoOpen = 1;
   code->errorCode = 0;
   code->state = new CODE4State;
   return r4success;

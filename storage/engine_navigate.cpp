@@ -217,6 +217,16 @@ int d4recall(DATA4 *data) {
 
 int d4flush(DATA4 *data) { return Flushed(data); }
 
+int d4numTags(DATA4 *data) {
+  if (!Data_IsOpen(data) || data->index == nullptr) return 0;
+  return Index_TagCount(data->index);
+}
+
+TAG4 *d4tagJ(DATA4 *data, int position) {
+  if (position < 1 || position > d4numTags(data)) return nullptr;
+  return Index_TagAt(data->index, position - 1);
+}
+
 TAG4 *d4tag(DATA4 *data, const char *name) {
   if (!Data_IsOpen(data) || data->index == nullptr || name == nullptr) {
     return nullptr;

@@ -616,3 +616,17 @@ CdxFile *Index_FileOf(IndexFile *index) {
 CdxTree *Index_DirectoryTree(IndexFile *index) {
   return index ? &index->directory : nullptr;
 }
+
+const char *t4alias(TAG4 *tag) { return tag ? tag->name.c_str() : ""; }
+
+const char *t4expr(TAG4 *tag) {
+  return tag && tag->key ? tag->key->source.c_str() : "";
+}
+
+const char *t4filter(TAG4 *tag) {
+  return tag && tag->filter ? tag->filter->source.c_str() : "";
+}
+
+int t4unique(TAG4 *tag) { return tag && tag->unique ? 1 : 0; }
+
+int t4descending(TAG4 *tag) { return tag && tag->descending ? 1 : 0; }

@@ -480,6 +480,95 @@ TEST_F(SectionTablesTest, LostIndexIsMadeAgainAtOpen) {
   }
 }
 
+// An index that reads but does not fit the catalogue (a damaged byte in
+// the key expression, another expression, no filter) is made again from
+// the catalogue at the open, so the section's records are never locked
+// away; a tag the catalogue does not have is kept when it evaluates.
+TEST_F(SectionTablesTest, IndexThatDoesNotFitTheCatalogueIsMadeAgain) {
+  enum Misfit { EXPRESSION_BYTE, OTHER_EXPRESSION, NO_FILTER, EXTRA_TAG };
+  const char *const misfitNames[] = {
+      "damaged expression byte", "other expression", "no filter", "extra tag"};
+  for (SectionCode code : {SectionCode('V'), SectionCode('[')}) {
+    for (int misfit = EXPRESSION_BYTE; misfit <= EXTRA_TAG; ++misfit) {
+      SCOPED_TRACE(std::string(1, static_cast<char>(code)) + " " +
+                   misfitNames[misfit]);
+      Restart();
+      fs::remove_all(dir.path() + "6");
+      Section_CreateTables(6);
+      const SectionInfo *info = Section_Info(code);
+      ASSERT_TRUE(Account_OpenFile(code, 6));
+      for (const char *k : {"pear", "apple", "kiwi", "fig"}) {
+        AddKeyword(code, k, std::string(k) == "kiwi");
+      }
+      DATA4 *table = Section_State(code)->table;
+      const TAG4INFO other[] = {
+          {"KEYWORD_TAG", "UPPER(KEYWORD)", ".NOT. DELETED()", 0, 0},
+          {nullptr, nullptr, nullptr, 0, 0}};
+      const TAG4INFO unfiltered[] = {{"KEYWORD_TAG", "KEYWORD", "", 0, 0},
+                                     {nullptr, nullptr, nullptr, 0, 0}};
+      const TAG4INFO extra[] = {{"KEYWORD_TAG", "KEYWORD", "", 0, 1},
+                                {"BYUPPER", "UPPER(KEYWORD)", "", 0, 0},
+                                {nullptr, nullptr, nullptr, 0, 0}};
+      const TAG4INFO *remade = misfit == OTHER_EXPRESSION ? other
+                               : misfit == NO_FILTER      ? unfiltered
+                               : misfit == EXTRA_TAG      ? extra
+                                                          : nullptr;
+      if (remade != nullptr) {
+        ASSERT_EQ(i4create(table, remade), 0);
+      }
+      Section_CloseTable(code);
+      const std::string cdx = TableFile(6, info->stem, ".CDX");
+      if (misfit == EXPRESSION_BYTE) {
+        std::string bytes = ReadFileBytes(cdx);
+        const std::string pool("KEYWORD\0.NOT. DELETED()", 23);
+        const size_t at = bytes.find(pool);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 6] = 'E';  // KEYWORE
+        ASSERT_TRUE(WriteFileBytes(cdx, bytes));
+        std::string name;
+        ASSERT_TRUE(App_SectionTablePath(6, info->stem, &name));
+        ASSERT_EQ(d4open(&Engine, name.c_str()), nullptr);  // as designed
+      }
+      Ui_RecordedMessages().clear();
+
+      ASSERT_TRUE(Account_OpenFile(code, 6));
+      table = Section_State(code)->table;
+      TAG4 *tag = d4tag(table, "KEYWORD_TAG");
+      ASSERT_NE(tag, nullptr);
+      EXPECT_EQ(d4tagSelected(table), tag);
+      EXPECT_STREQ(t4expr(tag), "KEYWORD");
+      EXPECT_STREQ(t4filter(tag), ".NOT. DELETED()");
+      EXPECT_EQ(t4descending(tag), 0);
+      std::vector<std::string> order;
+      for (int rc = d4top(table); rc == 0 && order.size() < 10;
+           rc = d4skip(table, 1)) {
+        order.push_back(f4str(Section_Field(code, 0)));
+      }
+      EXPECT_EQ(order, (std::vector<std::string>{Padded("apple", 50),
+                                                 Padded("fig", 50),
+                                                 Padded("pear", 50)}));
+      TAG4 *kept = d4tag(table, "BYUPPER");
+      if (misfit == EXTRA_TAG) {
+        ASSERT_NE(kept, nullptr);
+        EXPECT_STREQ(t4expr(kept), "UPPER(KEYWORD)");
+      } else {
+        EXPECT_EQ(kept, nullptr);
+      }
+      EXPECT_EQ(d4numTags(table), misfit == EXTRA_TAG ? 2 : 1);
+      EXPECT_TRUE(Ui_RecordedMessages().empty());
+      EXPECT_FALSE(ShutdownBegun);
+      Section_CloseTable(code);
+      // The index made again is the one the next open finds.
+      std::string name;
+      ASSERT_TRUE(App_SectionTablePath(6, info->stem, &name));
+      DATA4 *again = d4open(&Engine, name.c_str());
+      ASSERT_NE(again, nullptr);
+      EXPECT_STREQ(t4expr(d4tag(again, "KEYWORD_TAG")), "KEYWORD");
+      d4close(again);
+    }
+  }
+}
+
 TEST_F(SectionTablesTest, TablesThatCannotBeCreatedAreNamed) {
   // A directory in the place of the mail table.
   fs::create_directories(TableFile(9, "mail", ".DBF"));

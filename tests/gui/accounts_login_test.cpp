@@ -1,6 +1,7 @@
 // Logging in, opening and creating accounts, through the real dialogs.
 #include <windows.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,50 @@ TEST_F(AccountsLoginTest, AccountNotStoredCreatesNothing) {
   const std::vector<DbfRecord> stored = AccountsOnDisk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(Dbf_Text(stored[0], "USER_NAME"), "alice");
+}
+
+// A full disk under one of the new account's tables.
+bool FailCdKey2Writes(const char *, const std::string &path) {
+  std::string lower = path;
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("cdkey2.") == std::string::npos;
+}
+
+// An account is made whole or not at all: when one of its tables cannot be
+// made, its record and its directory go again, the person is told, and the
+// dialog stays open with the account before still open.
+TEST_F(AccountsLoginTest, AnAccountWhoseTablesCannotBeMadeIsRemovedAgain) {
+  StartFirstRun("alice", "alice-pw");
+  Gui_ClearSeen();
+  DialogAction fill = NewAccountAnswer("bob", "pw", "pw");
+  fill.before = [](HWND) { Os_SetFaultHook(FailCdKey2Writes); };
+  Gui_Expect(fill);
+  Gui_ExpectMessage("Section Tables");
+  Gui_ExpectMessage("New User Account");
+  DialogAction stillOpen;
+  stillOpen.caption = "New User Account";
+  stillOpen.before = [](HWND) { Os_SetFaultHook(nullptr); };
+  stillOpen.button = IDCANCEL;
+  Gui_Expect(stillOpen);
+  RunDialog(IDD_NEW_ACCOUNT, NewAccountDialog);
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Gui_MessageTexts().size(), 2u);
+  EXPECT_NE(Gui_MessageTexts()[0].find("CD keys"), std::string::npos)
+      << Gui_MessageTexts()[0];
+  EXPECT_EQ(Gui_MessageTexts()[1],
+            "The new account could not be created, because the tables of its "
+            "sections could not be made. Nothing of it has been kept.");
+  EXPECT_EQ(Account_LastCreated(), 0);
+  EXPECT_EQ(Account_FindByName("bob"), 0);
+  EXPECT_FALSE(Path_IsDirectory(AccountDir(2)));
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(Title(), "Quorvane User: alice");
+  ExpectPrompt("alice-pw");
+  Restart();
+  const std::vector<DbfRecord> stored = AccountsOnDisk();
+  for (const DbfRecord &r : stored)
+    EXPECT_NE(Dbf_Text(r, "USER_NAME"), "bob");
 }
 
 }  // namespace
