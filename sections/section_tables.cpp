@@ -138,6 +138,32 @@ std::string TableFileName(const SectionInfo &info, AccountId accountId) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name + ".DBF";
 }
+// A memo file that cannot be used is repaired before the table opens, and
+// the person is told once, with the name of the damaged file kept beside
+// it; one that cannot be repaired leaves the memos reading empty and their
+// saves failing, and the person is told that too.
+void RepairMemoFile(const SectionInfo &info, const std::string &path,
+                    const std::string &file) {
+  char kept[APP_PATH_MAX + 1] = {0};
+  const int rc = d4memoRepair(&Engine, path.c_str(), kept, sizeof kept);
+  if (rc == 0) return;
+  std::string memo = file.substr(0, file.size() - 4) + ".FPT";
+  std::string text;
+  if (rc > 0) {
+    text = "The memo file of the " + std::string(info.title) + " section (" +
+           memo +
+           ") was damaged and has been repaired; notes that could not be read "
+           "are empty. The damaged file has been kept beside it as " +
+           kept + ".";
+  } else {
+    text = "The memo file of the " + std::string(info.title) + " section (" +
+           memo +
+           ") is damaged and could not be repaired. It has been left as it "
+           "is; the section's notes read empty and cannot be changed.";
+  }
+  Ui_MessageBox(text.c_str(), "Section Table",
+                rc > 0 ? UI_MB_ICONWARNING : UI_MB_ICONERROR);
+}
 }  // namespace
 
 bool Section_CreateTables(AccountId accountId) {
@@ -197,6 +223,7 @@ bool Account_OpenFile(SectionCode code, AccountId accountId) {
     DATA4 *made = d4create(&Engine, path.c_str(), info->fields, info->tags);
     if (made != nullptr) d4close(made);
   }
+  RepairMemoFile(*info, path, file);
   if (OpenInto(*info, path, state)) return true;
   // A table that is there but cannot be used is never replaced or changed,
   // whichever section it is: the account's other sections stay usable.

@@ -141,6 +141,22 @@ int d4close(DATA4 *data);
 // table, or another error.
 int i4create(DATA4 *data, const TAG4INFO *tags);
 
+// Repairs the memo file of the closed table name when it cannot be used
+// (shorter than its 512-byte header, or a block size of 0); a sound memo
+// file, a table without one or one that does not open is left alone. The
+// damaged file is kept beside the table as NAME.FPT.damaged (or
+// NAME.FPT.damaged2 and on: an earlier copy is never overwritten), a name
+// no other operation removes. The new memo file keeps every memo that reads
+// at a block size of 512; records whose memos do not read have their memo
+// pointers cleared. The table's index is not changed (memo fields are not
+// in keys). Returns 1 when it repaired the file (kept then receives the
+// kept file's name, without its directory, at most keptSize - 1
+// characters), 0 when nothing needed repair, or a negative error (e4write:
+// then the table may keep its old memo file). Only a caller that owns the
+// table asks for this: nothing else changes a memo file that cannot be
+// used.
+int d4memoRepair(CODE4 *code, const char *name, char *kept, unsigned keptSize);
+
 // Positioning. With a tag selected, d4top, d4bottom, d4skip and d4seek
 // follow the tag's order and skip records its filter leaves out.
 //  - d4skip past the last record leaves no current record (d4eof is 1,

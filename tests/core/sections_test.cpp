@@ -569,6 +569,58 @@ TEST_F(SectionTablesTest, IndexThatDoesNotFitTheCatalogueIsMadeAgain) {
   }
 }
 
+// A section whose memo file was damaged while the program was closed: the
+// open repairs it, says so once, naming the kept file, and the notes that
+// still read are there; the section then takes notes again.
+TEST_F(SectionTablesTest, DamagedMemoFileIsRepairedAtOpen) {
+  for (bool headerOnly : {true, false}) {
+    SCOPED_TRACE(headerOnly ? "block size 0" : "emptied");
+    Restart();
+    fs::remove_all(dir.path() + "5");
+    Section_CreateTables(5);
+    ASSERT_TRUE(Account_OpenFile(']', 5));
+    DATA4 *table = Section_State(']')->table;
+    ASSERT_EQ(d4appendBlank(table), 0);
+    f4assign(Section_Field(']', 0), "todo");
+    ASSERT_EQ(f4memoAssign(d4field(table, "NOTES"), "buy milk"), 0);
+    ASSERT_EQ(d4flush(table), 0);
+    Section_CloseTable(']');
+    const std::string fpt = TableFile(5, "notes", ".FPT");
+    std::string bytes = ReadFileBytes(fpt);
+    if (headerOnly) {
+      bytes[6] = bytes[7] = 0;
+    } else {
+      bytes.clear();
+    }
+    ASSERT_TRUE(WriteFileBytes(fpt, bytes));
+    Ui_RecordedMessages().clear();
+
+    ASSERT_TRUE(Account_OpenFile(']', 5));
+    ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+    const std::string &text = Ui_RecordedMessages()[0].text;
+    EXPECT_NE(text.find("notes section (NOTES5.FPT)"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("kept beside it as NOTES5.FPT.damaged."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(ReadFileBytes(fpt + ".damaged"), bytes);
+    table = Section_State(']')->table;
+    ASSERT_EQ(d4top(table), 0);
+    EXPECT_STREQ(f4memoStr(d4field(table, "NOTES")),
+                 headerOnly ? "buy milk" : "");
+    ASSERT_EQ(f4memoAssign(d4field(table, "NOTES"), "buy bread"), 0);
+    EXPECT_EQ(d4flush(table), 0);
+    Section_CloseTable(']');
+    Ui_RecordedMessages().clear();
+    ASSERT_TRUE(Account_OpenFile(']', 5));
+    EXPECT_TRUE(Ui_RecordedMessages().empty());
+    ASSERT_EQ(d4top(Section_State(']')->table), 0);
+    EXPECT_STREQ(f4memoStr(d4field(Section_State(']')->table, "NOTES")),
+                 "buy bread");
+    Section_CloseTable(']');
+  }
+}
+
 TEST_F(SectionTablesTest, TablesThatCannotBeCreatedAreNamed) {
   // A directory in the place of the mail table.
   fs::create_directories(TableFile(9, "mail", ".DBF"));

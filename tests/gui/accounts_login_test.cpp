@@ -464,8 +464,7 @@ TEST_F(AccountsLoginTest, AnAccountWhoseTablesCannotBeMadeIsRemovedAgain) {
   ExpectPrompt("alice-pw");
   Restart();
   const std::vector<DbfRecord> stored = AccountsOnDisk();
-  for (const DbfRecord &r : stored)
-    EXPECT_NE(Dbf_Text(r, "USER_NAME"), "bob");
+  for (const DbfRecord &r : stored) EXPECT_NE(Dbf_Text(r, "USER_NAME"), "bob");
 }
 
 }  // namespace
