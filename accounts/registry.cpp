@@ -139,10 +139,21 @@ void ReportNotWritten(const char *consequence) {
   Ui_MessageBox(text.c_str(), kFileErrorCaption, UI_MB_ICONERROR);
 }
 
-void ReportLeftAlone(const char *name, const char *consequence) {
-  const std::string text = std::string(name) +
-                           " could not be opened. The file has been left as "
-                           "it is, and " +
+// Whether the system refuses to write the file, under the name as given or
+// as the engine forms it.
+bool WriteRefused(const std::string &path) {
+  return Os_WriteRefused(path) || Os_WriteRefused(EngineName(path));
+}
+
+// The message about a registry file that is left as it is; path, when
+// given, lets it say that the file is write-protected.
+void ReportLeftAlone(const char *name, const char *consequence,
+                     const std::string &path = std::string()) {
+  const char *cause = !path.empty() && WriteRefused(path)
+                          ? " is write-protected."
+                          : " could not be opened.";
+  const std::string text = std::string(name) + cause +
+                           " The file has been left as it is, and " +
                            consequence;
   Ui_MessageBox(text.c_str(), kFileErrorCaption, UI_MB_ICONERROR);
 }
@@ -178,7 +189,8 @@ AccountId NextId(bool commit) {
     exists = true;
   }
   if (master == nullptr && exists) {
-    if (commit) ReportLeftAlone(kMasterName, "no new account can be created.");
+    if (commit)
+      ReportLeftAlone(kMasterName, "no new account can be created.", path);
     return 0;
   }
   bool hasRecord = false;
@@ -250,7 +262,7 @@ AccountsOpenOutcome Accounts_OpenOrCreate() {
     d4close(table);
   }
   if (table != nullptr || FileExists(path)) {
-    ReportLeftAlone(kAccountsName, "no account is open.");
+    ReportLeftAlone(kAccountsName, "no account is open.", path);
     return ACCOUNTS_UNAVAILABLE;
   }
   table = d4create(&Engine, path.c_str(), ACCOUNTS_FIELDS, nullptr);

@@ -37,6 +37,11 @@ bool Os_Truncate(OsFile *file, uint64_t size);
 bool Os_Sync(OsFile *file);
 
 bool Os_Exists(const std::string &path);
+// Whether opening path for writing fails because the system refuses it
+// (access denied, a write-protected file or disk), told from the open's
+// own error; false when it opens, or fails for another cause (missing,
+// held open by another program).
+bool Os_WriteRefused(const std::string &path);
 bool Os_Remove(const std::string &path);
 // Replaces to with from in one step (from ceases to exist).
 bool Os_Replace(const std::string &from, const std::string &to);

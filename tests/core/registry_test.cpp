@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -507,6 +513,66 @@ TEST_F(RegistryTest, DamagedAccountsFileIsLeftAloneAndNothingIsOpen) {
     EXPECT_EQ(ReadFileBytes(MasterFile()), master);
   }
 }
+
+#ifndef _WIN32
+// (The Windows side of this is the end-to-end tier's read-only cases.)
+// Makes a file write-protected for this user (as root permission bits do
+// not stop writes, the immutable flag does), or undoes it. True when a
+// write open of the file fails afterwards.
+bool WriteProtect(const std::string &path, bool on) {
+  if (geteuid() == 0) {
+    const std::string command = std::string("chattr ") + (on ? "+i" : "-i") +
+                                " '" + path + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return false;
+  } else {
+    std::filesystem::permissions(path,
+                                 on ? std::filesystem::perms::owner_read
+                                    : std::filesystem::perms::owner_read |
+                                          std::filesystem::perms::owner_write);
+  }
+  std::FILE *f = std::fopen(path.c_str(), "r+b");
+  if (f != nullptr) std::fclose(f);
+  return f == nullptr;
+}
+
+// An intact registry file that the system will not let the program write
+// is called write-protected, from the open's own error; it is left as it
+// is.
+TEST_F(RegistryTest, WriteProtectedRegistryFilesAreCalledSo) {
+  OpenFresh();
+  ASSERT_EQ(Master_NextId(), 1);
+  Accounts_AddRecord("alice", "abc", 1);
+  Restart();
+  const std::string accounts = AccountsFile();
+  const std::string master = MasterFile();
+  if (!WriteProtect(accounts, true)) {
+    WriteProtect(accounts, false);
+    GTEST_SKIP() << "files cannot be write-protected for this user here";
+  }
+  const std::string before = ReadFileBytes(accounts);
+  Ui_RecordedMessages().clear();
+  EXPECT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_UNAVAILABLE);
+  WriteProtect(accounts, false);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_RecordedMessages()[0].text,
+            "Accounts.dbf is write-protected. The file has been left as it "
+            "is, and no account is open.");
+  EXPECT_EQ(ReadFileBytes(accounts), before);
+
+  Restart();
+  ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_OPENED);
+  ASSERT_TRUE(WriteProtect(master, true));
+  const std::string masterBefore = ReadFileBytes(master);
+  Ui_RecordedMessages().clear();
+  EXPECT_EQ(Master_NextId(), 0);
+  WriteProtect(master, false);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_RecordedMessages()[0].text,
+            "Master.dbf is write-protected. The file has been left as it is, "
+            "and no new account can be created.");
+  EXPECT_EQ(ReadFileBytes(master), masterBefore);
+}
+#endif
 
 // A table handed to the registry without its layout gets no record at all,
 // not a blank one that names no account.

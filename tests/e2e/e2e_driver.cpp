@@ -631,11 +631,17 @@ void ExitAndRelease(Program &p, HANDLE held) {
   Release(held);
 }
 
-// The message the program shows about a registry file it left alone.
-void CheckLeftAloneMessage(const std::string &text, const char *file) {
+// The message the program shows about a registry file it left alone: a
+// write-protected one is called so, any other "could not be opened".
+void CheckLeftAloneMessage(const std::string &text, const char *file,
+                           Damage damage) {
   std::printf("  message: %s\n", text.c_str());
   CHECK(Contains(text, file));
   CHECK(Contains(text, "left as it is"));
+  const std::string cause = damage == DAMAGE_READONLY
+                                ? " is write-protected. "
+                                : " could not be opened. ";
+  CHECK(Contains(text, std::string(file) + cause));
 }
 
 // Accounts.dbf damaged: the program says so, opens no account and offers
@@ -658,7 +664,7 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
   if (WaitDialog("Account File Error", pid) != nullptr)
     Screenshot(std::string("40-") + caseName + "-message");
   CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
-                        "Accounts.dbf");
+                        "Accounts.dbf", damage);
   // No account open, no password asked, no first run offered.
   CHECK(WaitTitle("Quorvane.exe"));
   Sleep(500);
@@ -708,7 +714,7 @@ void Case_MasterDamaged(const char *caseName, Damage damage) {
   HWND dialog = AskNewAccountCarol(pid);
   if (dialog != nullptr) {
     CheckLeftAloneMessage(AnswerMessage("Account File Error", pid),
-                          "Master.dbf");
+                          "Master.dbf", damage);
     // The dialog stays for the person to cancel.
     CHECK(IsWindow(dialog) && IsWindowVisible(dialog));
     Click(dialog, IDCANCEL);
