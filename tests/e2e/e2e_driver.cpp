@@ -15,6 +15,7 @@
 #include "tests/e2e/e2e_registry_fixture.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/index_repair_e2e.h"
+#include "tests/e2e/sections_e2e.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -396,107 +397,11 @@ enum Damage {
   DAMAGE_HELD_OPEN   // intact, held open by this process without sharing
 };
 
-// The bytes of a file; *exists tells whether it could be read.
-std::string ReadBytes(const std::string &path, bool *exists) {
-  std::string bytes;
-  *exists = false;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-    bytes.append(chunk, got);
-  CloseHandle(h);
-  *exists = true;
-  return bytes;
-}
-
-bool WriteBytes(const std::string &path, const std::string &bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  bool ok = bytes.empty() ||
-            (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put,
-                       nullptr) &&
-             put == bytes.size());
-  CloseHandle(h);
-  return ok;
-}
-
-bool Exists(const std::string &path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // Set when a case cannot be set up on this machine: it then checks nothing
 // more and says so.
 bool Skipped = false;
 // A file made immutable by the case, to be made writable again at its end.
 std::string ImmutablePath;
-
-bool CanWrite(const std::string &path) {
-  HANDLE w = CreateFileA(path.c_str(), GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (w == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(w);
-  return true;
-}
-
-// The Unix name of a file, through Wine's own export; empty when unknown.
-std::string UnixName(const std::string &path) {
-  typedef char *(CDECL * ToUnix)(const WCHAR *);
-  HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  ToUnix toUnix = kernel != nullptr
-                      ? reinterpret_cast<ToUnix>(reinterpret_cast<void *>(
-                            GetProcAddress(kernel, "wine_get_unix_file_name")))
-                      : nullptr;
-  if (toUnix == nullptr) return "";
-  WCHAR wide[MAX_PATH] = {};
-  if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0)
-    return "";
-  char *name = toUnix(wide);
-  if (name == nullptr) return "";
-  std::string result = name;
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
-// Sets or clears the file's immutable flag with chattr (so that not even
-// root may write it) and waits until writing is refused or allowed again.
-// Wine starts a Unix program without a process handle to wait on.
-bool SetImmutable(const std::string &path, bool on) {
-  std::string unixName = UnixName(path);
-  if (unixName.empty()) return false;
-  std::string command = std::string("/usr/bin/chattr ") + (on ? "+i" : "-i") +
-                        " \"" + unixName + "\"";
-  if (!StartUnixCommand(command)) return false;
-  return WaitFor([&] { return CanWrite(path) != on; }, 5000);
-}
-
-// Removes a folder and everything below it (read-only files too).
-void RemoveTree(const std::string &folder) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path + "\\");
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileA(path.c_str()) && SetImmutable(path, false))
-          DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
 
 // A fresh folder below the app folder holding a copy of the program and
 // the two-account registry; it becomes the folder the program is started
@@ -841,6 +746,8 @@ int main(int argc, char **argv) {
   int other = AccountsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   other = IndexRepairE2e_Run(name, E2e_AppDir, E2e_ShotDir);
+  if (other >= 0) return other;
+  other = SectionsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   for (const RegistryCase &c : kRegistryCases) {
     if (name != c.name) continue;

@@ -75,4 +75,20 @@ bool Login(Program &p, const char *password);
 // Fills the open New User Account dialog and presses OK.
 void FillNewAccount(HWND dialog, const char *name, const char *password);
 
+// Files, through the Win32 calls only.
+// The bytes of a file; *exists tells whether it could be read.
+std::string ReadBytes(const std::string &path, bool *exists);
+bool WriteBytes(const std::string &path, const std::string &bytes);
+bool Exists(const std::string &path);
+// Whether the file opens for writing.
+bool CanWrite(const std::string &path);
+// The Unix name of a file, through Wine's own export; empty when unknown.
+std::string UnixName(const std::string &path);
+// Sets or clears the file's immutable flag with chattr (so that not even
+// root may write it) and waits until writing is refused or allowed again;
+// false when that is not permitted here.
+bool SetImmutable(const std::string &path, bool on);
+// Removes a folder (ending with a backslash) and everything below it.
+void RemoveTree(const std::string &folder);
+
 #endif

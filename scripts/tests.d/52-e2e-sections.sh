@@ -1,0 +1,37 @@
+# End-to-end cases of the section tables under Wine and Xvfb: files damaged
+# or write-protected while the program was closed (a memo file without its
+# block size, the WWW table write-protected, a damaged tag expression, a WWW
+# table that is no table and a missing one), an account whose tables cannot
+# be made, and the program killed while a page is typed. Each case runs in
+# a folder of its own; tests/e2e/sections_check.py then reads the tables
+# with dbfread and the tags with Perl's index_dump. Screenshots go to
+# build/e2e-sections/screenshots. About forty seconds.
+source "$(dirname "$0")/../env.sh"
+qv_wine_prefix
+qv_start_x || exit 1  # sets QV_XVFB_PID only when it started Xvfb
+work="$QV_BUILD/e2e-sections"
+app="$work/app"
+shots="$work/screenshots"
+qv_app_folder "$app"
+winapp="$QV_WINAPP"
+rm -rf "$shots"
+mkdir -p "$shots"
+passed=0
+failed=0
+for case in memo-damaged save-fails index-misfit unopenable \
+  account-incomplete killed-typing; do
+  timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "sections-$case" \
+    "$winapp" "$shots" 2>&1 | tr -d '\r' | tee "$work/$case.log"
+  status=${PIPESTATUS[0]}
+  timeout 30 wineserver -w 2>/dev/null
+  if [ "$status" -eq 0 ] &&
+    /usr/bin/python3 "$QV_ROOT/tests/e2e/sections_check.py" "$case" \
+      "$app/sections-$case" "$work/$case.log"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+done
+echo "e2e sections: $passed cases passed, $failed failed; screenshots in $shots"
+[ -n "$QV_XVFB_PID" ] && qv_stop_x
+[ "$failed" -eq 0 ]
