@@ -36,6 +36,13 @@ file(GLOB QV_CORE_TEST_SOURCES CONFIGURE_DEPENDS
 add_executable(core_tests ${QV_CORE_TEST_SOURCES})
 target_link_libraries(core_tests PRIVATE qcore gtest_main)
 
+# The kill test against the Win32 file layer: the program starts itself
+# again as the writer and ends it with TerminateProcess.
+add_executable(kill_tests ${CMAKE_SOURCE_DIR}/tests/host/kill_test.cpp
+               ${CMAKE_SOURCE_DIR}/tests/host/kill_process.cpp
+               ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
+target_link_libraries(kill_tests PRIVATE qcore gtest)
+
 # The in-process front-end tests. The program finds its directory through
 # the module named Quorvane.exe, so this test program carries that name in a
 # folder of its own.

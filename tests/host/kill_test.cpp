@@ -13,13 +13,9 @@
 #include "storage/engine.h"
 #include "storage/engine_internal.h"
 #include "tests/core/test_support.h"
+#include "tests/host/kill_process.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,29 +82,18 @@ bool Parse(const std::string &line, Op *op) {
   return op->kind == 'P' || op->kind == 'C';
 }
 
-struct Log {
-  int fd = -1;
-  void Line(const std::string &text) {
-    std::string l = text + "\n";
-    if (write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) {
-      _exit(3);
-    }
-    fdatasync(fd);
-  }
-};
-
 // The writer: runs operations until it is killed.
 // Its records are named prefix-1, prefix-2, ...
-[[noreturn]] void Writer(const std::string &table, const std::string &log,
-                         unsigned seed, const std::string &prefix) {
+}  // namespace
+
+void KillTest_Writer(const std::string &table, const std::string &log,
+                     unsigned seed, const std::string &prefix) {
   CODE4 code;
   code4init(&code);
   DATA4 *data = d4open(&code, table.c_str());
   if (data == nullptr) data = d4create(&code, table.c_str(), kFields, kTags);
-  if (data == nullptr) _exit(4);
-  Log out;
-  out.fd = open(log.c_str(), O_WRONLY | O_APPEND);
-  if (out.fd < 0) _exit(5);
+  if (data == nullptr) std::_Exit(4);
+  const intptr_t out = KillLog_Open(log);
   FIELD4 *keyword = d4field(data, "KEYWORD");
   FIELD4 *id = d4field(data, "USER_ID");
   FIELD4 *notes = d4field(data, "NOTES");
@@ -131,12 +116,12 @@ struct Log {
     if (pick < 40 || live.empty()) {
       op.kind = 'A';
       op.id = prefix + "-" + std::to_string(++serial);
-      out.Line("B " + Format(op));
+      KillLog_Line(out, "B " + Format(op));
       d4appendBlank(data);
       f4assign(keyword, op.keyword.c_str());
       f4assign(id, op.id.c_str());
       f4memoAssign(notes, Memo(op.memoLength, op.memoChar).c_str());
-      if (d4flush(data) != 0) _exit(6);
+      if (d4flush(data) != 0) std::_Exit(6);
     } else if (pick < 85) {
       long recNo = live[random() % live.size()];
       // Half of the edits find their record through the index.
@@ -150,31 +135,32 @@ struct Log {
           if (Trim(f4str(id)) == target) break;
         }
         d4tagSelect(data, nullptr);
-        if (Trim(f4str(id)) != target) _exit(7);
+        if (Trim(f4str(id)) != target) std::_Exit(7);
       }
       op.id = target;
       op.kind = pick < 70 ? 'E' : 'X';
-      out.Line("B " + Format(op));
+      KillLog_Line(out, "B " + Format(op));
       if (op.kind == 'E') {
         f4assign(keyword, op.keyword.c_str());
         f4memoAssign(notes, Memo(op.memoLength, op.memoChar).c_str());
       } else {
         d4delete(data);
       }
-      if (d4flush(data) != 0) _exit(8);
+      if (d4flush(data) != 0) std::_Exit(8);
     } else if (pick < 93) {
       op.kind = 'P';
-      out.Line("B P");
-      if (d4pack(data) != 0) _exit(9);
+      KillLog_Line(out, "B P");
+      if (d4pack(data) != 0) std::_Exit(9);
     } else {
       op.kind = 'C';
-      out.Line("B C");
-      if (d4memoCompress(data) != 0) _exit(10);
+      KillLog_Line(out, "B C");
+      if (d4memoCompress(data) != 0) std::_Exit(10);
     }
-    out.Line("D");
+    KillLog_Line(out, "D");
   }
 }
 
+namespace {
 struct Record {
   std::string keyword, memo;
   bool deleted = false;
@@ -335,15 +321,8 @@ TEST(KillTest, KilledWriterLeavesEveryFinishedOperation) {
   ASSERT_EQ(code4init(&code), 0);
   for (int round = 0; round < kills; ++round) {
     unsigned seed = static_cast<unsigned>(random());
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) Writer(table, log, seed, std::to_string(round));
-    usleep(static_cast<useconds_t>(5000 + random() % 60000));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status))
-        << "the writer stopped by itself: " << WEXITSTATUS(status);
+    ASSERT_TRUE(KillWriter_Start(table, log, seed, std::to_string(round)));
+    ASSERT_EQ(KillWriter_KillAfter(static_cast<int>(5 + random() % 60)), "");
 
     // The finished operations, and the one under way.
     size_t complete = 0;
