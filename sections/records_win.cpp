@@ -4,6 +4,7 @@
 #include "sections/records_win.h"
 
 #include "app/dialog_shape_win.h"
+#include "app/menu_win.h"
 #include "app/app_state.h"
 #include "app/app_windows_win.h"
 #include "app/ui_seam.h"
@@ -70,6 +71,17 @@ PackPlace Compact_NotePlace(DATA4 *table) {
   d4go(table, noted);
   d4tagSelect(table, tag);
   return PackPlace{noted, noted - marked};
+}
+
+// After the section's table was closed under it: the handles are dropped,
+// the page and the list emptied and the record commands greyed.
+void Section_Forget(SectionCode code) {
+  SectionState *state = Section_State(code);
+  if (state != nullptr) *state = SectionState{};
+  Page_Clear(code);
+  Page_SetEditable(code, false);
+  SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
+  Menu_GreyRecordCommands();
 }
 
 void KeywordDialog_OnInit(HWND dialog) {
@@ -208,8 +220,17 @@ void Section_Compact(SectionCode code) {
   const int packed = d4pack(table);
   // Only a pack that replaced the table renumbered its records.
   const bool replaced = packed == r4success || packed == e4index;
-  d4top(table);
-  const int compressed = d4memoCompress(table);
+  const int compressed = packed == e4open ? e4open : d4memoCompress(table);
+  if (compressed == e4open) {
+    // The table could not be opened again after its files were replaced:
+    // its handle is closed, and the section shows and takes nothing.
+    Section_Forget(code);
+    Ui_MessageBox(
+        "This section could not be compacted because an unknown error "
+        "occurred.",
+        "Section Info", UI_MB_OK | UI_MB_ICONERROR);
+    return;
+  }
   d4top(table);
   const long shown = replaced ? place.after : place.before;
   if (shown > 0) {
