@@ -3,6 +3,7 @@
 #include "app/main_children_win.h"
 
 #include "app/app_windows_win.h"
+#include "app/main_layout.h"
 #include "resources/ids_pages.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
@@ -185,8 +186,7 @@ HWND Page_Window(SectionCode code) {
 }
 
 POINT Page_Place(int cw, int ch, int pw, int ph) {
-  POINT at;
-  at.x = (cw - pw) / 2;
-  at.y = (ch - ph + 16) / 2 + 15;
-  return at;
+  const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, LAYOUT_BASE_DPI);
+  POINT point = {at.x, at.y};
+  return point;
 }

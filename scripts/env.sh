@@ -26,7 +26,37 @@ qv_build_windows() {
   cmake --build "$QV_BUILD/windows" -j "$QV_JOBS"
 }
 
-# A private Wine prefix, made once per build folder.
+# Wine's own fonts (Debian's fonts-wine), which this Wine does not load
+# from where the package puts them.
+QV_WINE_FONTS="${QV_WINE_FONTS:-/usr/share/wine/fonts}"
+
+# Pins the fonts of prefix $WINEPREFIX: Wine's own fonts are copied into
+# its C:\windows\Fonts, where Wine looks for the faces its registry names
+# ("MS Sans Serif" is sserife.fon, "MS Shell Dlg" is Tahoma), so that the
+# dialogs get those faces and not whatever else the machine has (without
+# them "MS Sans Serif" becomes DejaVu Sans, base units 7 x 13 for 6 x 13).
+# Idempotent, and applied to prefixes made before as well: a file that is
+# missing or differs is copied again. Says what it did.
+qv_wine_fonts() {
+  local dest="$WINEPREFIX/drive_c/windows/Fonts" f n=0 total=0
+  if [ ! -f "$QV_WINE_FONTS/sserife.fon" ]; then
+    echo "== Wine prefix fonts: $QV_WINE_FONTS has no sserife.fon" \
+      "(install fonts-wine); dialogs take the machine's fonts"
+    return 0
+  fi
+  mkdir -p "$dest"
+  for f in "$QV_WINE_FONTS"/*.fon "$QV_WINE_FONTS"/*.ttf; do
+    [ -f "$f" ] || continue
+    total=$((total + 1))
+    cmp -s "$f" "$dest/${f##*/}" && continue
+    cp "$f" "$dest/" && chmod 0644 "$dest/${f##*/}" && n=$((n + 1))
+  done
+  if [ $n -gt 0 ]; then
+    echo "== Wine prefix fonts: $n of $total copied from $QV_WINE_FONTS"
+  fi
+}
+
+# A private Wine prefix, made once per build folder, with its fonts pinned.
 qv_wine_prefix() {
   export WINEPREFIX="${WINEPREFIX:-$QV_BUILD/wineprefix}"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -34,6 +64,7 @@ qv_wine_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  qv_wine_fonts
   # Windows not managed by a window manager: Xvfb runs none, and Wine then
   # waits about two seconds for every window it maps (each dialog and
   # message box).

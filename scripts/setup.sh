@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine: the
-# mingw-w64 cross compiler, Wine (32-bit), Xvfb, ImageMagick for
-# screenshots, SQLite for the benchmarks, clang's fuzzer runtime, and the
+# mingw-w64 cross compiler, Wine (32-bit) with Wine's own fonts
+# (fonts-wine, a recommended package that --no-install-recommends would
+# skip; scripts/env.sh puts them into the private prefix), Xvfb,
+# ImageMagick for screenshots, SQLite for the benchmarks, clang's fuzzer runtime, and the
 # independent xBase readers the interop tests compare against.
 # Skips the install when everything is present already.
 set -euo pipefail
 
 need_pkgs=(cmake g++ clang ninja-build libgtest-dev libbenchmark-dev
-  g++-mingw-w64-i686 wine wine32:i386 xvfb xauth x11-utils imagemagick
+  g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick
   libsqlite3-dev python3-dbfread python3-dbf libdbd-xbase-perl
   libclang-rt-14-dev clang-format)
 

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -278,6 +279,30 @@ std::string Gui_WindowText(HWND window) {
 std::string Gui_ItemText(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
   return item != nullptr ? Gui_WindowText(item) : std::string();
+}
+
+std::string Gui_FontReport(HWND dialog) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  char face[LF_FACESIZE] = {0};
+  GetTextFaceA(dc, sizeof face, face);
+  TEXTMETRICA metrics;
+  std::memset(&metrics, 0, sizeof metrics);
+  GetTextMetricsA(dc, &metrics);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  RECT unit = {0, 0, 4, 8};
+  MapDialogRect(dialog, &unit);
+  const char *kind = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0
+                         ? "TrueType"
+                     : (metrics.tmPitchAndFamily & TMPF_VECTOR) != 0 ? "outline"
+                                                                     : "bitmap";
+  return std::string("face ") + face + " (" + kind + "), height " +
+         std::to_string(metrics.tmHeight) + " px, base units " +
+         std::to_string(unit.right) + " x " + std::to_string(unit.bottom) +
+         ", " + std::to_string(dpi) + " dpi";
 }
 
 std::string Gui_SaveScreenshot(HWND window, const std::string &name) {

@@ -78,6 +78,10 @@ std::string Gui_ItemText(HWND dialog, int id);
 // on failure.
 std::string Gui_SaveScreenshot(HWND window, const std::string &name);
 
+// The font a dialog or page really got, for the log: "face F (TrueType or
+// bitmap), height H px, base units X x Y (MapDialogRect of 4 x 8), N dpi".
+std::string Gui_FontReport(HWND dialog);
+
 // Menu and toolbar state of the main window.
 bool Gui_MenuEnabled(int commandId);
 bool Gui_MenuChecked(int commandId);

@@ -22,77 +22,96 @@ SIZE ClientSize(HWND window) {
   return {r.right, r.bottom};
 }
 
-}  // namespace
-
-TEST(PagePlace, FollowsTheCentringFormula) {
-  const struct {
-    int cw, ch, pw, ph;
-    long x, y;
-  } cases[] = {
-      {400, 460, 300, 320, 50, 93},   {360, 398, 300, 225, 30, 109},
-      {301, 300, 300, 300, 0, 23},  // odd differences truncate
-      {300, 299, 301, 300, 0, 22},  // (-1)/2 and 15/2 truncate toward zero
-      {100, 100, 200, 300, -50, -77},
-  };
-  for (const auto &c : cases) {
-    const POINT at = Page_Place(c.cw, c.ch, c.pw, c.ph);
-    EXPECT_EQ(at.x, c.x) << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph;
-    EXPECT_EQ(at.y, c.y) << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph;
-  }
+// The screen's dots per inch, as the program reads them.
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
 }
 
-// Expected pixels for dialog base units of 6 by 12 ("MS Sans Serif" 8 as
-// Wine maps it): width = dlu * 1.5, height = dlu * 1.5, halves rounded up.
-// The WWW page (308 x 299) makes the main window 368 x 444, whose client
-// area inside the main window's fixed frame is then 362 x 400; each page
-// stands at ((362 - pw) / 2, (400 - ph + 16) / 2 + 15).
+// A Part 1.4 figure (given at 96 DPI) at dpi, rounded as MulDiv rounds.
+long Scaled(long figure, int dpi) { return MulDiv(figure, dpi, 96); }
+
+}  // namespace
+
+// The live layout: every figure is taken from this machine's own metrics
+// (the page font's base units through MapDialogRect, the frame through
+// AdjustWindowRectEx and GetSystemMetrics, the DPI through GetDeviceCaps),
+// so the test holds whatever font and DPI the Wine prefix has; the
+// arithmetic itself is worked out by hand in tests/core/main_layout_test.
 TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
-  RECT unit = {0, 0, 4, 8};
-  MapDialogRect(Page('V'), &unit);
-  ASSERT_EQ(unit.right, 6) << "these figures assume base units of 6 x 12";
-  ASSERT_EQ(unit.bottom, 12) << "these figures assume base units of 6 x 12";
+  const int dpi = ScreenDpi();
+  std::printf("page font: %s\n", Gui_FontReport(Page('V')).c_str());
+  const LONG style = GetWindowLongA(MainWindow, GWL_STYLE);
+  const LONG exStyle = GetWindowLongA(MainWindow, GWL_EXSTYLE);
+  RECT frame = {0, 0, 0, 0};
+  ASSERT_TRUE(AdjustWindowRectEx(&frame, style, GetMenu(MainWindow) != nullptr,
+                                 exStyle));
+  const long frameWidth = frame.right - frame.left;
+  const long frameHeight = frame.bottom - frame.top;
+  std::printf(
+      "main window frame: %ld x %ld (caption %d, menu %d, border %d x %d)\n",
+      frameWidth, frameHeight, GetSystemMetrics(SM_CYCAPTION),
+      GetSystemMetrics(SM_CYMENU), GetSystemMetrics(SM_CXFIXEDFRAME),
+      GetSystemMetrics(SM_CYFIXEDFRAME));
+  // The fixed frame of a window without a sizing border: its edges, its
+  // caption and its one-line menu bar.
+  EXPECT_EQ(frameWidth, 2 * GetSystemMetrics(SM_CXFIXEDFRAME));
+  EXPECT_EQ(frameHeight, 2 * GetSystemMetrics(SM_CYFIXEDFRAME) +
+                             GetSystemMetrics(SM_CYCAPTION) +
+                             GetSystemMetrics(SM_CYMENU));
+
+  // Page sizes: the template's dialog units through MapDialogRect.
+  const struct {
+    SectionCode code;
+    long cx, cy;  // dialog units (Part 1.4's page table)
+  } pages[] = {
+      {'V', 205, 199},  {'Y', 201, 194}, {'W', 199, 207},
+      {'X', 210, 194},  {'Z', 195, 188}, {'[', 198, 192},
+      {'\\', 200, 150}, {']', 217, 210}, {'^', 199, 208},
+  };
+  auto pixels = [](HWND page, long cx, long cy) {
+    RECT r = {0, 0, cx, cy};
+    MapDialogRect(page, &r);
+    return SIZE{r.right, r.bottom};
+  };
+  const SIZE www = pixels(Page('V'), 205, 199);
 
   RECT main;
   GetWindowRect(MainWindow, &main);
   EXPECT_EQ(main.left, 200);
   EXPECT_EQ(main.top, 200);
-  EXPECT_EQ(main.right - main.left, 308 + 60);
-  EXPECT_EQ(main.bottom - main.top, 299 + 145);
+  EXPECT_EQ(main.right - main.left, www.cx + Scaled(60, dpi));
+  EXPECT_EQ(main.bottom - main.top, www.cy + Scaled(145, dpi));
   const SIZE client = ClientSize(MainWindow);
-  ASSERT_EQ(client.cx, 362) << "a different frame: recompute the table";
-  ASSERT_EQ(client.cy, 400) << "a different frame: recompute the table";
+  ASSERT_EQ(client.cx, main.right - main.left - frameWidth);
+  ASSERT_EQ(client.cy, main.bottom - main.top - frameHeight);
 
-  const struct {
-    SectionCode code;
-    long width, height, x, y;
-  } cases[] = {
-      {'V', 308, 299, 27, 73},   {'Y', 302, 291, 30, 77},
-      {'W', 299, 311, 31, 67},   {'X', 315, 291, 23, 77},
-      {'Z', 293, 282, 34, 82},   {'[', 297, 288, 32, 79},
-      {'\\', 300, 225, 31, 110}, {']', 326, 315, 18, 65},
-      {'^', 299, 312, 31, 67},
-  };
-  for (const auto &c : cases) {
+  for (const auto &c : pages) {
     SCOPED_TRACE(std::string("page ") + static_cast<char>(c.code));
     HWND page = Page(c.code);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(GetParent(page), MainWindow);
     EXPECT_FALSE(IsWindowVisible(page)) << "pages start hidden";
+    const SIZE want = pixels(page, c.cx, c.cy);
     const SIZE size = ClientSize(page);
-    EXPECT_EQ(size.cx, c.width);
-    EXPECT_EQ(size.cy, c.height);
+    EXPECT_EQ(size.cx, want.cx);
+    EXPECT_EQ(size.cy, want.cy);
     const RECT at = RectIn(page, MainWindow);
-    EXPECT_EQ(at.left, c.x);
-    EXPECT_EQ(at.top, c.y);
+    EXPECT_EQ(at.left, (client.cx - want.cx) / 2);
+    EXPECT_EQ(at.top,
+              (client.cy - want.cy + Scaled(16, dpi)) / 2 + Scaled(15, dpi));
   }
   // The combinations page, the shortest, stands lowest.
   EXPECT_GT(RectIn(Page('\\'), MainWindow).top,
             RectIn(Page('V'), MainWindow).top);
 
   const RECT list = RectIn(KeywordList, MainWindow);
-  EXPECT_EQ(list.left, 56);
-  EXPECT_EQ(list.top, 35);
-  EXPECT_EQ(list.right - list.left, 250);
+  const long listWidth = Scaled(250, dpi);
+  EXPECT_EQ(list.right - list.left, listWidth);
+  EXPECT_EQ(list.left, (client.cx - listWidth) / 2);
+  EXPECT_EQ(list.top, Scaled(35, dpi));
 }
 
 TEST_F(PagesTest, KeywordListCentresInAnyWindow) {
@@ -101,19 +120,25 @@ TEST_F(PagesTest, KeywordListCentresInAnyWindow) {
   EXPECT_EQ(RectIn(KeywordList, MainWindow).left, before.left);
   RECT outer;
   GetWindowRect(MainWindow, &outer);
-  const long frame = (outer.right - outer.left) - ClientSize(MainWindow).cx;
-  // Client widths of 501 and 500: (501 - 250) / 2 truncates to 125.
-  for (long width : {501L, 500L}) {
-    SetWindowPos(MainWindow, nullptr, 0, 0, width + frame, 444,
+  const long outerWidth = outer.right - outer.left;
+  const long outerHeight = outer.bottom - outer.top;
+  const long frame = outerWidth - ClientSize(MainWindow).cx;
+  const long listWidth = ClientSize(KeywordList).cx;
+  const long top = Scaled(35, ScreenDpi());
+  // Client widths of 2w + 1 and 2w for a list 2w - 250 narrower: the odd
+  // difference truncates ((501 - 250) / 2 is 125 at 96 DPI).
+  for (long width : {listWidth + 251, listWidth + 250}) {
+    SetWindowPos(MainWindow, nullptr, 0, 0, width + frame, outerHeight,
                  SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_EQ(ClientSize(MainWindow).cx, width);
     Main_CentreKeywordList(MainWindow, KeywordList);
     EXPECT_EQ(RectIn(KeywordList, MainWindow).left, 125);
-    EXPECT_EQ(RectIn(KeywordList, MainWindow).top, 35);
+    EXPECT_EQ(RectIn(KeywordList, MainWindow).top, top);
   }
-  SetWindowPos(MainWindow, nullptr, 0, 0, 368, 444, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(MainWindow, nullptr, 0, 0, outerWidth, outerHeight,
+               SWP_NOMOVE | SWP_NOZORDER);
   Main_CentreKeywordList(MainWindow, KeywordList);
-  EXPECT_EQ(RectIn(KeywordList, MainWindow).left, 56);
+  EXPECT_EQ(RectIn(KeywordList, MainWindow).left, before.left);
 }
 
 TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {

@@ -1,0 +1,36 @@
+// Where the main window's children stand: pure arithmetic (Part 1.4).
+#include "app/main_layout.h"
+
+long Layout_MulDiv(long a, long b, long c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<long>(product >= 0 ? (product + half) / c
+                                        : -((-product + half) / c));
+}
+
+long Layout_Scale(long pixels, int dpi) {
+  if (dpi < 1 || dpi == LAYOUT_BASE_DPI) return pixels;
+  return Layout_MulDiv(pixels, dpi, LAYOUT_BASE_DPI);
+}
+
+LayoutSize Layout_DialogToPixels(long cx, long cy, int baseX, int baseY) {
+  return {Layout_MulDiv(cx, baseX, 4), Layout_MulDiv(cy, baseY, 8)};
+}
+
+LayoutSize Layout_MainSize(long pw, long ph, int dpi) {
+  return {pw + Layout_Scale(LAYOUT_MAIN_EXTRA_WIDTH, dpi),
+          ph + Layout_Scale(LAYOUT_MAIN_EXTRA_HEIGHT, dpi)};
+}
+
+LayoutPoint Layout_PagePlace(long cw, long ch, long pw, long ph, int dpi) {
+  return {(cw - pw) / 2,
+          (ch - ph + Layout_Scale(LAYOUT_PAGE_Y_EXTRA, dpi)) / 2 +
+              Layout_Scale(LAYOUT_PAGE_Y_OFFSET, dpi)};
+}
+
+long Layout_ListLeft(long cw, long listWidth) { return (cw - listWidth) / 2; }
+
+int Layout_ToolbarCell(int dpi) {
+  return dpi >= LAYOUT_TOOLBAR_LARGE_DPI ? 2 * LAYOUT_TOOLBAR_CELL
+                                         : LAYOUT_TOOLBAR_CELL;
+}

@@ -1,0 +1,55 @@
+// Where the main window's children stand (Part 1.4), as pure arithmetic on
+// pixel sizes, so that it is tested without a window: dialog units to
+// pixels, the main window's outer size from the WWW page, the place of a
+// page and of the keyword list. Part 1.4's fixed pixel figures are the
+// figures at 96 dots per inch; at another system DPI they are scaled by
+// DPI / 96 (a mend of Part 1.4: the frame, the status bar and the pages
+// grow with the DPI, so the figures between them must grow too).
+#ifndef QUORVANE_APP_MAIN_LAYOUT_H
+#define QUORVANE_APP_MAIN_LAYOUT_H
+
+enum {
+  LAYOUT_BASE_DPI = 96,
+  // Part 1.4's figures at 96 DPI.
+  LAYOUT_MAIN_EXTRA_WIDTH = 60,    // main window = WWW page + 60 ...
+  LAYOUT_MAIN_EXTRA_HEIGHT = 145,  // ... by + 145
+  LAYOUT_MAIN_X = 200,             // on the screen: not scaled
+  LAYOUT_MAIN_Y = 200,
+  LAYOUT_LIST_X = 45,  // the keyword list's first place (then centred)
+  LAYOUT_LIST_Y = 35,
+  LAYOUT_LIST_WIDTH = 250,
+  LAYOUT_LIST_HEIGHT = 200,  // with its drop-down part
+  LAYOUT_PAGE_Y_EXTRA = 16,  // y = (ch - ph + 16) / 2 + 15
+  LAYOUT_PAGE_Y_OFFSET = 15,
+  // The toolbar's cells: 16 by 16 below 144 DPI, 32 by 32 from 144 on.
+  LAYOUT_TOOLBAR_CELL = 16,
+  LAYOUT_TOOLBAR_LARGE_DPI = 144
+};
+
+struct LayoutSize {
+  long cx, cy;
+};
+struct LayoutPoint {
+  long x, y;
+};
+
+// a * b / c rounded half away from zero, as MulDiv (c > 0).
+long Layout_MulDiv(long a, long b, long c);
+// A 96-DPI figure at dpi: Layout_MulDiv(pixels, dpi, 96); dpi 96 or less
+// than 1 leaves it as it is.
+long Layout_Scale(long pixels, int dpi);
+// Dialog units to pixels for base units baseX by baseY, as MapDialogRect:
+// x * baseX / 4 and y * baseY / 8, rounded.
+LayoutSize Layout_DialogToPixels(long cx, long cy, int baseX, int baseY);
+// The main window's outer size for a WWW page of pw by ph pixels.
+LayoutSize Layout_MainSize(long pw, long ph, int dpi);
+// Where a page of pw by ph stands in a client area of cw by ch:
+// x = (cw - pw) / 2, y = (ch - ph + 16s) / 2 + 15s (s the DPI scale; the
+// divisions truncate toward zero).
+LayoutPoint Layout_PagePlace(long cw, long ch, long pw, long ph, int dpi);
+// The keyword list's left edge, centred in a client width of cw.
+long Layout_ListLeft(long cw, long listWidth);
+// The toolbar's cell size at dpi (16 or 32).
+int Layout_ToolbarCell(int dpi);
+
+#endif

@@ -1,0 +1,230 @@
+// Where the main window's children stand (Part 1.4, with its figures
+// scaled by DPI / 96): the arithmetic alone, worked out by hand for four
+// sets of dialog base units. The live test (tests/gui/pages_layout_test)
+// checks that the real windows follow it with this machine's own font,
+// frame and DPI.
+#include "app/main_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Part 1.4's page table: dialog units.
+struct PageUnits {
+  char code;
+  long cx, cy;
+};
+const PageUnits kPages[] = {
+    {'V', 205, 199},  {'Y', 201, 194}, {'W', 199, 207},
+    {'X', 210, 194},  {'Z', 195, 188}, {'[', 198, 192},
+    {'\\', 200, 150}, {']', 217, 210}, {'^', 199, 208},
+};
+enum { PAGES = sizeof kPages / sizeof kPages[0] };
+
+// One machine: base units, DPI, the main window's frame (outer minus
+// client: edges, caption, menu bar, as Wine gives them at that DPI), and
+// every figure that follows, in kPages order.
+struct Machine {
+  const char *name;
+  int baseX, baseY, dpi;
+  long frameWidth, frameHeight;
+  long mainWidth, mainHeight;
+  long listLeft, listTop, listWidth;
+  struct {
+    long width, height, x, y;
+  } pages[PAGES];
+};
+
+// Worked by hand. Pixels: width = cx * baseX / 4, height = cy * baseY / 8,
+// halves rounded up (MapDialogRect's MulDiv). Main window: the WWW page
+// plus 60s by 145s (s = DPI / 96, each figure rounded); client = main -
+// frame; page at ((cw - pw) / 2, (ch - ph + 16s) / 2 + 15s) truncated;
+// list (cw - 250s) / 2, 35s.
+const Machine kMachines[] = {
+    // 6 x 12 at 96 DPI. WWW: 205 * 6 / 4 = 307.5 -> 308,
+    // 199 * 12 / 8 = 298.5 -> 299; main 368 x 444; client 362 x 400;
+    // WWW at ((362 - 308) / 2, (400 - 299 + 16) / 2 + 15) = (27, 73).
+    {"6x12 at 96 dpi",
+     6,
+     12,
+     96,
+     6,
+     44,
+     368,
+     444,
+     56,
+     35,
+     250,
+     {{308, 299, 27, 73},
+      {302, 291, 30, 77},
+      {299, 311, 31, 67},
+      {315, 291, 23, 77},
+      {293, 282, 34, 82},
+      {297, 288, 32, 79},
+      {300, 225, 31, 110},
+      {326, 315, 18, 65},
+      {299, 312, 31, 67}}},
+    // 7 x 13 at 96 DPI (DejaVu Sans for "MS Sans Serif"). WWW:
+    // 1435 / 4 = 358.75 -> 359, 2587 / 8 = 323.4 -> 323; main 419 x 468;
+    // client 413 x 424; WWW at (54 / 2, 117 / 2 + 15) = (27, 73);
+    // combinations 350 x 244 at (63 / 2, 196 / 2 + 15) = (31, 113).
+    {"7x13 at 96 dpi",
+     7,
+     13,
+     96,
+     6,
+     44,
+     419,
+     468,
+     81,
+     35,
+     250,
+     {{359, 323, 27, 73},
+      {352, 315, 30, 77},
+      {348, 336, 32, 67},
+      {368, 315, 22, 77},
+      {341, 306, 36, 82},
+      {347, 312, 33, 79},
+      {350, 244, 31, 113},
+      {380, 341, 16, 64},
+      {348, 338, 32, 66}}},
+    // 8 x 16 at 120 DPI: s = 1.25, so 60 -> 75, 145 -> 181.25 -> 181,
+    // 16 -> 20, 15 -> 18.75 -> 19, 35 -> 43.75 -> 44, 250 -> 312.5 -> 313.
+    // WWW 410 x 398; main 485 x 579; client 479 x 525; WWW at
+    // (69 / 2, 147 / 2 + 19) = (34, 92); list at (166 / 2, 44) = (83, 44).
+    {"8x16 at 120 dpi",
+     8,
+     16,
+     120,
+     6,
+     54,
+     485,
+     579,
+     83,
+     44,
+     313,
+     {{410, 398, 34, 92},
+      {402, 388, 38, 97},
+      {398, 414, 40, 84},
+      {420, 388, 29, 97},
+      {390, 376, 44, 103},
+      {396, 384, 41, 99},
+      {400, 300, 39, 141},
+      {434, 420, 22, 81},
+      {398, 416, 40, 83}}},
+    // 13 x 24 at 192 DPI: every figure doubles. WWW: 2665 / 4 = 666.25 ->
+    // 666, 199 * 3 = 597; main 786 x 887; client 780 x 807; WWW at
+    // (114 / 2, 242 / 2 + 30) = (57, 151); list at (280 / 2, 70).
+    {"13x24 at 192 dpi",
+     13,
+     24,
+     192,
+     6,
+     80,
+     786,
+     887,
+     140,
+     70,
+     500,
+     {{666, 597, 57, 151},
+      {653, 582, 63, 158},
+      {647, 621, 66, 139},
+      {683, 582, 48, 158},
+      {634, 564, 73, 167},
+      {644, 576, 68, 161},
+      {650, 450, 65, 224},
+      {705, 630, 37, 134},
+      {647, 624, 66, 137}}},
+};
+
+}  // namespace
+
+TEST(MainLayout, MulDivRoundsHalvesAwayFromZero) {
+  EXPECT_EQ(Layout_MulDiv(205, 6, 4), 308);   // 307.5
+  EXPECT_EQ(Layout_MulDiv(205, 7, 4), 359);   // 358.75
+  EXPECT_EQ(Layout_MulDiv(201, 7, 4), 352);   // 351.75
+  EXPECT_EQ(Layout_MulDiv(199, 13, 8), 323);  // 323.375
+  EXPECT_EQ(Layout_MulDiv(5, 1, 2), 3);       // 2.5
+  EXPECT_EQ(Layout_MulDiv(-5, 1, 2), -3);     // -2.5
+  EXPECT_EQ(Layout_MulDiv(7, 1, 4), 2);       // 1.75
+  EXPECT_EQ(Layout_MulDiv(5, 1, 4), 1);       // 1.25
+  EXPECT_EQ(Layout_MulDiv(0, 9, 4), 0);
+}
+
+TEST(MainLayout, FiguresScaleWithTheDpi) {
+  const struct {
+    int dpi;
+    long w60, h145, x45, y35, e16, o15, w250, h200;
+  } cases[] = {
+      {96, 60, 145, 45, 35, 16, 15, 250, 200},
+      {120, 75, 181, 56, 44, 20, 19, 313, 250},  // .25 down, .75 and .5 up
+      {144, 90, 218, 68, 53, 24, 23, 375, 300},  // 217.5, 67.5, 52.5, 22.5
+      {192, 120, 290, 90, 70, 32, 30, 500, 400},
+      {0, 60, 145, 45, 35, 16, 15, 250, 200},  // no DPI read: as at 96
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.dpi);
+    EXPECT_EQ(Layout_Scale(60, c.dpi), c.w60);
+    EXPECT_EQ(Layout_Scale(145, c.dpi), c.h145);
+    EXPECT_EQ(Layout_Scale(45, c.dpi), c.x45);
+    EXPECT_EQ(Layout_Scale(35, c.dpi), c.y35);
+    EXPECT_EQ(Layout_Scale(16, c.dpi), c.e16);
+    EXPECT_EQ(Layout_Scale(15, c.dpi), c.o15);
+    EXPECT_EQ(Layout_Scale(250, c.dpi), c.w250);
+    EXPECT_EQ(Layout_Scale(200, c.dpi), c.h200);
+  }
+  EXPECT_EQ(Layout_ToolbarCell(96), 16);
+  EXPECT_EQ(Layout_ToolbarCell(120), 16);
+  EXPECT_EQ(Layout_ToolbarCell(143), 16);
+  EXPECT_EQ(Layout_ToolbarCell(144), 32);
+  EXPECT_EQ(Layout_ToolbarCell(192), 32);
+}
+
+// Part 1.4's own example and the truncation of odd differences, at 96 DPI.
+TEST(MainLayout, PagePlaceFollowsTheCentringFormula) {
+  const struct {
+    long cw, ch, pw, ph;
+    long x, y;
+  } cases[] = {
+      {400, 460, 300, 320, 50, 93},   {360, 398, 300, 225, 30, 109},
+      {301, 300, 300, 300, 0, 23},  // odd differences truncate
+      {300, 299, 301, 300, 0, 22},  // (-1)/2 and 15/2 truncate toward zero
+      {100, 100, 200, 300, -50, -77},
+  };
+  for (const auto &c : cases) {
+    const LayoutPoint at = Layout_PagePlace(c.cw, c.ch, c.pw, c.ph, 96);
+    EXPECT_EQ(at.x, c.x) << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph;
+    EXPECT_EQ(at.y, c.y) << c.cw << "x" << c.ch << " " << c.pw << "x" << c.ph;
+  }
+  // At 192 DPI: (400 - 300) / 2, (460 - 320 + 32) / 2 + 30.
+  const LayoutPoint at = Layout_PagePlace(400, 460, 300, 320, 192);
+  EXPECT_EQ(at.x, 50);
+  EXPECT_EQ(at.y, 116);
+}
+
+TEST(MainLayout, PagesAndMainWindowForFourSetsOfBaseUnits) {
+  for (const Machine &m : kMachines) {
+    SCOPED_TRACE(m.name);
+    const LayoutSize www = Layout_DialogToPixels(205, 199, m.baseX, m.baseY);
+    const LayoutSize main = Layout_MainSize(www.cx, www.cy, m.dpi);
+    EXPECT_EQ(main.cx, m.mainWidth);
+    EXPECT_EQ(main.cy, m.mainHeight);
+    const long cw = main.cx - m.frameWidth, ch = main.cy - m.frameHeight;
+    const long listWidth = Layout_Scale(LAYOUT_LIST_WIDTH, m.dpi);
+    EXPECT_EQ(listWidth, m.listWidth);
+    EXPECT_EQ(Layout_ListLeft(cw, listWidth), m.listLeft);
+    EXPECT_EQ(Layout_Scale(LAYOUT_LIST_Y, m.dpi), m.listTop);
+    for (int i = 0; i < PAGES; ++i) {
+      SCOPED_TRACE(std::string("page ") + kPages[i].code);
+      const LayoutSize page =
+          Layout_DialogToPixels(kPages[i].cx, kPages[i].cy, m.baseX, m.baseY);
+      EXPECT_EQ(page.cx, m.pages[i].width);
+      EXPECT_EQ(page.cy, m.pages[i].height);
+      const LayoutPoint at = Layout_PagePlace(cw, ch, page.cx, page.cy, m.dpi);
+      EXPECT_EQ(at.x, m.pages[i].x);
+      EXPECT_EQ(at.y, m.pages[i].y);
+    }
+  }
+}
