@@ -9,10 +9,11 @@ add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0500)
 set(QV_WIN_LIBS comctl32 user32 gdi32 shell32 kernel32 advapi32 ole32)
 set(QV_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Quorvane.rc)
 # windres dependencies are not scanned: rebuild the resources when any
-# script, id header, bitmap or icon under resources/ changes.
+# script, id header, bitmap, icon or manifest under resources/ changes.
 file(GLOB QV_RESOURCE_INPUTS CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/resources/*.rc ${CMAKE_SOURCE_DIR}/resources/*.h
-     ${CMAKE_SOURCE_DIR}/resources/*.bmp ${CMAKE_SOURCE_DIR}/resources/*.ico)
+     ${CMAKE_SOURCE_DIR}/resources/*.bmp ${CMAKE_SOURCE_DIR}/resources/*.ico
+     ${CMAKE_SOURCE_DIR}/resources/*.manifest)
 set_source_files_properties(${QV_RESOURCES} PROPERTIES OBJECT_DEPENDS
                             "${QV_RESOURCE_INPUTS}")
 

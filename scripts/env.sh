@@ -56,7 +56,33 @@ qv_wine_fonts() {
   fi
 }
 
-# A private Wine prefix, made once per build folder, with its fonts pinned.
+# Whether the prefix's user.reg holds the line $2 in key $1 (as the file
+# writes it: backslashes doubled, e.g. 'Software\\Wine' and
+# '"Version"="win10"').
+qv_wine_user_has() {
+  QV_REG_KEY="[$1]" QV_REG_LINE="$2" awk '
+    BEGIN { key = ENVIRON["QV_REG_KEY"]; want = ENVIRON["QV_REG_LINE"] }
+    /^\[/ { inside = (index($0, key " ") == 1 || $0 == key); next }
+    inside && $0 == want { found = 1; exit }
+    END { exit found ? 0 : 1 }' "$WINEPREFIX/user.reg" 2>/dev/null
+}
+
+# Sets a string value under HKCU unless it is set already; says whether it
+# did (0) so the caller can wait for the wineserver once.
+qv_wine_user_set() {  # key (single backslashes), name, value
+  local file_key="${1//\\/\\\\}"
+  qv_wine_user_has "$file_key" "\"$2\"=\"$3\"" && return 1
+  wine reg add "HKCU\\$1" /v "$2" /d "$3" /f >/dev/null 2>&1 || true
+  return 0
+}
+
+# A private Wine prefix, made once per build folder, with its fonts pinned
+# and its settings (applied to prefixes made before as well):
+# - windows not managed by a window manager: Xvfb runs none, and Wine then
+#   waits about two seconds for every window it maps (each dialog and
+#   message box);
+# - Windows 10 as the version Wine reports (the program's manifest names
+#   it, so GetVersionExA gives 10.0 and not 6.2).
 qv_wine_prefix() {
   export WINEPREFIX="${WINEPREFIX:-$QV_BUILD/wineprefix}"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -65,14 +91,10 @@ qv_wine_prefix() {
     wineserver -w || true
   fi
   qv_wine_fonts
-  # Windows not managed by a window manager: Xvfb runs none, and Wine then
-  # waits about two seconds for every window it maps (each dialog and
-  # message box).
-  if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-      >/dev/null 2>&1 || true
-    wineserver -w || true
-  fi
+  local changed=""
+  qv_wine_user_set 'Software\Wine\X11 Driver' Managed N && changed=1
+  qv_wine_user_set 'Software\Wine' Version win10 && changed=1
+  if [ -n "$changed" ]; then wineserver -w || true; fi
 }
 
 # Starts Xvfb on a free display unless DISPLAY is usable; sets QV_XVFB_PID.
