@@ -196,10 +196,10 @@ TEST_F(AboutTest, OsInfoReportsThisSystem) {
   EXPECT_EQ(lines[3],
             "Minor version: " + std::to_string(version.dwMinorVersion));
   EXPECT_EQ(lines[7].rfind("Memory Usage: %", 0), 0u);
-  MEMORYSTATUS memory = {};
+  MEMORYSTATUSEX memory = {};
   memory.dwLength = sizeof memory;
-  GlobalMemoryStatus(&memory);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&memory));
   EXPECT_EQ(lines[8], "Physical RAM Installed (bytes): " +
-                          std::to_string(memory.dwTotalPhys));
+                          std::to_string(memory.ullTotalPhys));
   EXPECT_EQ(lines[9].rfind("Available RAM (bytes): ", 0), 0u);
 }

@@ -1,7 +1,9 @@
-// The application manifest and what it changes: the Windows versions it
-// names (GetVersionExA then reports Windows 10 as 10.0, not 6.2), common
-// controls version 6, asInvoker and system DPI awareness. This test
-// program links the same resources as Quorvane.exe, manifest included.
+// The program on today's Windows: the application manifest and what it
+// changes (the Windows versions it names, so that GetVersionExA reports
+// Windows 10 as 10.0 and not 6.2; common controls version 6; asInvoker;
+// system DPI awareness), and the OS Info report's memory figures, which
+// must be the machine's own however much memory it has. This test program
+// links the same resources as Quorvane.exe, manifest included.
 #include "extras/sysinfo_win.h"
 #include "tests/gui/gui_support.h"
 
@@ -80,6 +82,26 @@ Comctl LoadedComctl() {
   return result;
 }
 
+// Whether this runs under Wine (ntdll exports wine_get_version).
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// MemTotal of the Linux machine under Wine, in bytes, from /proc/meminfo
+// (Wine's Z: drive is the root folder); 0 when it cannot be read.
+unsigned long long LinuxMemTotal() {
+  FILE *in = std::fopen("Z:\\proc\\meminfo", "r");
+  if (in == nullptr) return 0;
+  char line[256];
+  unsigned long long kib = 0;
+  while (std::fgets(line, sizeof line, in) != nullptr) {
+    if (std::sscanf(line, "MemTotal: %llu kB", &kib) == 1) break;
+  }
+  std::fclose(in);
+  return kib * 1024;
+}
+
 }  // namespace
 
 TEST(Manifest, NamesWindows10CommonControls6AsInvokerAndSystemDpi) {
@@ -117,11 +139,11 @@ TEST(Manifest, LoadsCommonControls6AndMakesTheProcessDpiAware) {
   EXPECT_TRUE(isAware());
 }
 
-class OsInfoWindows10Test : public GuiTest {};
+class OsInfoTodayTest : public GuiTest {};
 
 // Under Wine set to Windows 10 (scripts/env.sh sets the private prefix so),
 // the report gives major version 10, minor 0 and a Windows 10 build.
-TEST_F(OsInfoWindows10Test, ReportGivesWindows10) {
+TEST_F(OsInfoTodayTest, ReportGivesWindows10) {
   const std::string setting = WineVersionSetting();
   std::printf("Wine's Windows version setting: %s\n",
               setting.empty() ? "(none)" : setting.c_str());
@@ -140,4 +162,47 @@ TEST_F(OsInfoWindows10Test, ReportGivesWindows10) {
   EXPECT_EQ(lines[3], "Minor version: 0");
   ASSERT_EQ(lines[4].rfind("Build Number: ", 0), 0u);
   EXPECT_GE(std::stoul(lines[4].substr(14)), 10240u) << lines[4];
+}
+
+// The report's memory lines are the machine's own figures: under Wine the
+// total is the Linux machine's MemTotal (within 1 percent: Wine reads the
+// same figure, the kernel may round it), even above the 2 GB that
+// GlobalMemoryStatus stops at in a 32-bit process; the lines keep their
+// order and form.
+TEST_F(OsInfoTodayTest, ReportGivesTheMachinesMemory) {
+  DialogAction report;
+  report.caption = "OS Info";
+  Gui_Expect(report);
+  SysInfo_Report();
+  const std::vector<std::string> texts = Gui_MessageTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  const std::vector<std::string> lines = ReportLines(texts[0]);
+  ASSERT_EQ(lines.size(), 10u) << texts[0];
+  const std::string load = "Memory Usage: %";
+  const std::string total = "Physical RAM Installed (bytes): ";
+  const std::string avail = "Available RAM (bytes): ";
+  ASSERT_EQ(lines[7].rfind(load, 0), 0u) << lines[7];
+  ASSERT_EQ(lines[8].rfind(total, 0), 0u) << lines[8];
+  ASSERT_EQ(lines[9].rfind(avail, 0), 0u) << lines[9];
+  const unsigned long percent = std::stoul(lines[7].substr(load.size()));
+  const unsigned long long reported =
+      std::stoull(lines[8].substr(total.size()));
+  const unsigned long long free = std::stoull(lines[9].substr(avail.size()));
+  EXPECT_LE(percent, 100u);
+  EXPECT_GT(reported, 0u);
+  EXPECT_LE(free, reported);
+  if (!UnderWine()) {
+    std::printf("not under Wine: no /proc/meminfo to compare with\n");
+    return;
+  }
+  const unsigned long long machine = LinuxMemTotal();
+  ASSERT_GT(machine, 0u) << "Z:\\proc\\meminfo could not be read";
+  std::printf("memory: reported %llu bytes, /proc/meminfo MemTotal %llu\n",
+              reported, machine);
+  const unsigned long long difference =
+      reported > machine ? reported - machine : machine - reported;
+  EXPECT_LE(difference, machine / 100);
+  if (machine > 2147483647ull) {
+    EXPECT_GT(reported, 2147483647ull) << "capped as GlobalMemoryStatus caps";
+  }
 }
