@@ -16,11 +16,24 @@ enum {
   TOOLBAR_ID = 1,
   STATUS_BAR_ID = 10,
   TOOLBAR_BUTTONS = 17,
-  TOOLBAR_IMAGES = 17,
-  CELL_SIZE = 16
+  TOOLBAR_IMAGES = 17
 };
 
 HWND g_pages[PAGE_COUNT];
+// The system DPI, read once when the children are made (the program is
+// system-DPI-aware: its manifest says so). Part 1.4's pixel figures are
+// scaled by it / 96; 96 leaves them as they are.
+int g_dpi = LAYOUT_BASE_DPI;
+
+int ReadSystemDpi() {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return LAYOUT_BASE_DPI;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : LAYOUT_BASE_DPI;
+}
+
+long Scaled(long figure) { return Layout_Scale(figure, g_dpi); }
 
 int PageIndex(SectionCode code) {
   if (Page_Layout(code) == nullptr) return -1;
@@ -58,20 +71,37 @@ void Main_CreateToolbar() {
       Button(13, ']', TBSTYLE_CHECKGROUP),
       Button(14, '^', TBSTYLE_CHECKGROUP),
   };
+  // From 144 DPI on, the strip drawn at twice the size (bitmap 231).
+  const int cell = Layout_ToolbarCell(g_dpi);
+  const UINT strip = cell > LAYOUT_TOOLBAR_CELL ? IDB_TOOLBAR_2X : IDB_TOOLBAR;
   Toolbar = CreateToolbarEx(MainWindow,
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_TOP |
                                 CCS_NODIVIDER | TBSTYLE_TOOLTIPS,
-                            TOOLBAR_ID, TOOLBAR_IMAGES, AppInstance,
-                            IDB_TOOLBAR, buttons, TOOLBAR_BUTTONS, CELL_SIZE,
-                            CELL_SIZE, CELL_SIZE, CELL_SIZE, sizeof(TBBUTTON));
+                            TOOLBAR_ID, TOOLBAR_IMAGES, AppInstance, strip,
+                            buttons, TOOLBAR_BUTTONS, cell, cell, cell, cell,
+                            sizeof(TBBUTTON));
+}
+
+// The main window's outer width that shows every toolbar button: the
+// buttons' own width plus the window's frame.
+long Main_ToolbarOuterWidth() {
+  SIZE buttons = {0, 0};
+  if (!SendMessageA(Toolbar, TB_GETMAXSIZE, 0,
+                    reinterpret_cast<LPARAM>(&buttons)))
+    return 0;
+  RECT outer = {0, 0, 0, 0}, inner = {0, 0, 0, 0};
+  GetWindowRect(MainWindow, &outer);
+  GetClientRect(MainWindow, &inner);
+  return buttons.cx + (outer.right - outer.left) - inner.right;
 }
 
 void Main_CreateKeywordList() {
   KeywordList = CreateWindowExA(
       WS_EX_CLIENTEDGE, "COMBOBOX", "",
-      WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 45,
-      35, 250, 200, MainWindow, reinterpret_cast<HMENU>(0), AppInstance,
-      nullptr);
+      WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+      Scaled(LAYOUT_LIST_X), Scaled(LAYOUT_LIST_Y), Scaled(LAYOUT_LIST_WIDTH),
+      Scaled(LAYOUT_LIST_HEIGHT), MainWindow, reinterpret_cast<HMENU>(0),
+      AppInstance, nullptr);
 }
 
 void Main_CreateStatusBar() {
@@ -113,6 +143,7 @@ void Page_PlaceInMain(HWND page) {
 }  // namespace
 
 void Main_CreateChildren() {
+  g_dpi = ReadSystemDpi();
   Main_CreateToolbar();
   Main_CreateKeywordList();
   Main_CreateStatusBar();
@@ -126,8 +157,13 @@ void Page_Create(SectionCode section) {
   g_pages[PageIndex(section)] = page;
   if (section == 'V') {
     const SIZE own = ClientSize(page);
-    SetWindowPos(MainWindow, nullptr, 200, 200, own.cx + 60, own.cy + 145,
-                 SWP_NOZORDER);
+    const LayoutSize outer =
+        Layout_MainSize(own.cx, own.cy, g_dpi, Main_ToolbarOuterWidth());
+    SetWindowPos(MainWindow, nullptr, LAYOUT_MAIN_X, LAYOUT_MAIN_Y, outer.cx,
+                 outer.cy, SWP_NOZORDER);
+    // The toolbar takes the client width it now has (it was made in the
+    // window's first, smaller size).
+    SendMessageA(Toolbar, TB_AUTOSIZE, 0, 0);
     Page_PlaceInMain(page);
     ShowWindow(page, SW_HIDE);
     Main_CentreKeywordList(MainWindow, KeywordList);
@@ -151,7 +187,8 @@ void Main_CentreKeywordList(HWND window, HWND list) {
   if (window == nullptr) return;
   const SIZE client = ClientSize(window);
   const SIZE own = ClientSize(list);
-  MoveWindow(list, (client.cx - own.cx) / 2, 35, own.cx, own.cy, TRUE);
+  MoveWindow(list, Layout_ListLeft(client.cx, own.cx), Scaled(LAYOUT_LIST_Y),
+             own.cx, own.cy, TRUE);
 }
 
 namespace {
@@ -186,7 +223,7 @@ HWND Page_Window(SectionCode code) {
 }
 
 POINT Page_Place(int cw, int ch, int pw, int ph) {
-  const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, LAYOUT_BASE_DPI);
+  const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, g_dpi);
   POINT point = {at.x, at.y};
   return point;
 }

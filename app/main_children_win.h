@@ -23,7 +23,8 @@ INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
 // A section's page; null for a code that names no section or a page not
 // created yet.
 HWND Page_Window(SectionCode code);
-// Where a page of pw by ph pixels stands in a client area of cw by ch.
+// Where a page of pw by ph pixels stands in a client area of cw by ch, at
+// the system DPI read by Main_CreateChildren (app/main_layout.h).
 POINT Page_Place(int cw, int ch, int pw, int ph);
 
 #endif

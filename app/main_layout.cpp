@@ -17,8 +17,9 @@ LayoutSize Layout_DialogToPixels(long cx, long cy, int baseX, int baseY) {
   return {Layout_MulDiv(cx, baseX, 4), Layout_MulDiv(cy, baseY, 8)};
 }
 
-LayoutSize Layout_MainSize(long pw, long ph, int dpi) {
-  return {pw + Layout_Scale(LAYOUT_MAIN_EXTRA_WIDTH, dpi),
+LayoutSize Layout_MainSize(long pw, long ph, int dpi, long minWidth) {
+  const long width = pw + Layout_Scale(LAYOUT_MAIN_EXTRA_WIDTH, dpi);
+  return {width < minWidth ? minWidth : width,
           ph + Layout_Scale(LAYOUT_MAIN_EXTRA_HEIGHT, dpi)};
 }
 

@@ -41,8 +41,12 @@ long Layout_Scale(long pixels, int dpi);
 // Dialog units to pixels for base units baseX by baseY, as MapDialogRect:
 // x * baseX / 4 and y * baseY / 8, rounded.
 LayoutSize Layout_DialogToPixels(long cx, long cy, int baseX, int baseY);
-// The main window's outer size for a WWW page of pw by ph pixels.
-LayoutSize Layout_MainSize(long pw, long ph, int dpi);
+// The main window's outer size for a WWW page of pw by ph pixels: pw + 60s
+// by ph + 145s, but never narrower than minWidth (the toolbar's buttons
+// plus the window frame, so that every button shows: at 192 DPI the
+// toolbar's cells double while the page may grow by less, the dialog font
+// being a bitmap face of fixed sizes; at 96 DPI the page is the wider).
+LayoutSize Layout_MainSize(long pw, long ph, int dpi, long minWidth = 0);
 // Where a page of pw by ph stands in a client area of cw by ch:
 // x = (cw - pw) / 2, y = (ch - ph + 16s) / 2 + 15s (s the DPI scale; the
 // divisions truncate toward zero).

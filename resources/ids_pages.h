@@ -18,8 +18,10 @@
 #define IDD_KEYWORD 133
 #define IDC_KEYWORD_TEXT 1031
 
-// The toolbar's strip of fifteen 16 by 16 images.
+// The toolbar's strip of fifteen 16 by 16 images, and the same drawn at
+// 32 by 32 (used from 144 DPI on).
 #define IDB_TOOLBAR 131
+#define IDB_TOOLBAR_2X 231
 
 // WWW page (127).
 #define IDC_WWW_URL 1026

@@ -67,12 +67,22 @@ qv_wine_user_has() {
     END { exit found ? 0 : 1 }' "$WINEPREFIX/user.reg" 2>/dev/null
 }
 
-# Sets a string value under HKCU unless it is set already; says whether it
-# did (0) so the caller can wait for the wineserver once.
-qv_wine_user_set() {  # key (single backslashes), name, value
-  local file_key="${1//\\/\\\\}"
-  qv_wine_user_has "$file_key" "\"$2\"=\"$3\"" && return 1
-  wine reg add "HKCU\\$1" /v "$2" /d "$3" /f >/dev/null 2>&1 || true
+# Sets a value under HKCU unless it is set already: a string, or with a
+# fourth argument "dword" a number. Says whether it set it (0), so that the
+# caller can wait for the wineserver once.
+qv_wine_user_set() {  # key (single backslashes), name, value [dword]
+  local file_key="${1//\\/\\\\}" line
+  if [ "${4:-}" = dword ]; then
+    line="$(printf '"%s"=dword:%08x' "$2" "$3")"
+  else
+    line="\"$2\"=\"$3\""
+  fi
+  qv_wine_user_has "$file_key" "$line" && return 1
+  if [ "${4:-}" = dword ]; then
+    wine reg add "HKCU\\$1" /v "$2" /t REG_DWORD /d "$3" /f >/dev/null 2>&1 || true
+  else
+    wine reg add "HKCU\\$1" /v "$2" /d "$3" /f >/dev/null 2>&1 || true
+  fi
   return 0
 }
 
@@ -82,7 +92,10 @@ qv_wine_user_set() {  # key (single backslashes), name, value
 #   waits about two seconds for every window it maps (each dialog and
 #   message box);
 # - Windows 10 as the version Wine reports (the program's manifest names
-#   it, so GetVersionExA gives 10.0 and not 6.2).
+#   it, so GetVersionExA gives 10.0 and not 6.2);
+# - the screen's dots per inch: QV_WINE_DPI, 96 unless set (the 192-DPI
+#   test pass has a prefix of its own). Wine reads it when its wineserver
+#   starts, so a change waits for the running one to end.
 qv_wine_prefix() {
   export WINEPREFIX="${WINEPREFIX:-$QV_BUILD/wineprefix}"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -94,17 +107,21 @@ qv_wine_prefix() {
   local changed=""
   qv_wine_user_set 'Software\Wine\X11 Driver' Managed N && changed=1
   qv_wine_user_set 'Software\Wine' Version win10 && changed=1
+  qv_wine_user_set 'Control Panel\Desktop' LogPixels "${QV_WINE_DPI:-96}" dword &&
+    changed=1
   if [ -n "$changed" ]; then wineserver -w || true; fi
 }
 
 # Starts Xvfb on a free display unless DISPLAY is usable; sets QV_XVFB_PID.
+# The screen is QV_XVFB_SCREEN (1024x768x24 unless set).
 qv_start_x() {
   QV_XVFB_PID=""
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   local n
   for n in $(seq 91 140); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${QV_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+      >/dev/null 2>&1 &
     QV_XVFB_PID=$!
     export DISPLAY=":$n"
     local i

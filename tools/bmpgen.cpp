@@ -1,7 +1,14 @@
 // Turns a readable pixel-art source (palette lines and 16 by 16 images)
 // into a 4-bit Windows bitmap: the images side by side in one strip.
 //
-//   bmpgen <source.txt> <output.bmp>
+//   bmpgen [--2x] <source.txt> <output.bmp>
+//
+// With --2x each image is drawn at twice the size, 32 by 32, by Scale2x
+// (EPX): every pixel becomes four, and a corner of the four takes the
+// colour of the two neighbours it touches when they agree and the other two
+// do not, so that diagonal edges stay smooth instead of turning into
+// stairs of 2 by 2 blocks. Outside its cell an image is taken to repeat its
+// edge pixels, so no image bleeds into the next.
 //
 // Source lines: "# ..." and blank lines are ignored; "colour <char>
 // <RRGGBB>" adds a palette entry (at most 16); "image <name>" is followed by
@@ -91,13 +98,54 @@ void Put32(std::string *out, unsigned long value) {
   Put16(out, static_cast<unsigned>((value >> 16) & 0xFFFF));
 }
 
+// One image as palette indices, rows top-down.
+using Grid = std::vector<std::vector<int>>;
+
+Grid ImageGrid(const Source &source, const std::vector<std::string> &rows) {
+  Grid grid(rows.size(), std::vector<int>(rows[0].size()));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      grid[y][x] = source.index.at(rows[y][x]);
+  return grid;
+}
+
+// Scale2x: each pixel E with neighbours A (above), B (right), C (left) and
+// D (below) becomes E0 E1 / E2 E3.
+Grid Scale2x(const Grid &in) {
+  const int h = static_cast<int>(in.size());
+  const int w = static_cast<int>(in[0].size());
+  auto at = [&](int x, int y) {
+    x = x < 0 ? 0 : (x >= w ? w - 1 : x);
+    y = y < 0 ? 0 : (y >= h ? h - 1 : y);
+    return in[static_cast<size_t>(y)][static_cast<size_t>(x)];
+  };
+  Grid out(static_cast<size_t>(2 * h),
+           std::vector<int>(static_cast<size_t>(2 * w)));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int e = at(x, y), a = at(x, y - 1), b = at(x + 1, y),
+                c = at(x - 1, y), d = at(x, y + 1);
+      const bool apart = a != d && c != b;
+      const size_t ox = static_cast<size_t>(2 * x),
+                   oy = static_cast<size_t>(2 * y);
+      out[oy][ox] = apart && c == a ? a : e;
+      out[oy][ox + 1] = apart && a == b ? b : e;
+      out[oy + 1][ox] = apart && d == c ? c : e;
+      out[oy + 1][ox + 1] = apart && b == d ? d : e;
+    }
+  }
+  return out;
+}
+
 // BITMAPFILEHEADER, BITMAPINFOHEADER, 16 RGBQUADs, then the rows bottom-up,
-// two pixels a byte, each row padded to 4 bytes.
-std::string WriteBitmap(const Source &source) {
-  const unsigned width = static_cast<unsigned>(source.images.size()) * CELL;
+// two pixels a byte, each row padded to 4 bytes. Every image is a square
+// of cell pixels.
+std::string WriteBitmap(const Source &source, const std::vector<Grid> &images,
+                        unsigned cell) {
+  const unsigned width = static_cast<unsigned>(images.size()) * cell;
   const unsigned stride = ((width * 4 + 31) / 32) * 4;
   const unsigned offset = 14 + 40 + 4 * MAX_COLOURS;
-  const unsigned size = offset + stride * CELL;
+  const unsigned size = offset + stride * cell;
   std::string out;
   out += "BM";
   Put32(&out, size);
@@ -105,11 +153,11 @@ std::string WriteBitmap(const Source &source) {
   Put32(&out, offset);
   Put32(&out, 40);
   Put32(&out, width);
-  Put32(&out, CELL);
+  Put32(&out, cell);
   Put16(&out, 1);              // planes
   Put16(&out, 4);              // bits per pixel
   Put32(&out, 0);              // BI_RGB
-  Put32(&out, stride * CELL);  // image size
+  Put32(&out, stride * cell);  // image size
   Put32(&out, 2835);           // 72 dpi
   Put32(&out, 2835);
   Put32(&out, MAX_COLOURS);  // colours used
@@ -123,11 +171,10 @@ std::string WriteBitmap(const Source &source) {
     out.push_back(static_cast<char>(c.r));
     out.push_back('\0');
   }
-  for (int y = CELL - 1; y >= 0; --y) {
+  for (unsigned y = cell; y-- > 0;) {
     std::string row(stride, '\0');
     for (unsigned x = 0; x < width; ++x) {
-      const std::string &text = source.images[x / CELL][static_cast<size_t>(y)];
-      const int pixel = source.index.at(text[x % CELL]);
+      const int pixel = images[x / cell][y][x % cell];
       if (x % 2 == 0)
         row[x / 2] = static_cast<char>(pixel << 4);
       else
@@ -141,25 +188,34 @@ std::string WriteBitmap(const Source &source) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::cerr << "usage: bmpgen <source.txt> <output.bmp>\n";
+  const bool twice = argc == 4 && std::string(argv[1]) == "--2x";
+  if (argc != 3 && !twice) {
+    std::cerr << "usage: bmpgen [--2x] <source.txt> <output.bmp>\n";
     return 2;
   }
-  std::ifstream in(argv[1]);
+  const char *sourcePath = argv[twice ? 2 : 1];
+  const char *outputPath = argv[twice ? 3 : 2];
+  std::ifstream in(sourcePath);
   if (!in) {
-    std::cerr << "bmpgen: cannot read " << argv[1] << "\n";
+    std::cerr << "bmpgen: cannot read " << sourcePath << "\n";
     return 1;
   }
   Source source;
   if (!ParseSource(in, &source)) return 1;
-  const std::string bitmap = WriteBitmap(source);
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  std::vector<Grid> images;
+  for (const auto &rows : source.images) {
+    const Grid grid = ImageGrid(source, rows);
+    images.push_back(twice ? Scale2x(grid) : grid);
+  }
+  const unsigned cell = twice ? 2 * CELL : CELL;
+  const std::string bitmap = WriteBitmap(source, images, cell);
+  std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
   out.write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
   if (!out) {
-    std::cerr << "bmpgen: cannot write " << argv[2] << "\n";
+    std::cerr << "bmpgen: cannot write " << outputPath << "\n";
     return 1;
   }
-  std::cout << "bmpgen: " << source.images.size() << " images, "
-            << bitmap.size() << " bytes\n";
+  std::cout << "bmpgen: " << source.images.size() << " images of " << cell
+            << " by " << cell << ", " << bitmap.size() << " bytes\n";
   return 0;
 }

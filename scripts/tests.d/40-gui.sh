@@ -1,6 +1,7 @@
 # Windows front-end tests, in-process under Wine and Xvfb: the real main
-# window, pages and dialogs driven on the GUI thread (guitest/Quorvane.exe).
-# Screenshots the tests take are kept in build/windows/guitest/screenshots.
+# window, pages and dialogs driven on the GUI thread (guitest/Quorvane.exe),
+# at 96 dots per inch (45-gui-192dpi runs them again at 192). Screenshots
+# the tests take are kept in build/windows/guitest/screenshots.
 source "$(dirname "$0")/../env.sh"
 # The committed icon is the one its pixel text gives.
 icon_check="$(mktemp)"

@@ -204,6 +204,23 @@ TEST(MainLayout, PagePlaceFollowsTheCentringFormula) {
   EXPECT_EQ(at.y, 116);
 }
 
+// The main window is never narrower than its toolbar (minWidth: the
+// buttons plus the frame). At 192 DPI with base units 9 x 20 the WWW page
+// is 461 wide, 581 with the 120 around it, and seventeen cells of 32 need
+// 15 x 39 + 2 x 8 = 601 plus a frame of 6: 607.
+TEST(MainLayout, MainWindowIsNeverNarrowerThanItsToolbar) {
+  LayoutSize main = Layout_MainSize(461, 498, 192, 607);
+  EXPECT_EQ(main.cx, 607);
+  EXPECT_EQ(main.cy, 788);
+  main = Layout_MainSize(308, 299, 96, 367);  // 96 DPI: the page is wider
+  EXPECT_EQ(main.cx, 368);
+  EXPECT_EQ(main.cy, 444);
+  main = Layout_MainSize(308, 299, 96, 368);
+  EXPECT_EQ(main.cx, 368);
+  main = Layout_MainSize(308, 299, 96);  // no toolbar figure
+  EXPECT_EQ(main.cx, 368);
+}
+
 TEST(MainLayout, PagesAndMainWindowForFourSetsOfBaseUnits) {
   for (const Machine &m : kMachines) {
     SCOPED_TRACE(m.name);

@@ -310,7 +310,12 @@ std::string Gui_SaveScreenshot(HWND window, const std::string &name) {
   if (!GetWindowRect(window, &r)) return std::string();
   int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return std::string();
+  // At another DPI than 96 the pictures go beside the 96-DPI ones.
+  HDC screenDc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
+  ReleaseDC(nullptr, screenDc);
   std::string folder = Gui_ProgramFolder() + "screenshots";
+  if (dpi != 96) folder += "-" + std::to_string(dpi) + "dpi";
   CreateDirectoryA(folder.c_str(), nullptr);
   std::string path = folder + "\\" + name + ".bmp";
 

@@ -5,7 +5,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,7 +87,16 @@ TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
   GetWindowRect(MainWindow, &main);
   EXPECT_EQ(main.left, 200);
   EXPECT_EQ(main.top, 200);
-  EXPECT_EQ(main.right - main.left, www.cx + Scaled(60, dpi));
+  // Never narrower than the toolbar's buttons (a mend of Part 1.4 for high
+  // DPI; at 96 DPI the page is the wider).
+  SIZE buttons = {0, 0};
+  ASSERT_TRUE(SendMessageA(Toolbar, TB_GETMAXSIZE, 0,
+                           reinterpret_cast<LPARAM>(&buttons)));
+  EXPECT_EQ(main.right - main.left,
+            std::max<long>(www.cx + Scaled(60, dpi), buttons.cx + frameWidth));
+  if (dpi == 96) {
+    EXPECT_EQ(main.right - main.left, www.cx + 60);
+  }
   EXPECT_EQ(main.bottom - main.top, www.cy + Scaled(145, dpi));
   const SIZE client = ClientSize(MainWindow);
   ASSERT_EQ(client.cx, main.right - main.left - frameWidth);
@@ -171,7 +185,15 @@ TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {
   }
   EXPECT_NE(GetWindowLongA(Toolbar, GWL_STYLE) & TBSTYLE_TOOLTIPS, 0);
 
-  // Bitmap 131: fifteen 16 by 16 cells of 16 colours.
+  // The toolbar's cells: 16 by 16 below 144 DPI, 32 by 32 from 144 on.
+  const int cell = ScreenDpi() >= 144 ? 32 : 16;
+  const LRESULT buttonSize = SendMessageA(Toolbar, TB_GETBUTTONSIZE, 0, 0);
+  EXPECT_GE(LOWORD(buttonSize), cell);
+  EXPECT_GE(HIWORD(buttonSize), cell);
+  EXPECT_LT(HIWORD(buttonSize), cell + 16);
+
+  // Bitmap 131: fifteen 16 by 16 cells of 16 colours; bitmap 231 the same
+  // at 32 by 32.
   HBITMAP strip = static_cast<HBITMAP>(
       LoadImageA(AppInstance, MAKEINTRESOURCEA(IDB_TOOLBAR), IMAGE_BITMAP, 0, 0,
                  LR_CREATEDIBSECTION));
@@ -182,6 +204,84 @@ TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {
   EXPECT_EQ(info.bmHeight, 16);
   EXPECT_EQ(info.bmBitsPixel, 4);
   DeleteObject(strip);
+  strip = static_cast<HBITMAP>(
+      LoadImageA(AppInstance, MAKEINTRESOURCEA(IDB_TOOLBAR_2X), IMAGE_BITMAP, 0,
+                 0, LR_CREATEDIBSECTION));
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(GetObjectA(strip, sizeof info, &info), (int)sizeof info);
+  EXPECT_EQ(info.bmWidth, 15 * 32);
+  EXPECT_EQ(info.bmHeight, 32);
+  EXPECT_EQ(info.bmBitsPixel, 4);
+  DeleteObject(strip);
+}
+
+// At any DPI nothing on a page overlaps: every control of every page
+// (group boxes included) stands below the keyword list and above the
+// status bar, inside its page and the client area, and no two controls of
+// a page overlap (a group box only frames the controls inside it). The
+// page windows themselves may reach a pixel further than their controls:
+// at 96 DPI with base units 6 x 13 the notes page's lowest pixel row lies
+// under the status bar's top one, as Part 1.4's figures place it.
+TEST_F(PagesTest, NothingOverlapsOnAnyPage) {
+  const SIZE client = ClientSize(MainWindow);
+  const RECT toolbar = RectIn(Toolbar, MainWindow);
+  const RECT list = RectIn(KeywordList, MainWindow);
+  const RECT status = RectIn(StatusBar, MainWindow);
+  std::printf(
+      "at %d dpi: toolbar bottom %ld, list %ld to %ld, status bar "
+      "from %ld, client %ld x %ld\n",
+      ScreenDpi(), toolbar.bottom, list.top, list.bottom, status.top, client.cx,
+      client.cy);
+  EXPECT_LE(toolbar.bottom, list.top);
+  EXPECT_EQ(status.bottom, client.cy);
+  // Every toolbar button shows whole.
+  const SIZE bar = ClientSize(Toolbar);
+  const int count =
+      static_cast<int>(SendMessageA(Toolbar, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    RECT r;
+    ASSERT_TRUE(SendMessageA(Toolbar, TB_GETITEMRECT, i, (LPARAM)&r));
+    EXPECT_LE(r.right, bar.cx) << "toolbar button " << i + 1 << " is cut";
+    EXPECT_LE(r.bottom, bar.cy) << "toolbar button " << i + 1 << " is cut";
+  }
+  for (SectionCode code : PageCreationOrder) {
+    SCOPED_TRACE(std::string("page ") + static_cast<char>(code));
+    HWND page = Page(code);
+    const RECT at = RectIn(page, MainWindow);
+    EXPECT_GE(at.left, 0);
+    EXPECT_LE(at.right, client.cx);
+    const SIZE own = ClientSize(page);
+    long lowest = 0, highest = own.cy;
+    std::vector<std::pair<RECT, std::string>> controls;
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const RECT r = RectIn(child, page);
+      const std::string name = std::to_string(GetDlgCtrlID(child)) + " \"" +
+                               Gui_WindowText(child) + "\"";
+      EXPECT_GE(r.left, 0) << name;
+      EXPECT_GE(r.top, 0) << name;
+      EXPECT_LE(r.right, own.cx) << name;
+      EXPECT_LE(r.bottom, own.cy) << name;
+      if (r.bottom > lowest) lowest = r.bottom;
+      if (r.top < highest) highest = r.top;
+      const LONG style = GetWindowLongA(child, GWL_STYLE);
+      char cls[16] = {0};
+      GetClassNameA(child, cls, sizeof cls);
+      if (lstrcmpiA(cls, "Button") == 0 && (style & 0xF) == BS_GROUPBOX)
+        continue;
+      for (const auto &other : controls) {
+        RECT both;
+        EXPECT_FALSE(IntersectRect(&both, &r, &other.first))
+            << name << " overlaps " << other.second;
+      }
+      controls.push_back({r, name});
+    }
+    EXPECT_FALSE(controls.empty());
+    EXPECT_LE(list.bottom, at.top + highest)
+        << "a control overlaps the keyword list";
+    EXPECT_LE(at.top + lowest, status.top)
+        << "a control overlaps the status bar";
+  }
 }
 
 // A click on a section button releases the one pressed before.
