@@ -54,7 +54,8 @@ if(TARGET helpbuild)
   add_custom_command(
     OUTPUT ${QV_HELP_OUT}/QUORHELP.DBF ${QV_HELP_OUT}/QUORHELP.FPT
     COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_HELP_OUT}
-    COMMAND helpbuild ${QV_HELP_SOURCE} ${QV_HELP_OUT}
+    COMMAND helpbuild --date-epoch ${QV_SOURCE_DATE_EPOCH} ${QV_HELP_SOURCE}
+            ${QV_HELP_OUT}
     DEPENDS helpbuild ${QV_HELP_SOURCE}
     COMMENT "Building the help table from resources/help/help.txt")
   add_custom_target(helptable ALL DEPENDS ${QV_HELP_OUT}/QUORHELP.DBF

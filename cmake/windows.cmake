@@ -3,7 +3,12 @@
 # statically, so each runs under Wine as it is.
 
 enable_language(RC)
-add_link_options(-static -static-libgcc -static-libstdc++)
+# No link time in the PE header (reproducible bytes); no build folder in
+# __FILE__.
+add_link_options(-static -static-libgcc -static-libstdc++
+                 -Wl,--no-insert-timestamp)
+add_compile_options(
+  $<$<COMPILE_LANGUAGE:C,CXX>:-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=>)
 add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0500)
 
 set(QV_WIN_LIBS comctl32 user32 gdi32 shell32 kernel32 advapi32 ole32)
@@ -13,7 +18,9 @@ set(QV_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Quorvane.rc)
 file(GLOB QV_RESOURCE_INPUTS CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/resources/*.rc ${CMAKE_SOURCE_DIR}/resources/*.h
      ${CMAKE_SOURCE_DIR}/resources/*.bmp ${CMAKE_SOURCE_DIR}/resources/*.ico
-     ${CMAKE_SOURCE_DIR}/resources/*.manifest)
+     ${CMAKE_SOURCE_DIR}/resources/*.manifest.in)
+list(APPEND QV_RESOURCE_INPUTS ${QV_GENERATED_DIR}/resources/version.h
+     ${QV_GENERATED_DIR}/resources/Quorvane.manifest)
 set_source_files_properties(${QV_RESOURCES} PROPERTIES OBJECT_DEPENDS
                             "${QV_RESOURCE_INPUTS}")
 
@@ -77,13 +84,20 @@ if(QV_HELP_DIR)
               ${QV_HELP_DIR}/QUORHELP.DBF ${QV_HELP_DIR}/QUORHELP.FPT
               $<TARGET_FILE_DIR:gui_tests>)
   endif()
-  # The package for Windows users: package/Quorvane/ and package/Quorvane.zip
-  # with the program, the help table and the read-me.
+  # The package for Windows users: package/Quorvane/, package/Quorvane.zip
+  # and its checksum, with the program (stripped), the help table and the
+  # read-me; the same bytes from the same sources (cmake/package.cmake).
+  find_program(QV_PYTHON NAMES python3 REQUIRED)
   add_custom_target(package
     COMMAND ${CMAKE_COMMAND} -DQV_EXE=$<TARGET_FILE:Quorvane>
             -DQV_HELP_DIR=${QV_HELP_DIR}
             -DQV_README=${CMAKE_SOURCE_DIR}/resources/ReadMe.txt
             -DQV_OUT=${CMAKE_BINARY_DIR}/package
+            -DQV_STRIP=${CMAKE_STRIP}
+            -DQV_VERSION=${QV_VERSION_TEXT}
+            -DQV_PYTHON=${QV_PYTHON}
+            -DQV_ZIP_TOOL=${CMAKE_SOURCE_DIR}/tools/zip_package.py
+            -DQV_SOURCE_DATE_EPOCH=${QV_SOURCE_DATE_EPOCH}
             -P ${CMAKE_SOURCE_DIR}/cmake/package.cmake
     DEPENDS Quorvane
     COMMENT "Packaging Quorvane.exe, the help table and the read-me")

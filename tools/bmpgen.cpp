@@ -119,15 +119,15 @@ Grid Scale2x(const Grid &in) {
     y = y < 0 ? 0 : (y >= h ? h - 1 : y);
     return in[static_cast<size_t>(y)][static_cast<size_t>(x)];
   };
-  Grid out(static_cast<size_t>(2 * h),
-           std::vector<int>(static_cast<size_t>(2 * w)));
+  Grid out(2 * static_cast<size_t>(h),
+           std::vector<int>(2 * static_cast<size_t>(w)));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const int e = at(x, y), a = at(x, y - 1), b = at(x + 1, y),
                 c = at(x - 1, y), d = at(x, y + 1);
       const bool apart = a != d && c != b;
-      const size_t ox = static_cast<size_t>(2 * x),
-                   oy = static_cast<size_t>(2 * y);
+      const size_t ox = 2 * static_cast<size_t>(x),
+                   oy = 2 * static_cast<size_t>(y);
       out[oy][ox] = apart && c == a ? a : e;
       out[oy][ox + 1] = apart && a == b ? b : e;
       out[oy + 1][ox] = apart && d == c ? c : e;

@@ -1,6 +1,6 @@
 // Builds the help table from its readable source:
 //
-//   helpbuild <source.txt> <output folder>
+//   helpbuild [--date-epoch N] <source.txt> <output folder>
 //
 // writes <output folder>/QUORHELP.DBF and QUORHELP.FPT: one record per
 // topic, in the order of the source, with the fields TOPIC (C 39) and
@@ -8,10 +8,17 @@
 // resources/help/help.txt. Every rule a help text must keep (title length,
 // unique titles, text length, plain ASCII) is checked here, and the table
 // is read back and compared before the tool reports success.
+//
+// With --date-epoch N (seconds since 1970, as SOURCE_DATE_EPOCH gives
+// them) the table's header carries that day (UTC) as its last update,
+// not the day of the build, so that two builds of the same sources give the
+// same bytes.
 #include "storage/engine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -172,11 +179,40 @@ bool HelpBuild_Verify(CODE4 *engine, const std::string &name,
   return ok;
 }
 
+// Writes the day of epoch (UTC) into the .dbf header's last-update bytes
+// 1 to 3 (year % 100, month, day: as the engine writes them).
+bool HelpBuild_StampDate(const std::string &dbf, long long epoch) {
+  const std::time_t when = static_cast<std::time_t>(epoch);
+  const std::tm *day = std::gmtime(&when);
+  if (day == nullptr) return false;
+  const unsigned char date[3] = {static_cast<unsigned char>(day->tm_year % 100),
+                                 static_cast<unsigned char>(day->tm_mon + 1),
+                                 static_cast<unsigned char>(day->tm_mday)};
+  std::FILE *file = std::fopen(dbf.c_str(), "r+b");
+  if (file == nullptr) return false;
+  const bool ok = std::fseek(file, 1, SEEK_SET) == 0 &&
+                  std::fwrite(date, 1, sizeof date, file) == sizeof date;
+  return std::fclose(file) == 0 && ok;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  long long epoch = -1;
+  if (argc == 5 && std::strcmp(argv[1], "--date-epoch") == 0) {
+    char *end = nullptr;
+    epoch = std::strtoll(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || epoch < 0) {
+      std::fprintf(stderr, "helpbuild: --date-epoch wants seconds\n");
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: helpbuild <source.txt> <output folder>\n");
+    std::fprintf(stderr,
+                 "usage: helpbuild [--date-epoch N] <source.txt> <output "
+                 "folder>\n");
     return 2;
   }
   const std::string source = argv[1];
@@ -213,6 +249,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "helpbuild: writing %s failed\n", dbf.c_str());
     std::remove(dbf.c_str());
     std::remove(fpt.c_str());
+    return 1;
+  }
+  if (epoch >= 0 && !HelpBuild_StampDate(dbf, epoch)) {
+    std::fprintf(stderr, "helpbuild: dating %s failed\n", dbf.c_str());
     return 1;
   }
   std::printf("helpbuild: %zu topics\n", topics.size());

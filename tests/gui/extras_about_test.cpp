@@ -6,6 +6,7 @@
 
 #include "app/app_windows_win.h"
 #include "resources/resource.h"
+#include "resources/version.h"
 #include "tests/gui/extras_gui_support.h"
 #include "tests/gui/gui_support.h"
 
@@ -81,6 +82,10 @@ TEST_F(AboutTest, ControlsAndDone) {
                   WS_VISIBLE,
                   {7, 51, 133, 14}}});
     EXPECT_EQ(std::string(SiteHomeUrl).rfind("https://", 0), 0u);
+    // The version line carries the version of CMakeLists.txt.
+    EXPECT_NE(FindWindowExA(dialog, nullptr, "Static",
+                            "Quorvane version " QV_VERSION_TEXT),
+              nullptr);
     RedrawWindow(dialog, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Gui_SaveScreenshot(dialog, "extras_about");
