@@ -2,7 +2,6 @@
 // commands of the menu.
 #include "extras/about_win.h"
 #include "extras/site_settings.h"
-#include "extras/sysinfo_win.h"
 
 #include "app/app_windows_win.h"
 #include "resources/resource.h"
@@ -44,21 +43,6 @@ std::vector<std::string> SeenCaptions() {
   std::vector<std::string> captions;
   for (const SeenDialog &seen : Gui_Seen()) captions.push_back(seen.caption);
   return captions;
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char ch : text) {
-    if (ch == '\r') {
-      lines.push_back(line);
-      line.clear();
-    } else if (ch != '\n') {
-      line += ch;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace
@@ -179,17 +163,10 @@ TEST_F(AboutTest, MenuCommandsOpenTheExtras) {
 }
 
 TEST_F(AboutTest, OsInfoReportsThisSystem) {
-  DialogAction report;
-  report.caption = "OS Info";
-  report.before = [](HWND box) {
+  const std::vector<std::string> lines = Extras_ReportLines([](HWND box) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);  // no owner window
-  };
-  Gui_Expect(report);
-  SysInfo_Report();
-  std::vector<std::string> texts = Gui_MessageTexts();
-  ASSERT_EQ(texts.size(), 1u);
-  std::vector<std::string> lines = Lines(texts[0]);
-  ASSERT_EQ(lines.size(), 10u) << texts[0];
+  });
+  ASSERT_EQ(lines.size(), 10u);
   OSVERSIONINFOA version = {};
   version.dwOSVersionInfoSize = sizeof version;
   GetVersionExA(&version);

@@ -1,6 +1,8 @@
 #include "tests/gui/extras_gui_support.h"
 
 #include "app/app_windows_win.h"
+#include "extras/sysinfo_win.h"
+#include "tests/gui/gui_support.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +64,27 @@ std::vector<CloseWay> Extras_CloseWays(int doneId) {
 
 void Extras_CloseBy(HWND dialog, const CloseWay &way) {
   if (way.closeBox) PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+std::vector<std::string> Extras_ReportLines(
+    const std::function<void(HWND)> &before) {
+  DialogAction report;
+  report.caption = "OS Info";
+  report.before = before;
+  Gui_Expect(report);
+  SysInfo_Report();
+  const std::vector<std::string> texts = Gui_MessageTexts();
+  std::vector<std::string> lines;
+  if (texts.size() != 1) return lines;
+  std::string line;
+  for (char ch : texts[0]) {
+    if (ch == '\r') {
+      lines.push_back(line);
+      line.clear();
+    } else if (ch != '\n') {
+      line += ch;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,11 @@ void Extras_CloseBy(HWND dialog, const CloseWay &way);
 
 // A control's style.
 DWORD Extras_Style(HWND dialog, int id);
+
+// Runs SysInfo_Report with its "OS Info" message box answered (before runs
+// on the box first, when given) and returns the box's text cut into lines
+// at its carriage returns; empty when no box was met.
+std::vector<std::string> Extras_ReportLines(
+    const std::function<void(HWND)> &before = nullptr);
 
 #endif

@@ -4,7 +4,7 @@
 // system DPI awareness), and the OS Info report's memory figures, which
 // must be the machine's own however much memory it has. This test program
 // links the same resources as Quorvane.exe, manifest included.
-#include "extras/sysinfo_win.h"
+#include "tests/gui/extras_gui_support.h"
 #include "tests/gui/gui_support.h"
 
 #include <windows.h>
@@ -39,21 +39,6 @@ std::string WineVersionSetting() {
                                  reinterpret_cast<BYTE *>(value), &size);
   RegCloseKey(key);
   return result == ERROR_SUCCESS && type == REG_SZ ? value : "";
-}
-
-// The lines of a report (each ends with a carriage return).
-std::vector<std::string> ReportLines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char ch : text) {
-    if (ch == '\r') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += ch;
-    }
-  }
-  return lines;
 }
 
 // The comctl32 this process loaded: its file and DllGetVersion's major
@@ -149,14 +134,8 @@ TEST_F(OsInfoTodayTest, ReportGivesWindows10) {
               setting.empty() ? "(none)" : setting.c_str());
   ASSERT_EQ(setting, "win10")
       << "scripts/env.sh sets the private prefix to Windows 10";
-  DialogAction report;
-  report.caption = "OS Info";
-  Gui_Expect(report);
-  SysInfo_Report();
-  const std::vector<std::string> texts = Gui_MessageTexts();
-  ASSERT_EQ(texts.size(), 1u);
-  const std::vector<std::string> lines = ReportLines(texts[0]);
-  ASSERT_EQ(lines.size(), 10u) << texts[0];
+  const std::vector<std::string> lines = Extras_ReportLines();
+  ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0], "Operating System: Win32 on WindowsNT");
   EXPECT_EQ(lines[2], "Major version: 10");
   EXPECT_EQ(lines[3], "Minor version: 0");
@@ -170,14 +149,8 @@ TEST_F(OsInfoTodayTest, ReportGivesWindows10) {
 // GlobalMemoryStatus stops at in a 32-bit process; the lines keep their
 // order and form.
 TEST_F(OsInfoTodayTest, ReportGivesTheMachinesMemory) {
-  DialogAction report;
-  report.caption = "OS Info";
-  Gui_Expect(report);
-  SysInfo_Report();
-  const std::vector<std::string> texts = Gui_MessageTexts();
-  ASSERT_EQ(texts.size(), 1u);
-  const std::vector<std::string> lines = ReportLines(texts[0]);
-  ASSERT_EQ(lines.size(), 10u) << texts[0];
+  const std::vector<std::string> lines = Extras_ReportLines();
+  ASSERT_EQ(lines.size(), 10u);
   const std::string load = "Memory Usage: %";
   const std::string total = "Physical RAM Installed (bytes): ";
   const std::string avail = "Available RAM (bytes): ";
