@@ -21,7 +21,7 @@ enum {
 
 HWND g_pages[PAGE_COUNT];
 // The system DPI, read once when the children are made (the program is
-// system-DPI-aware: its manifest says so). Part 1.4's pixel figures are
+// system-DPI-aware: its manifest says so). The layout's pixel figures are
 // scaled by it / 96; 96 leaves them as they are.
 int g_dpi = LAYOUT_BASE_DPI;
 

@@ -1,4 +1,4 @@
-// Where the main window's children stand: pure arithmetic (Part 1.4).
+// Where the main window's children stand: pure arithmetic.
 #include "app/main_layout.h"
 
 long Layout_MulDiv(long a, long b, long c) {

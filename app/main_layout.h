@@ -1,16 +1,16 @@
-// Where the main window's children stand (Part 1.4), as pure arithmetic on
+// Where the main window's children stand, as pure arithmetic on
 // pixel sizes, so that it is tested without a window: dialog units to
 // pixels, the main window's outer size from the WWW page, the place of a
-// page and of the keyword list. Part 1.4's fixed pixel figures are the
+// page and of the keyword list. The fixed pixel figures are the
 // figures at 96 dots per inch; at another system DPI they are scaled by
-// DPI / 96 (a mend of Part 1.4: the frame, the status bar and the pages
+// DPI / 96 (the frame, the status bar and the pages
 // grow with the DPI, so the figures between them must grow too).
 #ifndef QUORVANE_APP_MAIN_LAYOUT_H
 #define QUORVANE_APP_MAIN_LAYOUT_H
 
 enum {
   LAYOUT_BASE_DPI = 96,
-  // Part 1.4's figures at 96 DPI.
+  // The layout's figures at 96 DPI.
   LAYOUT_MAIN_EXTRA_WIDTH = 60,    // main window = WWW page + 60 ...
   LAYOUT_MAIN_EXTRA_HEIGHT = 145,  // ... by + 145
   LAYOUT_MAIN_X = 200,             // on the screen: not scaled

@@ -26,12 +26,11 @@ SysInfoVersion SysInfo_ReadVersion() {
   return version;
 }
 
-// The memory record from GlobalMemoryStatusEx, whose figures are 64-bit (a
-// mend of Part 5.3: GlobalMemoryStatus caps them at 2147483647 bytes in a
-// 32-bit process, wrong on any machine with more than 2 GB). Where the
-// system lacks it (Windows 95, 98, Me and NT 4), GlobalMemoryStatus as
-// Part 5.3 has it; the call is looked up, not imported, so that the
-// program still starts there.
+// The memory record from GlobalMemoryStatusEx, whose figures are 64-bit
+// (GlobalMemoryStatus caps them at 2147483647 bytes in a 32-bit process,
+// wrong on any machine with more than 2 GB). Where the system lacks it
+// (Windows 95, 98, Me and NT 4), GlobalMemoryStatus; the call is looked up,
+// not imported, so that the program still starts there.
 SysInfoMemory SysInfo_ReadMemory() {
   using StatusEx = BOOL(WINAPI *)(LPMEMORYSTATUSEX);
   HMODULE kernel = GetModuleHandleA("kernel32.dll");

@@ -1,4 +1,4 @@
-// Where the main window's children stand (Part 1.4, with its figures
+// Where the main window's children stand (with the fixed figures
 // scaled by DPI / 96): the arithmetic alone, worked out by hand for four
 // sets of dialog base units. The live test (tests/gui/pages_layout_test)
 // checks that the real windows follow it with this machine's own font,
@@ -11,7 +11,7 @@
 
 namespace {
 
-// Part 1.4's page table: dialog units.
+// The page table: dialog units.
 struct PageUnits {
   char code;
   long cx, cy;
@@ -182,7 +182,8 @@ TEST(MainLayout, FiguresScaleWithTheDpi) {
   EXPECT_EQ(Layout_ToolbarCell(192), 32);
 }
 
-// Part 1.4's own example and the truncation of odd differences, at 96 DPI.
+// The layout's own example (400 x 460, 300 x 320: 50, 93) and the truncation of
+// odd differences, at 96 DPI.
 TEST(MainLayout, PagePlaceFollowsTheCentringFormula) {
   const struct {
     long cw, ch, pw, ph;

@@ -35,7 +35,7 @@ int ScreenDpi() {
   return dpi;
 }
 
-// A Part 1.4 figure (given at 96 DPI) at dpi, rounded as MulDiv rounds.
+// A layout figure (given at 96 DPI) at dpi, rounded as MulDiv rounds.
 long Scaled(long figure, int dpi) { return MulDiv(figure, dpi, 96); }
 
 }  // namespace
@@ -70,7 +70,7 @@ TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
   // Page sizes: the template's dialog units through MapDialogRect.
   const struct {
     SectionCode code;
-    long cx, cy;  // dialog units (Part 1.4's page table)
+    long cx, cy;  // dialog units (the page table)
   } pages[] = {
       {'V', 205, 199},  {'Y', 201, 194}, {'W', 199, 207},
       {'X', 210, 194},  {'Z', 195, 188}, {'[', 198, 192},
@@ -87,7 +87,7 @@ TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
   GetWindowRect(MainWindow, &main);
   EXPECT_EQ(main.left, 200);
   EXPECT_EQ(main.top, 200);
-  // Never narrower than the toolbar's buttons (a mend of Part 1.4 for high
+  // Never narrower than the toolbar's buttons (needed at high
   // DPI; at 96 DPI the page is the wider).
   SIZE buttons = {0, 0};
   ASSERT_TRUE(SendMessageA(Toolbar, TB_GETMAXSIZE, 0,
@@ -221,7 +221,7 @@ TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {
 // a page overlap (a group box only frames the controls inside it). The
 // page windows themselves may reach a pixel further than their controls:
 // at 96 DPI with base units 6 x 13 the notes page's lowest pixel row lies
-// under the status bar's top one, as Part 1.4's figures place it.
+// under the status bar's top one, as the layout's figures place it.
 TEST_F(PagesTest, NothingOverlapsOnAnyPage) {
   const SIZE client = ClientSize(MainWindow);
   const RECT toolbar = RectIn(Toolbar, MainWindow);
