@@ -1,10 +1,12 @@
 // The table file (.dbf): its header and field descriptors, reading and
 // writing records, and opening, creating and closing a table.
 //
-// Write order (a table killed at any moment still opens with every record
-// whose write completed): a new record and the end-of-file mark are written
-// before the header's count that takes them in; memo blocks and the memo
-// file's next-free mark are written before the record that points at them.
+// Write order: memo blocks and the memo file's next-free mark are written
+// before the record that points at them; a new record and the end-of-file
+// mark are written at once, but the header's count that takes them in only
+// at the durability point, after the records were flushed
+// (engine_durable.cpp). A record the count covers is rewritten in place only
+// once its old image is in the rollback journal (table_journal.cpp).
 #include "storage/engine_internal.h"
 
 #include <algorithm>
@@ -321,9 +323,8 @@ int Table_Flush(DATA4 *data) {
     DropChange(data);
     return rc;
   }
-  std::vector<MemoInPlace> inPlace;
   if (memoChanged) {
-    rc = Memo_WritePending(data, &inPlace);
+    rc = Memo_WritePending(data);
     if (rc < 0) {
       DropChange(data);
       return rc;
@@ -335,6 +336,7 @@ int Table_Flush(DATA4 *data) {
                                          data->record.size()) != 0;
   if (recordChanged) {
     unsigned length = data->layout.recordLength;
+    data->dbfUnsynced = true;
     if (data->appendPending) {
       std::vector<unsigned char> &out = data->scratch;
       out.assign(data->record.begin(), data->record.end());
@@ -344,20 +346,14 @@ int Table_Flush(DATA4 *data) {
         DropChange(data);
         return e4write;
       }
-      uint32_t before = data->diskCount;
       data->diskCount = recNo;
-      if (!Table_WriteHeaderCount(data)) {
-        data->diskCount = before;
-        DropChange(data);
-        return e4write;
-      }
     } else {
-      if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo),
+      if (Journal_SaveRecord(data, recNo) < 0 ||
+          !Os_WriteAt(&data->dbf, RecordOffset(data, recNo),
                       data->record.data(), length)) {
         DropChange(data);
         return e4write;
       }
-      if (!data->headerDated) Table_WriteHeaderCount(data);
     }
     if (data->cacheCount > 0 && recNo >= data->cacheFirst &&
         recNo < data->cacheFirst + data->cacheCount) {
@@ -366,7 +362,6 @@ int Table_Flush(DATA4 *data) {
           data->record.data(), length);
     }
   }
-  rc = Memo_WriteInPlace(data, inPlace);
   // A record written may move in the tag's order: a walk counts afresh.
   data->walkDirection = 0;
   bool appended = data->appendPending;
@@ -375,7 +370,6 @@ int Table_Flush(DATA4 *data) {
   data->disk = data->record;
   data->appendPending = false;
   Memo_ClearPending(data);
-  if (rc < 0) return rc;
   if (data->index != nullptr && recordChanged) {
     int irc = appended ? Index_RecordAppended(data->index, data->recNo,
                                               data->record.data())
@@ -409,6 +403,7 @@ bool ReadHeader(DATA4 *data, uint64_t fileSize) {
   if (count > room) count = room;
   data->recCount = static_cast<uint32_t>(count);
   data->diskCount = data->recCount;
+  data->durableCount = data->recCount;
   return true;
 }
 
@@ -452,6 +447,8 @@ void Table_Release(DATA4 *data) {
   data->selectedTag = nullptr;
   Os_Close(&data->dbf);
   Os_Close(&data->fpt);
+  Os_Close(&data->journal);
+  std::vector<uint32_t>().swap(data->journaled);
   std::vector<unsigned char>().swap(data->record);
   std::vector<unsigned char>().swap(data->disk);
   std::vector<unsigned char>().swap(data->cache);
@@ -481,7 +478,7 @@ bool Table_Reopen(DATA4 *data) {
 
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
   Reindex_RemoveLeftover(paths);
-  if (!Pack_Recover(paths)) {
+  if (!Pack_Recover(paths) || !Journal_Recover(paths)) {
     FailOpen(code, e4open);
     return nullptr;
   }
@@ -518,7 +515,10 @@ DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
 }
 
 int Table_Close(DATA4 *data) {
-  int rc = Table_Flush(data);
+  int rc = Table_MakeDurable(data);
+  // An index may be trusted again only over a durable table.
+  if (rc < 0 && data->index != nullptr) Index_LeaveMarked(data->index);
+  Journal_Close(data);
   Table_Release(data);
   Code_ForgetTable(data->code, data);
   return rc;
@@ -595,11 +595,12 @@ bool LayoutOf(const FIELD4INFO *fields, RecordLayout *layout) {
   return true;
 }
 
+// Writes and flushes a new file.
 bool WriteNewFile(const std::string &path,
                   const std::vector<unsigned char> &b) {
   OsFile file;
   if (!Os_Open(&file, path, OS_CREATE_TRUNCATE)) return false;
-  bool ok = Os_WriteAt(&file, 0, b.data(), b.size());
+  bool ok = Os_WriteAt(&file, 0, b.data(), b.size()) && Os_Sync(&file);
   Os_Close(&file);
   return ok;
 }
@@ -668,14 +669,22 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
     Index_Close(index);
     OsFile file;
     unsigned char flag = 0x01;
-    bool ok = Os_Open(&file, paths.dbf, OS_OPEN_READWRITE) &&
-              Os_WriteAt(&file, 28, &flag, 1);
+    bool ok = Os_SyncClosed(paths.cdx) &&
+              Os_Open(&file, paths.dbf, OS_OPEN_READWRITE) &&
+              Os_WriteAt(&file, 28, &flag, 1) && Os_Sync(&file);
     Os_Close(&file);
     if (!ok) {
       RemoveTableFiles(paths);
       Code_SetError(code, e4create);
       return nullptr;
     }
+  }
+  // A new table is durable when it is handed out: its files and their
+  // entries in the folder.
+  if (!Os_SyncDirectory(paths.directory)) {
+    RemoveTableFiles(paths);
+    Code_SetError(code, e4create);
+    return nullptr;
   }
   int errOpen = code->errOpen;
   code->errOpen = 1;

@@ -41,6 +41,34 @@
 // another record (d4top, d4skip, d4go, d4seek), appends, packs, compresses
 // its memo file or closes. With no current record (empty table, or past the
 // last record) assignments change nothing and nothing is written.
+//
+// Durability. A durability point is a d4flush, d4close, d4pack,
+// d4memoCompress or i4create that returned 0 (d4pack, d4memoCompress and
+// i4create begin with one, and their results are durable when they return),
+// and a d4create that returned a table (its files are on the disk).
+//  - Every change made before a durability point survives a cut of the
+//    power, a system crash or a killed process after it.
+//  - A cut before the next point may lose any of the changes made since
+//    the last one (a killed process may too: a record appended since then
+//    is taken in by the header's count only at the point), never one made
+//    before it. It never leaves the table disagreeing with itself: each
+//    record is its version at the last point or a later one, whole; the
+//    count covers only records that are on the disk, whose memos are there
+//    too; the index lists exactly the live records (it is rebuilt at the
+//    open when it was being changed).
+//  - The order that makes this so: memo blocks are flushed before the
+//    records that point at them, records before the count that takes them
+//    in, and the table before the index's "being changed" mark is cleared
+//    (at the close); a changed memo goes to new blocks; a record the count
+//    on disk covers is rewritten only after its old image was flushed to a
+//    rollback journal beside the table (NAME.JR$), which the point empties
+//    once the table is flushed and the next open puts back when a cut left
+//    it holding entries; every replacement of a file by a rename (pack,
+//    memo compress, i4create) is followed by a flush of the folder.
+//  - A point that fails (an error result) leaves what it could not flush to
+//    be lost or rolled back by a cut; the change stays in the table as far
+//    as the open handle is concerned.
+// A bulk load (many appends) flushes once, at its end.
 #ifndef QUORVANE_STORAGE_ENGINE_H
 #define QUORVANE_STORAGE_ENGINE_H
 
@@ -120,6 +148,9 @@ int code4initUndo(CODE4 *code);
 DATA4 *d4open(CODE4 *code, const char *name);
 DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
                 const TAG4INFO *tags);
+// d4close writes a changed current record and makes every change durable
+// before it lets go of the files; an error result says that a change could
+// not be made durable (the handle is closed all the same).
 int d4close(DATA4 *data);
 
 // A table whose header names a structural index that is missing, or whose
@@ -181,7 +212,9 @@ int d4deleted(DATA4 *data);
 
 // Changes. d4appendBlank makes a new blank record current; like any change
 // it reaches the file when the table moves, flushes or closes (with all the
-// values assigned to it by then). d4flush writes a changed current record.
+// values assigned to it by then). d4flush writes a changed current record
+// and makes every change so far durable (see Durability above); 0, or
+// e4write when a file could not be written or flushed.
 // d4pack leaves no current record; d4memoCompress keeps the current one.
 // When a record reached the table but its index could not follow (a full
 // disk), the operation returns e4index: the index is rebuilt from the table

@@ -30,12 +30,14 @@ struct FIELD4 {
 //  newDbf    NAME.DB$  the table that goes with NAME.FP$, until both are
 //                      complete;
 //  memoSwap  NAME.MC$  NAME.DB$ renamed: the two replacements are under way;
-//  newCdx    NAME.CD$  an index made afresh before it replaces NAME.CDX.
+//  newCdx    NAME.CD$  an index made afresh before it replaces NAME.CDX;
+//  journal   NAME.JR$  the rollback journal: old images of records rewritten
+//                      since the last durability point (table_journal.cpp).
 struct TablePaths {
   std::string dbf, fpt, cdx;
   std::string directory;  // with its trailing separator, or empty
   std::string stem;       // directory + upper-cased name without extension
-  std::string packTemp, newFpt, newDbf, memoSwap, newCdx;
+  std::string packTemp, newFpt, newDbf, memoSwap, newCdx, journal;
 };
 
 struct DATA4 {
@@ -50,9 +52,22 @@ struct DATA4 {
   unsigned char version = 0x03;
   unsigned char flags = 0;  // byte 28
   uint32_t headerLength = 0;
-  uint32_t recCount = 0;     // records on disk (plus a pending append)
-  uint32_t diskCount = 0;    // the count the header on disk holds
-  bool headerDated = false;  // the date was written since the open
+  uint32_t recCount = 0;      // records on disk (plus a pending append)
+  uint32_t diskCount = 0;     // records written to the file
+  uint32_t durableCount = 0;  // the count the header on disk holds: it is
+                              // written only at a durability point
+  bool headerDated = false;   // the date was written since the open
+
+  // What was written since the last durability point and is not flushed.
+  bool dbfUnsynced = false;
+  bool fptUnsynced = false;
+
+  // Rollback journal (table_journal.cpp): the old images of the records
+  // covered by durableCount that were rewritten since the last durability
+  // point, flushed before each rewrite.
+  OsFile journal;
+  uint64_t journalSize = 0;
+  std::vector<uint32_t> journaled;  // record numbers with an entry
 
   RecordLayout layout;
   std::vector<std::unique_ptr<FIELD4>> fields;
@@ -116,8 +131,31 @@ inline bool Field_IsOpen(const FIELD4 *field) {
 
 // File names.
 TablePaths Table_FormPaths(const char *name);
-// The temporary files of the table, every one of them.
+// The temporary files of the table, every one of them (the journal
+// included: one left beside a name belongs to a table that is no more once
+// d4create makes a new one).
 std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths);
+
+// The durability point (engine_durable.cpp): writes a changed current
+// record, then flushes, in this order, the memo file, the table's records,
+// the table's header count, and finally empties the rollback journal. Returns 0
+// or the first error (the journal then stays: the next open rolls back).
+int Table_MakeDurable(DATA4 *data);
+
+// Rollback journal (table_journal.cpp).
+// Saves the old image of record recNo (data->disk) before it is rewritten
+// in place, when the record is covered by the header's count on disk and
+// has no entry yet; the entry is flushed before this returns. 0 or e4write.
+int Journal_SaveRecord(DATA4 *data, uint32_t recNo);
+// After the table was made durable: empties the journal and flushes it.
+int Journal_Commit(DATA4 *data);
+// Closes the journal file; an empty one is removed.
+void Journal_Close(DATA4 *data);
+// At open: puts back the old record images a journal holds (a cut came
+// before the durability point), then empties and removes it. A journal
+// whose lock a live handle holds is left to it. false when a valid journal
+// could not be applied.
+bool Journal_Recover(const TablePaths &paths);
 
 // Table file (dbf_table.cpp).
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths);
@@ -163,15 +201,11 @@ void Memo_SetBlock(const FieldLayout &field, unsigned char *record,
 // Reads the memo at block; false when the block or its length does not fit
 // in the file.
 bool Memo_Read(DATA4 *data, uint32_t block, std::string *out);
-// Writes the pending memo texts of the current record: new blocks (and the
-// next-free mark) first; in-place rewrites are listed in inPlace to be done
-// after the record is written. Sets the pointers in data->record.
-struct MemoInPlace {
-  uint32_t block;
-  std::string text;
-};
-int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace);
-int Memo_WriteInPlace(DATA4 *data, const std::vector<MemoInPlace> &inPlace);
+// Writes the pending memo texts of the current record to new blocks (and
+// the next-free mark) and sets the pointers in data->record; a memo's old
+// blocks are never written over, so the record's old version keeps its
+// memos until the new one is durable.
+int Memo_WritePending(DATA4 *data);
 void Memo_ClearPending(DATA4 *data);
 void Memo_DropCache(DATA4 *data);
 // A memo's blocks as written: block header, text, zeros to the block end.

@@ -1,5 +1,6 @@
 // File names of a table: the .dbf, .fpt and .cdx formed from the name the
-// caller gives, and the names of its temporary files. Only the file-name part
+// caller gives, and the names of the other files the engine keeps beside
+// them (temporary files and the rollback journal). Only the file-name part
 // is upper-cased; the directory part (up to the last '/' or '\') is kept as
 // given.
 #include "storage/engine_internal.h"
@@ -28,10 +29,11 @@ TablePaths Table_FormPaths(const char *name) {
   paths.newDbf = paths.stem + ".DB$";
   paths.memoSwap = paths.stem + ".MC$";
   paths.newCdx = paths.stem + ".CD$";
+  paths.journal = paths.stem + ".JR$";
   return paths;
 }
 
 std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths) {
-  return {paths.packTemp, paths.newFpt, paths.newDbf, paths.memoSwap,
-          paths.newCdx};
+  return {paths.packTemp, paths.newFpt, paths.newDbf,
+          paths.memoSwap, paths.newCdx, paths.journal};
 }

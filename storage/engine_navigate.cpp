@@ -215,8 +215,6 @@ int d4recall(DATA4 *data) {
   return r4success;
 }
 
-int d4flush(DATA4 *data) { return Flushed(data); }
-
 int d4numTags(DATA4 *data) {
   if (!Data_IsOpen(data) || data->index == nullptr) return 0;
   return Index_TagCount(data->index);

@@ -10,6 +10,10 @@
 //    whose NAME.MC$ is still there finishes the replacement; NAME.FP$ and
 //    NAME.DB$ without NAME.MC$ are the remains of a run that never got that
 //    far and are removed.
+// Each rename is followed by a flush of the folder, so a cut can never keep
+// a later rename and lose an earlier one (the new table with the old memo
+// file). Both start at a durability point: the rollback journal is empty
+// before the table it speaks of is replaced.
 #include "storage/engine_internal.h"
 
 #include <cstring>
@@ -99,15 +103,17 @@ bool Pack_Recover(const TablePaths &paths) {
     if (Os_Exists(n.newDbf)) Os_Remove(n.newDbf);
     return true;
   }
-  if (Os_Exists(n.newFpt) && !Os_Replace(n.newFpt, paths.fpt)) return false;
+  if (Os_Exists(n.newFpt)) {
+    if (!Os_Replace(n.newFpt, paths.fpt)) return false;
+    if (!Os_SyncDirectory(n.directory)) return false;
+  }
   if (!Os_Replace(n.marker, paths.dbf)) return false;
-  Os_SyncDirectory(n.directory);
-  return true;
+  return Os_SyncDirectory(n.directory);
 }
 
 int d4pack(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
-  int rc = Table_Flush(data);
+  int rc = Table_MakeDurable(data);
   if (rc < 0) return rc;
   rc = Table_BeginIndexChange(data);
   if (rc < 0) return rc;
@@ -146,8 +152,8 @@ int d4pack(DATA4 *data) {
     Os_Remove(n.packTemp);
     return Reload(data, 0, e4write);
   }
-  Os_SyncDirectory(n.directory);
-  rc = Reload(data, 0, r4success);
+  bool synced = Os_SyncDirectory(n.directory);
+  rc = Reload(data, 0, synced ? r4success : e4write);
   if (rc < 0) return rc;
   data->recCount = data->diskCount;
   Table_SetEnd(data);
@@ -161,7 +167,7 @@ int d4pack(DATA4 *data) {
 
 int d4memoCompress(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
-  int rc = Table_Flush(data);
+  int rc = Table_MakeDurable(data);
   if (rc < 0) return rc;
   if (data->readOnly) return e4write;
   if (!data->hasMemoFile) return r4success;
@@ -220,13 +226,11 @@ int d4memoCompress(DATA4 *data) {
   if (!fpt.Finish() || !dbf.Finish()) return fail(e4write);
   // The commit point: from here on the next open finishes the job.
   if (!Os_Replace(n.newDbf, n.marker)) return fail(e4write);
-  Os_SyncDirectory(n.directory);
+  bool synced = Os_SyncDirectory(n.directory);
   Table_DropCache(data);
   Os_Close(&data->dbf);
   Os_Close(&data->fpt);
   // Lost in a crash, these two renames are done again by the next open.
-  bool ok = Os_Replace(n.newFpt, data->paths.fpt) &&
-            Os_Replace(n.marker, data->paths.dbf);
-  if (!ok) ok = Pack_Recover(data->paths);
+  bool ok = Pack_Recover(data->paths) && synced;
   return Reload(data, current, ok ? r4success : e4write);
 }

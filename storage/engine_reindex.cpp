@@ -7,15 +7,6 @@
 #include "storage/engine_internal.h"
 
 namespace {
-// Flushes a file that was written and closed.
-bool SyncClosedFile(const std::string &path) {
-  OsFile file;
-  if (!Os_Open(&file, path, OS_OPEN_READWRITE)) return false;
-  bool ok = Os_Sync(&file);
-  Os_Close(&file);
-  return ok;
-}
-
 IndexFile *OpenTableIndex(DATA4 *data) {
   IndexOpenOutcome outcome = INDEX_FAILED;
   return Index_Open(data->paths.cdx, data->layout,
@@ -43,7 +34,9 @@ int i4create(DATA4 *data, const TAG4INFO *tags) {
   if (!Data_IsOpen(data)) return e4param;
   if (tags == nullptr || tags[0].name == nullptr) return e4param;
   if (data->readOnly) return e4write;
-  int rc = Table_Flush(data);
+  // The new index is made from a durable table: a cut cannot leave it
+  // listing records the table's count does not cover.
+  int rc = Table_MakeDurable(data);
   if (rc < 0) return rc;
   const std::string temporary = data->paths.newCdx;
   Os_Remove(temporary);
@@ -55,7 +48,7 @@ int i4create(DATA4 *data, const TAG4INFO *tags) {
     return e4index;
   }
   Index_Close(fresh);
-  if (!SyncClosedFile(temporary)) {
+  if (!Os_SyncClosed(temporary)) {
     Os_Remove(temporary);
     return e4write;
   }

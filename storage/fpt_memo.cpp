@@ -2,9 +2,11 @@
 // big-endian), then blocks; a memo starts on a block with an 8-byte block
 // header (type, length) and may span the blocks after it.
 //
-// A memo that still fits the blocks it has is rewritten in place; a longer
-// one goes to new blocks at the end of the file, which are written (with the
-// header's next-free mark) before the record points at them.
+// A changed memo always goes to new blocks at the end of the file, which
+// are written (with the header's next-free mark) before the record points
+// at them; the blocks of the old version are never written over, so a cut
+// before the durability point leaves the old record with its old memo
+// (memo compression gives the space back).
 #include "storage/engine_internal.h"
 
 #include <cstdio>
@@ -220,7 +222,7 @@ void Memo_ClearPending(DATA4 *data) {
   }
 }
 
-int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace) {
+int Memo_WritePending(DATA4 *data) {
   uint32_t bs = data->memoBlockSize;
   bool appended = false;
   uint64_t next = 0;
@@ -246,17 +248,11 @@ int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace) {
       continue;
     }
     if (bs == 0 || f->memoText.size() > kMaxMemo) return e4memo;
-    if (oldValid &&
-        BlocksFor(f->memoText.size(), bs) <= BlocksFor(oldLength, bs)) {
-      inPlace->push_back({static_cast<uint32_t>(oldBlock), f->memoText});
-      Memo_SetBlock(layout, data->record.data(),
-                    static_cast<uint32_t>(oldBlock));
-      continue;
-    }
     if (!appended) next = FreeBlock(data->memoFileSize, bs);
     if (next + BlocksFor(f->memoText.size(), bs) > 0x7FFFFFFFu) return e4memo;
     std::vector<unsigned char> image = BlockImage(f->memoText, bs);
     Memo_DropCache(data);
+    data->fptUnsynced = true;
     if (!Os_WriteAt(&data->fpt, next * bs, image.data(), image.size())) {
       return e4write;
     }
@@ -267,18 +263,6 @@ int Memo_WritePending(DATA4 *data, std::vector<MemoInPlace> *inPlace) {
     appended = true;
   }
   if (appended && !WriteNextFree(&data->fpt, next)) return e4write;
-  return r4success;
-}
-
-int Memo_WriteInPlace(DATA4 *data, const std::vector<MemoInPlace> &inPlace) {
-  if (!inPlace.empty()) Memo_DropCache(data);
-  for (const MemoInPlace &m : inPlace) {
-    std::vector<unsigned char> image = BlockImage(m.text, data->memoBlockSize);
-    uint64_t offset = static_cast<uint64_t>(m.block) * data->memoBlockSize;
-    if (!Os_WriteAt(&data->fpt, offset, image.data(), image.size())) {
-      return e4write;
-    }
-  }
   return r4success;
 }
 

@@ -504,6 +504,10 @@ void Index_Close(IndexFile *index) {
   delete index;
 }
 
+void Index_LeaveMarked(IndexFile *index) {
+  if (index != nullptr) index->damaged = true;
+}
+
 TAG4 *Index_FindTag(IndexFile *index, const char *name) {
   if (!index || !name) return nullptr;
   std::string n = Index_TagName(name);

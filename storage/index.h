@@ -94,6 +94,9 @@ int Index_Rebuild(IndexFile *index, long recCount, const RecordReader &read);
 
 // Flushes, clears the mark and closes. Null does nothing.
 void Index_Close(IndexFile *index);
+// Makes Index_Close leave the mark set (the table under it could not be
+// made durable), so that the next open rebuilds the index.
+void Index_LeaveMarked(IndexFile *index);
 
 // Tags: lookup by name (cut to 10 characters, without regard to case).
 TAG4 *Index_FindTag(IndexFile *index, const char *name);

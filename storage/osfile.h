@@ -2,7 +2,9 @@
 // POSIX and a Win32 version. Offsets and sizes are 64-bit; every call
 // reports failure instead of throwing.
 //
-// A fault hook lets tests make writes fail (a full disk) or count them.
+// A fault hook lets tests make writes fail (a full disk) or count them; a
+// change hook lets them record every change the layer makes to the files
+// and folders (the crash-state test rebuilds what a power cut may leave).
 #ifndef QUORVANE_STORAGE_OSFILE_H
 #define QUORVANE_STORAGE_OSFILE_H
 
@@ -35,6 +37,8 @@ bool Os_Size(OsFile *file, uint64_t *size);
 bool Os_Truncate(OsFile *file, uint64_t size);
 // Flushes the file's data to the disk.
 bool Os_Sync(OsFile *file);
+// Flushes a file that was written and closed.
+bool Os_SyncClosed(const std::string &path);
 
 bool Os_Exists(const std::string &path);
 // Whether opening path for writing fails because the system refuses it
@@ -43,10 +47,12 @@ bool Os_Exists(const std::string &path);
 // held open by another program).
 bool Os_WriteRefused(const std::string &path);
 bool Os_Remove(const std::string &path);
-// Replaces to with from in one step (from ceases to exist).
+// Replaces to with from in one step (from ceases to exist). On Windows the
+// replacement is on the disk when the call returns (write-through).
 bool Os_Replace(const std::string &from, const std::string &to);
-// Flushes a directory's entries (after a replace); a no-op where the
-// platform has no such call.
+// Flushes a directory's entries (after a create, replace or remove); on
+// Windows, where files are flushed with their entries and replacements are
+// written through, there is nothing more to do.
 bool Os_SyncDirectory(const std::string &directory);
 
 // The liveness lock: an exclusive lock on one byte far past any data of
@@ -63,5 +69,24 @@ void Os_Unlock(OsFile *file);
 // returning false makes that call fail as a full disk would.
 using OsFaultHook = bool (*)(const char *operation, const std::string &path);
 void Os_SetFaultHook(OsFaultHook hook);
+
+// Test hook: when set, it is told of every change after it was made.
+// operation is "create" (a file made or emptied), "write" (bytes at
+// offset), "truncate" (to size), "sync", "replace" (path takes target's
+// place: path is the old name, target the new), "remove" or "syncdir".
+struct OsChange {
+  const char *operation;
+  const std::string *path;
+  const std::string *target;  // replace only, else null
+  uint64_t offset;            // write only
+  const void *bytes;          // write only
+  uint64_t size;              // write: bytes; truncate: the new size
+};
+using OsChangeHook = void (*)(const OsChange &change);
+void Os_SetChangeHook(OsChangeHook hook);
+// Tells the change hook (the platform layers call it).
+void Os_ReportChange(const char *operation, const std::string &path,
+                     const std::string *target = nullptr, uint64_t offset = 0,
+                     const void *bytes = nullptr, uint64_t size = 0);
 
 #endif

@@ -132,6 +132,7 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   file->map = nullptr;
   file->size = static_cast<uint64_t>(st.st_size);
   file->reserved = file->size;
+  if (mode == OS_CREATE_TRUNCATE) Os_ReportChange("create", path);
   return true;
 }
 
@@ -183,6 +184,7 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   }
   if (end > file->size) file->size = end;
   if (file->size > file->reserved) file->reserved = file->size;
+  Os_ReportChange("write", file->path, nullptr, offset, buffer, size);
   return true;
 }
 
@@ -199,6 +201,7 @@ bool Os_Truncate(OsFile *file, uint64_t size) {
   if (::ftruncate(Fd(file), static_cast<off_t>(size)) != 0) return false;
   file->size = size;
   file->reserved = size;
+  Os_ReportChange("truncate", file->path, nullptr, 0, nullptr, size);
   return true;
 }
 
@@ -221,7 +224,9 @@ bool Os_Sync(OsFile *file) {
     }
     file->reserved = file->size;
   }
-  return ::fdatasync(Fd(file)) == 0;
+  if (::fdatasync(Fd(file)) != 0) return false;
+  Os_ReportChange("sync", file->path);
+  return true;
 }
 
 bool Os_Exists(const std::string &path) {
@@ -229,11 +234,17 @@ bool Os_Exists(const std::string &path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-bool Os_Remove(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+bool Os_Remove(const std::string &path) {
+  if (::unlink(path.c_str()) != 0) return false;
+  Os_ReportChange("remove", path);
+  return true;
+}
 
 bool Os_Replace(const std::string &from, const std::string &to) {
   if (!FaultAllows("replace", to)) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  Os_ReportChange("replace", from, &to);
+  return true;
 }
 
 bool Os_SyncDirectory(const std::string &directory) {
@@ -242,6 +253,7 @@ bool Os_SyncDirectory(const std::string &directory) {
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
+  if (ok) Os_ReportChange("syncdir", dir);
   return ok;
 }
 

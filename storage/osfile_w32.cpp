@@ -42,6 +42,7 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   }
   file->handle = reinterpret_cast<intptr_t>(h);
   file->path = path;
+  if (mode == OS_CREATE_TRUNCATE) Os_ReportChange("create", path);
   return true;
 }
 
@@ -78,6 +79,8 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
                 size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("write", file->path)) return false;
+  const uint64_t start = offset;
+  const size_t total = size;
   const char *in = static_cast<const char *>(buffer);
   while (size > 0) {
     OVERLAPPED ov;
@@ -90,6 +93,7 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
     size -= put;
     offset += put;
   }
+  Os_ReportChange("write", file->path, nullptr, start, buffer, total);
   return true;
 }
 
@@ -107,13 +111,17 @@ bool Os_Truncate(OsFile *file, uint64_t size) {
   LARGE_INTEGER li;
   li.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(HandleOf(file), li, nullptr, FILE_BEGIN)) return false;
-  return SetEndOfFile(HandleOf(file)) != 0;
+  if (SetEndOfFile(HandleOf(file)) == 0) return false;
+  Os_ReportChange("truncate", file->path, nullptr, 0, nullptr, size);
+  return true;
 }
 
 bool Os_Sync(OsFile *file) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("sync", file->path)) return false;
-  return FlushFileBuffers(HandleOf(file)) != 0;
+  if (FlushFileBuffers(HandleOf(file)) == 0) return false;
+  Os_ReportChange("sync", file->path);
+  return true;
 }
 
 bool Os_Exists(const std::string &path) {
@@ -121,16 +129,27 @@ bool Os_Exists(const std::string &path) {
 }
 
 bool Os_Remove(const std::string &path) {
-  return DeleteFileA(path.c_str()) != 0;
+  if (DeleteFileA(path.c_str()) == 0) return false;
+  Os_ReportChange("remove", path);
+  return true;
 }
 
 bool Os_Replace(const std::string &from, const std::string &to) {
   if (!FaultAllows("replace", to)) return false;
-  return MoveFileExA(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (MoveFileExA(from.c_str(), to.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    return false;
+  }
+  Os_ReportChange("replace", from, &to);
+  return true;
 }
 
-bool Os_SyncDirectory(const std::string &) { return true; }
+// A file's entry is flushed with the file (FlushFileBuffers), and every
+// replacement is written through: the folder needs no flush of its own.
+bool Os_SyncDirectory(const std::string &directory) {
+  Os_ReportChange("syncdir", directory);
+  return true;
+}
 
 namespace {
 // The byte at 4 GB: past every page a table file can have.

@@ -138,8 +138,16 @@ namespace {
 // fills up would.
 int g_allowed = 0;
 int g_seen = 0;
-bool DiskFillsUp(const char *operation, const std::string &) {
+// The first call that failed: a flush, or the emptying of the rollback
+// journal (the durability point's last steps, after every byte was written).
+bool g_failedFlushing = false;
+bool DiskFillsUp(const char *operation, const std::string &path) {
   ++g_seen;
+  if (g_seen == g_allowed + 1) {
+    g_failedFlushing =
+        std::string(operation) == "sync" ||
+        (path.size() > 4 && path.compare(path.size() - 4, 4, ".JR$") == 0);
+  }
   return g_seen <= g_allowed;
 }
 }  // namespace
@@ -150,6 +158,9 @@ class FullDisk : public EngineTest,
 // A failing write leaves the table as it was (the operation reports the
 // error), or, when only the index could not follow, the table changed and
 // e4index reported: the index is rebuilt from the table at the next open.
+// A flush that fails after everything was written reports the error too;
+// the system holds the bytes, so the table may then show the change (it is
+// simply not known to be on the disk), but never half of it.
 TEST_P(FullDisk, FailsCleanly) {
   bool tagged = GetParam();
   struct Case {
@@ -222,14 +233,16 @@ TEST_P(FullDisk, FailsCleanly) {
       ASSERT_NE(data, nullptr);
       g_allowed = allowed;
       g_seen = 0;
+      g_failedFlushing = false;
       Os_SetFaultHook(DiskFillsUp);
       int rc = c.run(data);
       d4close(data);
       Os_SetFaultHook(nullptr);
       std::vector<std::string> now = Contents(&code, Path("t"));
-      EXPECT_TRUE((rc < 0 && now == before) || (rc == 0 && now == after) ||
-                  (rc == e4index && now == after))
-          << c.what << ", " << allowed << " writes allowed";
+      EXPECT_TRUE((rc < 0 && now == before) ||
+                  (rc < 0 && g_failedFlushing && now == after) ||
+                  (rc == 0 && now == after) || (rc == e4index && now == after))
+          << c.what << ", " << allowed << " writes allowed, rc " << rc;
       EXPECT_FALSE(Os_Exists(Path("T.PK$")));
       EXPECT_FALSE(Os_Exists(Path("T.MC$")));
     }

@@ -1,4 +1,4 @@
-// Memo fields: rewriting in place, growing into new blocks, empty memos,
+// Memo fields: changed memos in new blocks, empty memos,
 // memo compression, and memo files of other writers.
 #include "tests/core/engine_fixture.h"
 
@@ -9,43 +9,39 @@ std::string PointerOf(const std::string &dbf, long recNo) {
 }
 }  // namespace
 
-TEST_F(EngineTest, MemoThatFitsIsRewrittenInPlace) {
+// A changed memo goes to new blocks whatever its length, and the old
+// version's blocks keep their bytes: a cut before the change is durable
+// leaves the old record with its whole old memo.
+TEST_F(EngineTest, ChangedMemoGoesToNewBlocksLeavingTheOldOnes) {
   // Record 1's memo takes two blocks (8 + 600 bytes); record 2's one.
-  struct Case {
-    size_t length;
-    bool inPlace;
-  } cases[] = {{900, true},  {1, true},     {504, true},
-               {1016, true}, {1017, false}, {5000, false}};
-  for (const Case &c : cases) {
+  for (size_t length : {size_t{900}, size_t{1}, size_t{1016}, size_t{5000}}) {
     code.safety = 0;
     DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
     ASSERT_NE(data, nullptr);
     AddRecord(data, "a", 1, std::string(600, 'a').c_str());
     AddRecord(data, "b", 2, "second");
     ASSERT_EQ(d4close(data), 0);
-    size_t size = ReadFileBytes(Path("T.FPT")).size();
-    ASSERT_EQ(size, 512u * 4);
+    std::string before = ReadFileBytes(Path("T.FPT"));
+    ASSERT_EQ(before.size(), 512u * 4);
 
     data = d4open(&code, Path("t").c_str());
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(d4top(data), 0);
-    std::string text(c.length, 'x');
+    std::string text(length, 'x');
     ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), text.c_str()), 0);
     ASSERT_EQ(d4close(data), 0);
     std::string fpt = ReadFileBytes(Path("T.FPT"));
     std::string dbf = ReadFileBytes(Path("T.DBF"));
-    if (c.inPlace) {
-      EXPECT_EQ(fpt.size(), size) << c.length;
-      EXPECT_EQ(PointerOf(dbf, 1), "         1") << c.length;
-      EXPECT_TRUE(fpt.substr(512, 8 + c.length) ==
-                  Be32(1) + Be32(static_cast<uint32_t>(c.length)) + text)
-          << c.length;
-    } else {
-      size_t blocks = (c.length + 8 + 511) / 512;
-      EXPECT_EQ(fpt.size(), size + blocks * 512) << c.length;
-      EXPECT_EQ(PointerOf(dbf, 1), "         4") << c.length;
-      EXPECT_EQ(fpt.substr(0, 4), Be32(static_cast<uint32_t>(4 + blocks)));
-    }
+    size_t blocks = (length + 8 + 511) / 512;
+    EXPECT_EQ(fpt.size(), before.size() + blocks * 512) << length;
+    EXPECT_EQ(PointerOf(dbf, 1), "         4") << length;
+    EXPECT_EQ(fpt.substr(0, 4), Be32(static_cast<uint32_t>(4 + blocks)));
+    EXPECT_TRUE(fpt.substr(512, 3 * 512) == before.substr(512, 3 * 512))
+        << length;
+    EXPECT_TRUE(fpt.substr(4 * 512, 8 + length) ==
+                Be32(1) + Be32(static_cast<uint32_t>(length)) + text)
+        << length;
+
     data = d4open(&code, Path("t").c_str());
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(d4top(data), 0);

@@ -1,0 +1,52 @@
+// The durability point: d4flush, and every close, pack, memo compression
+// and index creation before it changes the files.
+//
+// Invariants (what a cut of the power may leave, given the order below):
+//  - A memo's new blocks are on the disk before any record that points at
+//    them can be: the memo file is flushed before the table.
+//  - A record is on the disk before the header's count that takes it in:
+//    the records are flushed, then the count is written and flushed.
+//  - A record the count on disk already covered is either its durable old
+//    version or its new one: its old image was flushed to the rollback
+//    journal before it was rewritten, and the journal is emptied only once
+//    the table is flushed (a journal that survives a cut is put back at
+//    the next open).
+//  - The index's "being changed" mark, set and flushed before the first
+//    change, is cleared only at a close that made the table durable first.
+//  - The journal's entry in the folder is flushed when the file is made,
+//    before its first use; a new table's files are flushed, with their
+//    entries, before d4create returns.
+#include "storage/engine_internal.h"
+
+namespace {
+int FlushFiles(DATA4 *data) {
+  if (data->fptUnsynced) {
+    if (!Os_Sync(&data->fpt)) return e4write;
+    data->fptUnsynced = false;
+  }
+  if (data->dbfUnsynced) {
+    if (!Os_Sync(&data->dbf)) return e4write;
+    if (data->diskCount != data->durableCount || !data->headerDated) {
+      if (!Table_WriteHeaderCount(data) || !Os_Sync(&data->dbf)) {
+        return e4write;
+      }
+      data->durableCount = data->diskCount;
+    }
+    data->dbfUnsynced = false;
+  }
+  return Journal_Commit(data);
+}
+}  // namespace
+
+int Table_MakeDurable(DATA4 *data) {
+  // A record that could not be written was dropped: what was written before
+  // it is still made durable.
+  int rc = Table_Flush(data);
+  int flushed = FlushFiles(data);
+  return rc < 0 ? rc : flushed;
+}
+
+int d4flush(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  return Table_MakeDurable(data);
+}

@@ -1,0 +1,214 @@
+// The rollback journal (NAME.JR$ beside the table): before a record that
+// the header's count on disk covers is rewritten in place, its old image is
+// appended here and flushed; the durability point, once the table is
+// flushed, empties the journal. A journal that holds entries at an open is
+// what a cut left between the two: its images are put back, so each record
+// is its durable old version again, never a mix of old and new bytes.
+// Other xBase tools do not know the file and leave it alone.
+//
+// The handle that writes a journal holds its liveness lock (Os_TryLock)
+// until it closes it: an open that cannot take the lock leaves the journal
+// to its live owner, in this process or another, and a handle that finds
+// another's journal locked changes nothing.
+//
+// An entry, little-endian:
+//   0   4  "QVRJ"
+//   4   4  record number (1-based)
+//   8   2  the table's header length
+//  10   2  the table's record length (n)
+//  12   n  the record's old image, deletion byte first
+//  12+n 4  CRC-32 of the bytes before it
+// Entries follow each other from offset 0; reading stops at the first one
+// that is cut short or does not check (its write never finished, so the
+// record it was for was not rewritten). An entry whose lengths do not match
+// the table, or whose record the table's count does not cover, is skipped.
+#include "storage/engine_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const unsigned char kMagic[4] = {'Q', 'V', 'R', 'J'};
+const size_t kEntryHead = 12;
+const size_t kEntryTail = 4;
+
+uint32_t Crc32(const unsigned char *bytes, size_t size) {
+  static uint32_t table[256];
+  static bool ready = false;
+  if (!ready) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    ready = true;
+  }
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+uint32_t Get16(const unsigned char *p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
+}
+uint32_t Get32(const unsigned char *p) {
+  return Get16(p) | (Get16(p + 2) << 16);
+}
+void Put16(unsigned char *p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+void Put32(unsigned char *p, uint32_t v) {
+  Put16(p, v & 0xFFFF);
+  Put16(p + 2, v >> 16);
+}
+
+struct Entry {
+  uint32_t recNo = 0;
+  uint32_t headerLength = 0;
+  std::vector<unsigned char> image;
+};
+
+// The entries of a journal file up to the first that does not check.
+std::vector<Entry> ReadEntries(OsFile *file) {
+  std::vector<Entry> entries;
+  uint64_t size = 0;
+  if (!Os_Size(file, &size)) return entries;
+  uint64_t at = 0;
+  std::vector<unsigned char> bytes;
+  while (size - at >= kEntryHead + kEntryTail) {
+    unsigned char head[kEntryHead];
+    if (!Os_ReadAt(file, at, head, sizeof head)) break;
+    if (std::memcmp(head, kMagic, sizeof kMagic) != 0) break;
+    uint32_t length = Get16(head + 10);
+    uint64_t total = kEntryHead + static_cast<uint64_t>(length) + kEntryTail;
+    if (length < 2 || total > size - at) break;
+    bytes.resize(static_cast<size_t>(total));
+    if (!Os_ReadAt(file, at, bytes.data(), bytes.size())) break;
+    size_t body = bytes.size() - kEntryTail;
+    if (Crc32(bytes.data(), body) != Get32(&bytes[body])) break;
+    Entry e;
+    e.recNo = Get32(head + 4);
+    e.headerLength = Get16(head + 8);
+    e.image.assign(bytes.begin() + kEntryHead, bytes.begin() + body);
+    entries.push_back(std::move(e));
+    at += total;
+  }
+  return entries;
+}
+
+// Writes the old images back into the table and flushes it.
+bool PutBack(const std::string &dbfPath, const std::vector<Entry> &entries) {
+  OsFile dbf;
+  if (!Os_Open(&dbf, dbfPath, OS_OPEN_READWRITE)) return false;
+  unsigned char fixed[12];
+  bool ok = Os_ReadAt(&dbf, 0, fixed, sizeof fixed);
+  uint32_t count = ok ? Get32(fixed + 4) : 0;
+  uint32_t headerLength = ok ? Get16(fixed + 8) : 0;
+  uint32_t recordLength = ok ? Get16(fixed + 10) : 0;
+  for (const Entry &e : entries) {
+    if (!ok) break;
+    if (e.headerLength != headerLength || e.image.size() != recordLength ||
+        e.recNo < 1 || e.recNo > count) {
+      continue;
+    }
+    uint64_t offset =
+        headerLength + static_cast<uint64_t>(e.recNo - 1) * recordLength;
+    ok = Os_WriteAt(&dbf, offset, e.image.data(), e.image.size());
+  }
+  ok = ok && Os_Sync(&dbf);
+  Os_Close(&dbf);
+  return ok;
+}
+
+// Opens the journal of the table for this handle, empty and locked, with
+// its entry in the folder flushed; false when it cannot be made or another
+// live handle holds it.
+bool StartJournal(DATA4 *data) {
+  OsFile *file = &data->journal;
+  const std::string &path = data->paths.journal;
+  if (Os_Exists(path)) {
+    // Left by a handle that closed (an open puts back any entries it
+    // held), or held by a live one.
+    if (!Os_Open(file, path, OS_OPEN_READWRITE) || !Os_TryLock(file) ||
+        !Os_Truncate(file, 0)) {
+      Os_Close(file);
+      return false;
+    }
+  } else if (!Os_Open(file, path, OS_CREATE_TRUNCATE) || !Os_TryLock(file)) {
+    Os_Close(file);
+    return false;
+  }
+  if (!Os_Sync(file) || !Os_SyncDirectory(data->paths.directory)) {
+    Os_Close(file);
+    return false;
+  }
+  data->journalSize = 0;
+  return true;
+}
+}  // namespace
+
+int Journal_SaveRecord(DATA4 *data, uint32_t recNo) {
+  if (recNo > data->durableCount) return r4success;
+  if (std::find(data->journaled.begin(), data->journaled.end(), recNo) !=
+      data->journaled.end()) {
+    return r4success;
+  }
+  if (!Os_IsOpen(&data->journal) && !StartJournal(data)) return e4write;
+  const std::vector<unsigned char> &old = data->disk;
+  std::vector<unsigned char> entry(kEntryHead + old.size() + kEntryTail);
+  std::memcpy(&entry[0], kMagic, sizeof kMagic);
+  Put32(&entry[4], recNo);
+  Put16(&entry[8], data->headerLength);
+  Put16(&entry[10], static_cast<uint32_t>(old.size()));
+  std::memcpy(&entry[kEntryHead], old.data(), old.size());
+  size_t body = kEntryHead + old.size();
+  Put32(&entry[body], Crc32(entry.data(), body));
+  if (!Os_WriteAt(&data->journal, data->journalSize, entry.data(),
+                  entry.size()) ||
+      !Os_Sync(&data->journal)) {
+    return e4write;
+  }
+  data->journalSize += entry.size();
+  data->journaled.push_back(recNo);
+  return r4success;
+}
+
+int Journal_Commit(DATA4 *data) {
+  if (data->journaled.empty()) return r4success;
+  if (!Os_Truncate(&data->journal, 0) || !Os_Sync(&data->journal)) {
+    return e4write;
+  }
+  data->journalSize = 0;
+  data->journaled.clear();
+  return r4success;
+}
+
+void Journal_Close(DATA4 *data) {
+  if (!Os_IsOpen(&data->journal)) return;
+  Os_Close(&data->journal);
+  // One that still holds entries is for the next open to put back.
+  if (data->journaled.empty()) Os_Remove(data->paths.journal);
+}
+
+bool Journal_Recover(const TablePaths &paths) {
+  const std::string &path = paths.journal;
+  if (!Os_Exists(path)) return true;
+  OsFile journal;
+  if (!Os_Open(&journal, path, OS_OPEN_READWRITE)) return false;
+  if (!Os_TryLock(&journal)) {
+    // Its owner is alive and changing the table.
+    Os_Close(&journal);
+    return true;
+  }
+  std::vector<Entry> entries = ReadEntries(&journal);
+  // Emptied (and flushed) before it goes: a removal lost in a cut leaves a
+  // journal with nothing to put back.
+  bool ok = entries.empty() || PutBack(paths.dbf, entries);
+  ok = ok && Os_Truncate(&journal, 0) && Os_Sync(&journal);
+  Os_Close(&journal);
+  if (ok) Os_Remove(path);
+  return ok;
+}
