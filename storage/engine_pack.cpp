@@ -224,7 +224,10 @@ int d4memoCompress(DATA4 *data) {
   fpt.Drain();
   fpt.ok = fpt.ok && Os_WriteAt(&fpt.file, 0, nextBytes, 4);
   if (!fpt.Finish() || !dbf.Finish()) return fail(e4write);
-  // The commit point: from here on the next open finishes the job.
+  // The commit point: from here on the next open finishes the job. Both new
+  // files' entries are flushed first, so that the marker can never be on
+  // the disk without them.
+  if (!Os_SyncDirectory(n.directory)) return fail(e4write);
   if (!Os_Replace(n.newDbf, n.marker)) return fail(e4write);
   bool synced = Os_SyncDirectory(n.directory);
   Table_DropCache(data);

@@ -1,0 +1,338 @@
+// Power cuts: a workload of appends, edits (fields and memos), deletes,
+// several changes under one flush, packs, memo compressions and reopenings
+// runs with d4flush after each operation while the file layer's changes are
+// recorded. Then, after every recorded change, the files a cut at that
+// moment may leave are built (FsModel: unflushed writes lost or kept in any
+// order, the last write torn at a 512-byte boundary, unflushed folder
+// changes lost) and opened, and each is checked:
+//  - it opens;
+//  - every record is, whole, its version at the last durability point or
+//    the one the operation under way was making (so no change made before
+//    the point is lost, no record is of zeros or blanks, no memo is another
+//    record's), and none is missing unless that operation removes it;
+//  - the tag lists exactly the live records in key order (ties in record
+//    order), and a seek finds every live keyword.
+//
+// QV_POWERCUT_OPS (operations, default 100), QV_POWERCUT_SEEDS (workloads,
+// default 3) and QV_POWERCUT_TRIES (random cuts per change, default 3) set
+// the size; scripts/powercut.sh runs a longer form.
+#include "storage/engine.h"
+#include "storage/osfile.h"
+#include "tests/core/powercut_model.h"
+#include "tests/core/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <utility>
+
+namespace {
+const FIELD4INFO kFields[] = {{"KEYWORD", 'C', 20, 0, 0},
+                              {"USER_ID", 'C', 12, 0, 0},
+                              {"NOTES", 'M', 10, 0, 0},
+                              {nullptr, 0, 0, 0, 0}};
+const TAG4INFO kTags[] = {{"KEYWORD_TAG", "KEYWORD", ".NOT. DELETED()", 0, 0},
+                          {nullptr, nullptr, nullptr, 0, 0}};
+
+struct Rec {
+  std::string keyword, memo;
+  bool deleted = false;
+};
+bool operator==(const Rec &a, const Rec &b) {
+  return a.keyword == b.keyword && a.memo == b.memo && a.deleted == b.deleted;
+}
+using Model = std::map<std::string, Rec>;  // by USER_ID
+
+int Setting(const char *name, int fallback) {
+  const char *text = std::getenv(name);
+  int value = text != nullptr ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+std::string Trim(const char *text) {
+  std::string s = text != nullptr ? text : "";
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::string BaseName(const std::string &path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The recording: every change, and after how many changes each durability
+// point was reached.
+std::vector<FsChange> *g_changes = nullptr;
+void RecordChange(const OsChange &c) {
+  FsChange r;
+  r.operation = c.operation;
+  r.name = BaseName(*c.path);
+  if (c.target != nullptr) r.target = BaseName(*c.target);
+  r.offset = c.offset;
+  r.size = c.size;
+  if (c.bytes != nullptr) {
+    r.bytes.assign(static_cast<const char *>(c.bytes),
+                   static_cast<size_t>(c.size));
+  }
+  g_changes->push_back(r);
+}
+
+struct Recording {
+  std::vector<FsChange> changes;
+  std::vector<size_t> points;  // changes.size() when point k was reached
+  std::vector<Model> models;   // the table at point k
+};
+
+// Makes the record with this USER_ID current (in record order).
+bool GoTo(DATA4 *data, const std::string &id) {
+  FIELD4 *field = d4field(data, "USER_ID");
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+    if (Trim(f4str(field)) == id) return true;
+  }
+  return false;
+}
+
+// Runs the workload on table (a fresh folder) and records it.
+void RunWorkload(const std::string &table, unsigned seed, int operations,
+                 Recording *out) {
+  CODE4 code;
+  ASSERT_EQ(code4init(&code), 0);
+  g_changes = &out->changes;
+  Os_SetChangeHook(RecordChange);
+  std::mt19937 random(seed);
+  Model model;
+  auto point = [&]() {
+    out->points.push_back(out->changes.size());
+    out->models.push_back(model);
+  };
+  DATA4 *data = d4create(&code, table.c_str(), kFields, kTags);
+  ASSERT_NE(data, nullptr);
+  point();
+  long serial = 0;
+  auto live = [&]() {
+    std::vector<std::string> ids;
+    for (const auto &r : model) {
+      if (!r.second.deleted) ids.push_back(r.first);
+    }
+    return ids;
+  };
+  auto memoFor = [&](const std::string &id) {
+    size_t length = random() % 4 == 0 ? 0 : random() % 1500;
+    return length == 0
+               ? std::string()
+               : id + ":" +
+                     std::string(length,
+                                 static_cast<char>('a' + random() % 26));
+  };
+  // Changes the current record's fields as the model says.
+  auto assign = [&](const std::string &id, bool keyword, bool memo) {
+    Rec &r = model[id];
+    if (keyword) r.keyword = "k" + std::to_string(random() % 12);
+    if (memo) r.memo = memoFor(id);
+    f4assign(d4field(data, "KEYWORD"), r.keyword.c_str());
+    f4assign(d4field(data, "USER_ID"), id.c_str());
+    ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), r.memo.c_str()), 0);
+  };
+  for (int op = 0; op < operations; ++op) {
+    std::vector<std::string> ids = live();
+    unsigned pick = random() % 100;
+    if (pick < 35 || ids.size() < 3) {
+      std::string id = "u" + std::to_string(++serial);
+      ASSERT_EQ(d4appendBlank(data), 0);
+      assign(id, true, true);
+    } else if (pick < 70) {
+      // One record: its keyword, its memo or both.
+      std::string id = ids[random() % ids.size()];
+      ASSERT_TRUE(GoTo(data, id));
+      unsigned what = random() % 3;
+      assign(id, what != 1, what != 0);
+    } else if (pick < 80) {
+      std::string id = ids[random() % ids.size()];
+      ASSERT_TRUE(GoTo(data, id));
+      d4delete(data);
+      model[id].deleted = true;
+    } else if (pick < 87) {
+      // Three changes and one append under one flush.
+      for (int i = 0; i < 3; ++i) {
+        std::string id = ids[random() % ids.size()];
+        ASSERT_TRUE(GoTo(data, id));
+        assign(id, true, random() % 2 == 0);
+      }
+      std::string id = "u" + std::to_string(++serial);
+      ASSERT_EQ(d4appendBlank(data), 0);
+      assign(id, true, true);
+    } else if (pick < 91) {
+      ASSERT_EQ(d4pack(data), 0);
+      for (auto it = model.begin(); it != model.end();) {
+        it = it->second.deleted ? model.erase(it) : std::next(it);
+      }
+    } else if (pick < 95) {
+      ASSERT_EQ(d4memoCompress(data), 0);
+    } else {
+      ASSERT_EQ(d4close(data), 0);
+      data = d4open(&code, table.c_str());
+      ASSERT_NE(data, nullptr);
+    }
+    ASSERT_EQ(d4flush(data), 0);
+    point();
+  }
+  ASSERT_EQ(d4close(data), 0);
+  Os_SetChangeHook(nullptr);
+  g_changes = nullptr;
+  code4initUndo(&code);
+}
+
+// Checks the table a cut left; empty when it is sound, else what is wrong.
+// after is the table the operation under way was making (null: none).
+std::string CheckTable(CODE4 *code, const std::string &table,
+                       const Model &before, const Model *after) {
+  DATA4 *data = d4open(code, table.c_str());
+  if (data == nullptr) return "the table does not open";
+  std::string fault;
+  std::set<std::string> seen;
+  std::vector<std::pair<std::string, long>> liveKeys;
+  FIELD4 *keyword = d4field(data, "KEYWORD");
+  FIELD4 *id = d4field(data, "USER_ID");
+  FIELD4 *notes = d4field(data, "NOTES");
+  for (int rc = d4top(data); rc == 0 && fault.empty(); rc = d4skip(data, 1)) {
+    Rec r;
+    r.keyword = Trim(f4str(keyword));
+    r.memo = f4memoStr(notes);
+    r.deleted = d4deleted(data) != 0;
+    std::string who = Trim(f4str(id));
+    auto old = before.find(who);
+    bool isOld = old != before.end() && old->second == r;
+    bool isNew = false;
+    if (after != nullptr) {
+      auto made = after->find(who);
+      isNew = made != after->end() && made->second == r;
+    }
+    if (!seen.insert(who).second) {
+      fault = "record " + who + " is there twice";
+    } else if (!isOld && !isNew) {
+      fault = "record " + std::to_string(d4recNo(data)) + " (" + who +
+              ") is neither a version at the last point nor the new one";
+    }
+    if (!r.deleted) liveKeys.push_back({f4str(keyword), d4recNo(data)});
+  }
+  for (const auto &r : before) {
+    if (!fault.empty()) break;
+    bool removed = after != nullptr && after->count(r.first) == 0;
+    if (seen.count(r.first) == 0 && !removed) {
+      fault = "record " + r.first + " from before the last point is lost";
+    }
+  }
+  if (fault.empty()) {
+    std::sort(liveKeys.begin(), liveKeys.end());
+    TAG4 *tag = d4tag(data, "KEYWORD_TAG");
+    if (tag == nullptr) {
+      fault = "the tag is gone";
+    } else {
+      d4tagSelect(data, tag);
+      std::vector<std::pair<std::string, long>> listed;
+      for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+        listed.push_back({f4str(keyword), d4recNo(data)});
+      }
+      if (listed != liveKeys) fault = "the tag does not list the live records";
+      for (const auto &k : liveKeys) {
+        if (!fault.empty()) break;
+        if (d4seek(data, k.first.c_str()) != 0 ||
+            std::string(f4str(keyword)) != k.first) {
+          fault = "a seek misses " + Trim(k.first.c_str());
+        }
+      }
+    }
+  }
+  d4close(data);
+  return fault;
+}
+
+void WriteState(const std::string &folder,
+                const std::map<std::string, std::string> &files) {
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::remove(entry.path());
+  }
+  for (const auto &f : files) {
+    ASSERT_TRUE(WriteFileBytes(folder + f.first, f.second));
+  }
+}
+
+struct Tally {
+  size_t cuts = 0, states = 0, distinct = 0;
+};
+
+// Builds and checks the states of every cut of one recording.
+void CheckCuts(const Recording &rec, unsigned seed, int tries,
+               const std::string &folder, Tally *tally) {
+  CODE4 code;
+  ASSERT_EQ(code4init(&code), 0);
+  code.errOpen = 0;
+  const std::string table = folder + "T";
+  std::mt19937 random(seed * 7919u + 1);
+  std::set<size_t> checked;
+  FsModel fs;
+  size_t point = 0;  // points reached so far
+  for (size_t n = 1; n <= rec.changes.size(); ++n) {
+    fs.Apply(rec.changes[n - 1]);
+    while (point < rec.points.size() && rec.points[point] <= n) ++point;
+    std::vector<CutKind> kinds = {CUT_LOSE_ALL, CUT_KEEP_ALL};
+    for (int t = 0; t < tries; ++t) kinds.push_back(CUT_RANDOM);
+    if (fs.LastWasWrite()) kinds.push_back(CUT_TORN);
+    ++tally->cuts;
+    for (CutKind kind : kinds) {
+      std::map<std::string, std::string> files = fs.Cut(kind, &random);
+      std::string all;
+      for (const auto &f : files) all += f.first + '\n' + f.second + '\n';
+      ++tally->states;
+      if (!checked.insert(std::hash<std::string>()(all)).second) continue;
+      ++tally->distinct;
+      WriteState(folder, files);
+      if (point == 0) {
+        // Before the table was first made durable: it need only not
+        // crash the engine.
+        DATA4 *data = d4open(&code, table.c_str());
+        if (data != nullptr) d4close(data);
+        continue;
+      }
+      const Model &before = rec.models[point - 1];
+      const Model *after =
+          point < rec.models.size() ? &rec.models[point] : nullptr;
+      std::string fault = CheckTable(&code, table, before, after);
+      ASSERT_EQ(fault, "") << "seed " << seed << ", after change " << n << " ("
+                           << rec.changes[n - 1].operation << " "
+                           << rec.changes[n - 1].name << "), cut kind " << kind
+                           << ", durability point " << point - 1;
+    }
+  }
+  code4initUndo(&code);
+}
+}  // namespace
+
+TEST(PowerCut, NoCutLosesADurableChangeOrLeavesATableThatLies) {
+  const int operations = Setting("QV_POWERCUT_OPS", 100);
+  const int seeds = Setting("QV_POWERCUT_SEEDS", 3);
+  const int tries = Setting("QV_POWERCUT_TRIES", 3);
+  auto start = std::chrono::steady_clock::now();
+  Tally tally;
+  for (int s = 1; s <= seeds; ++s) {
+    TempDir work, states;
+    Recording rec;
+    RunWorkload(work.file("T"), static_cast<unsigned>(s), operations, &rec);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(rec.models.size(), static_cast<size_t>(operations) + 1);
+    CheckCuts(rec, static_cast<unsigned>(s), tries, states.path(), &tally);
+    if (HasFatalFailure()) return;
+  }
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  std::printf(
+      "power cuts: %d workloads of %d operations, %zu cut points, %zu "
+      "states, %zu distinct checked, %.1f s\n",
+      seeds, operations, tally.cuts, tally.states, tally.distinct, seconds);
+}
