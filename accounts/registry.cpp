@@ -352,7 +352,7 @@ void Account_WriteSettings(AccountId id) {
     f4assignInt(hideTips, HideTips);
     f4assignInt(savePass, RememberPassword);
   });
-  if (d4top(AccountsTable) < 0) written = false;
+  if (d4top(AccountsTable) < 0 || d4flush(AccountsTable) < 0) written = false;
   if (!written) ReportNotWritten("The account's options were not stored.");
 }
 
@@ -509,6 +509,11 @@ bool Accounts_DeleteRecords(AccountId id) {
     // A mark that could not be written is taken back, so the account stays
     // whole (and its directory with it).
     if (markPending) d4recall(AccountsTable);
+    ReportNotWritten("The account was not deleted.");
+    return false;
+  }
+  // The marks are made durable before the account's directory may go.
+  if (d4flush(AccountsTable) < 0) {
     ReportNotWritten("The account was not deleted.");
     return false;
   }
