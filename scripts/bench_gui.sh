@@ -2,10 +2,12 @@
 # The program's own figures under Wine: the time from starting Quorvane.exe
 # to its visible main window beside Wine's notepad in the same run, a
 # section switch with 10,000 records (list filled, first record shown), a
-# keyword choice among them, and the program's peak working set with them.
+# keyword choice among them, a changed page saved to the disk (with the
+# move to the next record), and the program's peak working set with them.
 # Goals: start-up within 1.3x notepad's, switch under 100 ms, keyword choice
-# under 10 ms, working set under 16 MB. Prints the figures and whether each
-# goal is met; exits non-zero when the run itself failed.
+# under 10 ms, page save under 30 ms, working set under 16 MB. Prints the
+# figures and whether each goal is met; exits non-zero when the run itself
+# failed.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -34,6 +36,8 @@ awk '
                   print "goal switch under 100 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^keyword_ms/ { split($2, m, "="); ok = (m[2] + 0 < 10);
                   print "goal keyword choice under 10 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^save_ms/    { split($2, m, "="); ok = (m[2] + 0 < 30);
+                  print "goal page save under 30 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^peak_working_set_mb/ { split($2, m, "="); ok = (m[2] + 0 < 16);
                   print "goal working set under 16 MB: " (ok ? "met" : "NOT met") " (" m[2] " MB)" }
 ' "$out"

@@ -367,6 +367,26 @@ void Case_Bench() {
         "keyword_ms median=%.2f max=%.2f (%zu choices)\n", Median(choices),
         *std::max_element(choices.begin(), choices.end()), choices.size());
 
+  // A changed page saved (assigned and flushed to the disk) as the next
+  // keyword is chosen, which then shows its record.
+  std::vector<double> saves;
+  for (int i = 1; i <= 20 && page != nullptr; ++i) {
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IDM_EDIT_RECORD, 0), 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "Saved provider %d", i);
+    SendMessageA(GetDlgItem(page, 1033), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(text));
+    SendMessageA(list, CB_SETCURSEL, (i * 3331) % 10000, 0);
+    saves.push_back(TimeSend(main, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(list)));
+  }
+  if (!saves.empty())
+    std::printf(
+        "save_ms median=%.2f max=%.2f (%zu changed pages saved, flushed, "
+        "next record shown)\n",
+        Median(saves), *std::max_element(saves.begin(), saves.end()),
+        saves.size());
+
   SIZE_T privateBytes = 0;
   SIZE_T peak = PeakWorkingSet(p.pi.hProcess, &privateBytes);
   std::printf(
