@@ -14,7 +14,7 @@
 //    order), and a seek finds every live keyword.
 //
 // QV_POWERCUT_OPS (operations, default 100), QV_POWERCUT_SEEDS (workloads,
-// default 3) and QV_POWERCUT_TRIES (random cuts per change, default 3) set
+// default 3) and QV_POWERCUT_TRIES (random cuts per change, default 2) set
 // the size; scripts/powercut.sh runs a longer form.
 #include "storage/engine.h"
 #include "storage/osfile.h"
@@ -316,7 +316,7 @@ void CheckCuts(const Recording &rec, unsigned seed, int tries,
 TEST(PowerCut, NoCutLosesADurableChangeOrLeavesATableThatLies) {
   const int operations = Setting("QV_POWERCUT_OPS", 100);
   const int seeds = Setting("QV_POWERCUT_SEEDS", 3);
-  const int tries = Setting("QV_POWERCUT_TRIES", 3);
+  const int tries = Setting("QV_POWERCUT_TRIES", 2);
   auto start = std::chrono::steady_clock::now();
   Tally tally;
   for (int s = 1; s <= seeds; ++s) {

@@ -3,6 +3,7 @@
 
 namespace {
 const uint64_t kSector = 512;
+const size_t kReserve = 64 * 1024;
 
 void Put(std::string *file, uint64_t offset, const std::string &bytes) {
   if (file->size() < offset + bytes.size()) {
@@ -116,6 +117,9 @@ std::map<std::string, std::string> FsModel::Cut(CutKind kind,
         }
         at = next;
       }
+    }
+    if (kind == CUT_RANDOM && !contents.empty() && (*random)() % 4 == 0) {
+      contents.resize((contents.size() / kReserve + 1) * kReserve, '\0');
     }
     files[named.first] = contents;
   }

@@ -9,7 +9,9 @@
 //    disk only once the folder was flushed (syncdir); of those since, any
 //    may be lost;
 //  - the last write may be torn: any of its 512-byte sectors (by offset in
-//    the file) lost, the others kept.
+//    the file) lost, the others kept;
+//  - a file may end in zeros past its last byte (the POSIX file layer
+//    reserves space in steps of 64 KB and cuts it off at a flush or close).
 #ifndef QUORVANE_TESTS_CORE_POWERCUT_MODEL_H
 #define QUORVANE_TESTS_CORE_POWERCUT_MODEL_H
 
@@ -33,7 +35,8 @@ struct FsChange {
 enum CutKind {
   CUT_LOSE_ALL,  // only what was flushed
   CUT_KEEP_ALL,  // everything (what a killed process leaves)
-  CUT_RANDOM,    // each unflushed change kept or lost at random
+  CUT_RANDOM,    // each unflushed change kept or lost at random, and some
+                 // files with a reserve of zeros
   CUT_TORN       // as CUT_RANDOM, and the last write torn at random
 };
 
