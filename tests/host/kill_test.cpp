@@ -322,7 +322,9 @@ TEST(KillTest, KilledWriterLeavesEveryFinishedOperation) {
   for (int round = 0; round < kills; ++round) {
     unsigned seed = static_cast<unsigned>(random());
     ASSERT_TRUE(KillWriter_Start(table, log, seed, std::to_string(round)));
-    ASSERT_EQ(KillWriter_KillAfter(static_cast<int>(5 + random() % 60)), "");
+    // Each operation ends with d4flush, which waits for the disk: the
+    // writer gets long enough to finish a few before most kills.
+    ASSERT_EQ(KillWriter_KillAfter(static_cast<int>(5 + random() % 150)), "");
 
     // The finished operations, and the one under way.
     size_t complete = 0;
