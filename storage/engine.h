@@ -63,8 +63,10 @@
 //    on disk covers is rewritten only after its old image was flushed to a
 //    rollback journal beside the table (NAME.JR$), which the point empties
 //    once the table is flushed and the next open puts back when a cut left
-//    it holding entries; every replacement of a file by a rename (pack,
-//    memo compress, i4create) is followed by a flush of the folder.
+//    it holding entries (while its writer lives, the journal's lock keeps
+//    other handles' opens away from it); every replacement of a file by a
+//    rename (pack, memo compress, i4create) is followed by a flush of the
+//    folder.
 //  - A point that fails (an error result) leaves what it could not flush to
 //    be lost or rolled back by a cut; the change stays in the table as far
 //    as the open handle is concerned.
