@@ -182,14 +182,6 @@ void Record_Add(SectionCode code) {
     return;
   }
   f4assign(d4field(table, "KEYWORD"), NewKeyword);
-  // The new record is saved at once, with its keyword.
-  const int rc = d4flush(table);
-  if (rc < 0 && rc != e4index) {
-    KeywordList_Fill(code);
-    Ui_MessageBox("The new record could not be added.", "Add Record",
-                  UI_MB_OK | UI_MB_ICONERROR);
-    return;
-  }
   Page_SetEditable(code, true);
 }
 

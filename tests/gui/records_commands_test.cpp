@@ -153,26 +153,6 @@ TEST_F(PagesTest, ANewRecordWhoseWriteFailsIsAppendedAgainAtTheNextSave) {
   EXPECT_EQ(Trimmed(stored[1].at("URL")), "b.example");
 }
 
-// Add Record saves the new record at once; when it cannot be written the
-// person is told and the table and the list are as before.
-TEST_F(PagesTest, AddRecordThatCannotBeSavedIsTold) {
-  Seed('V', {{{"KEYWORD", "Alpha"}, {"URL", "a.example"}}});
-  Section_Activate('V');
-  Gui_Expect(KeywordAnswer("Beta"));
-  Gui_ExpectMessage("Add Record");
-  Os_SetFaultHook(FailWwwWrites);
-  Record_Add('V');
-  Os_SetFaultHook(nullptr);
-  EXPECT_EQ(Gui_MessageTexts(),
-            (std::vector<std::string>{"The new record could not be added."}));
-  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"Alpha"}));
-  Section_Deactivate('V');
-  CurrentSection = SECTION_NONE;
-  const std::vector<PageRecord> stored = ReadBack('V');
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(Trimmed(stored[0].at("KEYWORD")), "Alpha");
-}
-
 // Delete Record whose mark cannot be written says so, and the list and the
 // record shown are those of the table.
 TEST_F(PagesTest, ADeleteThatCannotBeWrittenIsToldAndChangesNothing) {
