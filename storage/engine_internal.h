@@ -145,7 +145,10 @@ int Table_MakeDurable(DATA4 *data);
 // Rollback journal (table_journal.cpp).
 // Saves the old image of record recNo (data->disk) before it is rewritten
 // in place, when the record is covered by the header's count on disk and
-// has no entry yet; the entry is flushed before this returns. 0 or e4write.
+// has no entry yet; the entry is flushed before this returns. 0 (also when
+// the folder takes no new file: the rewrite then goes ahead unprotected)
+// or e4write (another live handle holds the journal, or it cannot be
+// written).
 int Journal_SaveRecord(DATA4 *data, uint32_t recNo);
 // After the table was made durable: empties the journal and flushes it.
 int Journal_Commit(DATA4 *data);

@@ -126,7 +126,9 @@ bool PutBack(const std::string &dbfPath, const std::vector<Entry> &entries) {
 // Opens the journal of the table for this handle, empty and locked, with
 // its entry in the folder flushed; false when it cannot be made or another
 // live handle holds it.
-bool StartJournal(DATA4 *data) {
+enum JournalStart { JOURNAL_READY, JOURNAL_NO_ROOM, JOURNAL_FAILED };
+
+JournalStart StartJournal(DATA4 *data) {
   OsFile *file = &data->journal;
   const std::string &path = data->paths.journal;
   if (Os_Exists(path)) {
@@ -135,18 +137,21 @@ bool StartJournal(DATA4 *data) {
     if (!Os_Open(file, path, OS_OPEN_READWRITE) || !Os_TryLock(file) ||
         !Os_Truncate(file, 0)) {
       Os_Close(file);
-      return false;
+      return JOURNAL_FAILED;
     }
-  } else if (!Os_Open(file, path, OS_CREATE_TRUNCATE) || !Os_TryLock(file)) {
+  } else if (!Os_Open(file, path, OS_CREATE_TRUNCATE)) {
+    // A folder that takes no new file (its files may still be written).
+    return JOURNAL_NO_ROOM;
+  } else if (!Os_TryLock(file)) {
     Os_Close(file);
-    return false;
+    return JOURNAL_FAILED;
   }
   if (!Os_Sync(file) || !Os_SyncDirectory(data->paths.directory)) {
     Os_Close(file);
-    return false;
+    return JOURNAL_FAILED;
   }
   data->journalSize = 0;
-  return true;
+  return JOURNAL_READY;
 }
 }  // namespace
 
@@ -156,7 +161,14 @@ int Journal_SaveRecord(DATA4 *data, uint32_t recNo) {
       data->journaled.end()) {
     return r4success;
   }
-  if (!Os_IsOpen(&data->journal) && !StartJournal(data)) return e4write;
+  if (!Os_IsOpen(&data->journal)) {
+    JournalStart start = StartJournal(data);
+    // Where no journal can be made the rewrite goes ahead unprotected, as
+    // other xBase tools write: a save refused there would be worse than a
+    // record a cut may tear.
+    if (start == JOURNAL_NO_ROOM) return r4success;
+    if (start == JOURNAL_FAILED) return e4write;
+  }
   const std::vector<unsigned char> &old = data->disk;
   std::vector<unsigned char> entry(kEntryHead + old.size() + kEntryTail);
   std::memcpy(&entry[0], kMagic, sizeof kMagic);

@@ -1,8 +1,8 @@
 // The rollback journal: a record rewritten in place before the durability
 // point is put back to its old version by the next open, from the journal
 // the cut left; damaged journals put back nothing they cannot vouch for;
-// a second handle does not take the first one's journal; a journal that
-// cannot be made stops the rewrite.
+// a second handle does not take the first one's journal; where no journal
+// can be made the rewrite goes ahead unprotected.
 #include "tests/core/engine_fixture.h"
 
 #include <filesystem>
@@ -122,20 +122,30 @@ TEST_F(EngineTest, SecondHandleLeavesTheFirstOnesJournal) {
   EXPECT_EQ(Names(&code, Path("t")), "A B c ");
 }
 
-TEST_F(EngineTest, RewriteWithoutAJournalIsRefused) {
+// A folder that takes no new file (the journal cannot be made) still lets
+// records be rewritten, unprotected; a journal another live handle holds
+// stops the rewrite.
+TEST_F(EngineTest, RewriteWhereNoJournalCanBeMadeGoesAheadUnprotected) {
   MakeTable(&code, Path("t"));
   DATA4 *data = d4open(&code, Path("t").c_str());
   ASSERT_NE(data, nullptr);
   Os_SetFaultHook(FailJournalCreate);
   ASSERT_EQ(d4go(data, 2), 0);
   f4assign(d4field(data, "NAME"), "B");
-  EXPECT_EQ(d4flush(data), e4write);
-  // The buffer holds the file's record again.
-  EXPECT_EQ(Str(data, "NAME"), "b");
-  // A new record needs no journal.
-  AddRecord(data, "d", 4);
   EXPECT_EQ(d4flush(data), 0);
   Os_SetFaultHook(nullptr);
+  EXPECT_FALSE(Os_Exists(Path("T.JR$")));
   ASSERT_EQ(d4close(data), 0);
-  EXPECT_EQ(Names(&code, Path("t")), "a b c d ");
+  EXPECT_EQ(Names(&code, Path("t")), "a B c ");
+
+  DATA4 *owner = EditWithoutFlush(&code, Path("t"));
+  ASSERT_NE(owner, nullptr);
+  DATA4 *other = d4open(&code, Path("t").c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(d4go(other, 3), 0);
+  f4assign(d4field(other, "NAME"), "C");
+  EXPECT_EQ(d4flush(other), e4write);
+  d4close(other);
+  ASSERT_EQ(d4close(owner), 0);
+  EXPECT_EQ(Names(&code, Path("t")), "A B c ");
 }
