@@ -94,17 +94,15 @@ bool Expr_MatchDotWord(const std::string &s, size_t pos, const char *word) {
   return true;
 }
 
-void Expr_NextToken(Parser *p) {
-  const std::string &s = *p->src;
-  while (p->pos < s.size() && (s[p->pos] == ' ' || s[p->pos] == '\t' ||
-                               s[p->pos] == '\r' || s[p->pos] == '\n'))
-    ++p->pos;
-  Token t;
-  if (p->pos >= s.size()) {
-    p->tok = t;
-    return;
-  }
-  unsigned char c = static_cast<unsigned char>(s[p->pos]);
+// One lexer per kind of token. Each starts at p->pos on the token's first
+// character, consumes it and returns what it read.
+
+bool Expr_IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// ".AND.", ".T." and the like; a dot followed by a digit is a number.
+Token Expr_LexDotWord(Parser *p) {
   struct DotWord {
     const char *word;
     TokenKind kind;
@@ -113,121 +111,140 @@ void Expr_NextToken(Parser *p) {
                                       {".NOT.", TOK_NOT}, {".T.", TOK_TRUE},
                                       {".F.", TOK_FALSE}, {".Y.", TOK_TRUE},
                                       {".N.", TOK_FALSE}};
-  if (c == '.' && !(p->pos + 1 < s.size() &&
-                    std::isdigit(static_cast<unsigned char>(s[p->pos + 1])))) {
+  Token t;
+  t.kind = TOK_BAD;
+  for (const DotWord &w : kDotWords) {
+    if (Expr_MatchDotWord(*p->src, p->pos, w.word)) {
+      t.kind = w.kind;
+      p->pos += std::strlen(w.word);
+      break;
+    }
+  }
+  return t;
+}
+
+// A field or function name, kept in upper case.
+Token Expr_LexName(Parser *p) {
+  const std::string &s = *p->src;
+  Token t;
+  t.kind = TOK_NAME;
+  while (p->pos < s.size() &&
+         (std::isalnum(static_cast<unsigned char>(s[p->pos])) ||
+          s[p->pos] == '_')) {
+    t.text +=
+        static_cast<char>(std::toupper(static_cast<unsigned char>(s[p->pos])));
+    ++p->pos;
+  }
+  return t;
+}
+
+// Digits with at most one decimal point.
+Token Expr_LexNumber(Parser *p) {
+  const std::string &s = *p->src;
+  size_t start = p->pos;
+  bool point = false;
+  while (p->pos < s.size()) {
+    char d = s[p->pos];
+    if (d == '.' && !point) {
+      point = true;
+    } else if (!Expr_IsDigit(d)) {
+      break;
+    }
+    ++p->pos;
+  }
+  Token t;
+  t.kind = TOK_NUMBER;
+  t.text = s.substr(start, p->pos - start);
+  return t;
+}
+
+// Text between matching single or double quotes; an unclosed one is bad
+// and ends the input.
+Token Expr_LexString(Parser *p) {
+  const std::string &s = *p->src;
+  Token t;
+  size_t end = s.find(s[p->pos], p->pos + 1);
+  if (end == std::string::npos) {
     t.kind = TOK_BAD;
-    for (const DotWord &w : kDotWords) {
-      if (Expr_MatchDotWord(s, p->pos, w.word)) {
-        t.kind = w.kind;
-        p->pos += std::strlen(w.word);
-        break;
-      }
-    }
-    p->tok = t;
-    return;
+    p->pos = s.size();
+  } else {
+    t.kind = TOK_STRING;
+    t.text = s.substr(p->pos + 1, end - p->pos - 1);
+    p->pos = end + 1;
   }
-  if (std::isalpha(c) || c == '_') {
-    size_t start = p->pos;
-    while (p->pos < s.size() &&
-           (std::isalnum(static_cast<unsigned char>(s[p->pos])) ||
-            s[p->pos] == '_'))
-      ++p->pos;
-    t.kind = TOK_NAME;
-    for (size_t i = start; i < p->pos; ++i)
-      t.text +=
-          static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
-    p->tok = t;
-    return;
-  }
-  if (std::isdigit(c) || c == '.') {
-    size_t start = p->pos;
-    bool point = false;
-    while (p->pos < s.size()) {
-      char d = s[p->pos];
-      if (d == '.' && !point) {
-        point = true;
-      } else if (!std::isdigit(static_cast<unsigned char>(d))) {
-        break;
-      }
-      ++p->pos;
-    }
-    t.kind = TOK_NUMBER;
-    t.text = s.substr(start, p->pos - start);
-    p->tok = t;
-    return;
-  }
-  if (c == '"' || c == '\'') {
-    size_t end = s.find(static_cast<char>(c), p->pos + 1);
-    if (end == std::string::npos) {
-      t.kind = TOK_BAD;
-      p->pos = s.size();
-    } else {
-      t.kind = TOK_STRING;
-      t.text = s.substr(p->pos + 1, end - p->pos - 1);
-      p->pos = end + 1;
-    }
-    p->tok = t;
-    return;
-  }
+  return t;
+}
+
+// Parentheses, signs, "!" and the comparison operators (one or two
+// characters).
+Token Expr_LexOperator(Parser *p) {
+  const std::string &s = *p->src;
+  char c = s[p->pos];
   char next = p->pos + 1 < s.size() ? s[p->pos + 1] : '\0';
   ++p->pos;
-  t.kind = TOK_COMPARE;
-  switch (c) {
-    case '(':
-      t.kind = TOK_LPAREN;
-      break;
-    case ')':
-      t.kind = TOK_RPAREN;
-      break;
-    case '+':
-      t.kind = TOK_PLUS;
-      break;
-    case '-':
-      t.kind = TOK_MINUS;
-      break;
-    case '#':
-      t.op = CMP_NE;
-      break;
-    case '=':
-      if (next == '=') {
-        ++p->pos;
-        t.op = CMP_EXACT;
-      } else {
-        t.op = CMP_EQ;
-      }
-      break;
-    case '!':
-      if (next == '=') {
-        ++p->pos;
-        t.op = CMP_NE;
-      } else {
-        t.kind = TOK_NOT;
-      }
-      break;
-    case '<':
-      if (next == '>') {
-        ++p->pos;
-        t.op = CMP_NE;
-      } else if (next == '=') {
-        ++p->pos;
-        t.op = CMP_LE;
-      } else {
-        t.op = CMP_LT;
-      }
-      break;
-    case '>':
-      if (next == '=') {
-        ++p->pos;
-        t.op = CMP_GE;
-      } else {
-        t.op = CMP_GT;
-      }
-      break;
-    default:
-      t.kind = TOK_BAD;
-      break;
+  struct Single {
+    char c;
+    TokenKind kind;
+    CompareOp op;
+  };
+  static const Single kSingles[] = {{'(', TOK_LPAREN, CMP_EQ},
+                                    {')', TOK_RPAREN, CMP_EQ},
+                                    {'+', TOK_PLUS, CMP_EQ},
+                                    {'-', TOK_MINUS, CMP_EQ},
+                                    {'#', TOK_COMPARE, CMP_NE}};
+  struct Pair {
+    char c, next;
+    TokenKind kind;
+    CompareOp op;
+  };
+  // The two-character forms are tried before the one-character ones.
+  static const Pair kPairs[] = {
+      {'=', '=', TOK_COMPARE, CMP_EXACT}, {'=', 0, TOK_COMPARE, CMP_EQ},
+      {'!', '=', TOK_COMPARE, CMP_NE},    {'!', 0, TOK_NOT, CMP_EQ},
+      {'<', '>', TOK_COMPARE, CMP_NE},    {'<', '=', TOK_COMPARE, CMP_LE},
+      {'<', 0, TOK_COMPARE, CMP_LT},      {'>', '=', TOK_COMPARE, CMP_GE},
+      {'>', 0, TOK_COMPARE, CMP_GT}};
+  Token t;
+  t.kind = TOK_BAD;
+  for (const Single &one : kSingles) {
+    if (one.c == c) {
+      t.kind = one.kind;
+      t.op = one.op;
+      return t;
+    }
   }
-  p->tok = t;
+  for (const Pair &two : kPairs) {
+    if (two.c != c || (two.next != 0 && two.next != next)) continue;
+    if (two.next != 0) ++p->pos;
+    t.kind = two.kind;
+    t.op = two.op;
+    return t;
+  }
+  return t;
+}
+
+void Expr_NextToken(Parser *p) {
+  const std::string &s = *p->src;
+  while (p->pos < s.size() && (s[p->pos] == ' ' || s[p->pos] == '\t' ||
+                               s[p->pos] == '\r' || s[p->pos] == '\n'))
+    ++p->pos;
+  if (p->pos >= s.size()) {
+    p->tok = Token();
+    return;
+  }
+  unsigned char c = static_cast<unsigned char>(s[p->pos]);
+  bool digitNext = p->pos + 1 < s.size() && Expr_IsDigit(s[p->pos + 1]);
+  if (c == '.' && !digitNext) {
+    p->tok = Expr_LexDotWord(p);
+  } else if (std::isalpha(c) || c == '_') {
+    p->tok = Expr_LexName(p);
+  } else if (std::isdigit(c) || c == '.') {
+    p->tok = Expr_LexNumber(p);
+  } else if (c == '"' || c == '\'') {
+    p->tok = Expr_LexString(p);
+  } else {
+    p->tok = Expr_LexOperator(p);
+  }
 }
 
 using NodePtr = std::unique_ptr<ExprNode>;
@@ -496,101 +513,149 @@ int Expr_CompareText(const std::string &a, const std::string &b, CompareOp op) {
   return 0;
 }
 
-ExprValue Expr_Eval(const ExprNode &n, const unsigned char *record) {
+ExprValue Expr_Eval(const ExprNode &n, const unsigned char *record);
+
+// A field's bytes as a value of the field's type.
+ExprValue Expr_EvalField(const ExprNode &n, const unsigned char *record) {
+  ExprValue v;
+  v.type = n.type;
+  const char *bytes = reinterpret_cast<const char *>(record + n.offset);
+  switch (n.type) {
+    case EXPR_CHAR:
+      v.text.assign(bytes, n.length);
+      break;
+    case EXPR_NUMBER:
+      v.number = Expr_FieldNumber(record, n.offset, n.length);
+      break;
+    case EXPR_DATE:
+      v.number = Expr_JulianDay(bytes, n.length);
+      break;
+    case EXPR_LOGICAL:
+      v.truth = n.length > 0 && (bytes[0] == 'T' || bytes[0] == 't' ||
+                                 bytes[0] == 'Y' || bytes[0] == 'y');
+      break;
+  }
+  return v;
+}
+
+// "+" and "-" on numbers, "+" on text (concatenation), unary minus and
+// UPPER().
+ExprValue Expr_EvalArithmetic(const ExprNode &n, const unsigned char *record) {
   ExprValue v;
   v.type = n.type;
   switch (n.kind) {
-    case NODE_LITERAL:
-      return n.literal;
-    case NODE_FIELD: {
-      const char *bytes = reinterpret_cast<const char *>(record + n.offset);
-      switch (n.type) {
-        case EXPR_CHAR:
-          v.text.assign(bytes, n.length);
-          break;
-        case EXPR_NUMBER:
-          v.number = Expr_FieldNumber(record, n.offset, n.length);
-          break;
-        case EXPR_DATE:
-          v.number = Expr_JulianDay(bytes, n.length);
-          break;
-        case EXPR_LOGICAL:
-          v.truth = n.length > 0 && (bytes[0] == 'T' || bytes[0] == 't' ||
-                                     bytes[0] == 'Y' || bytes[0] == 'y');
-          break;
-      }
-      return v;
-    }
     case NODE_CONCAT:
       v.text = Expr_Eval(*n.left, record).text;
       v.text += Expr_Eval(*n.right, record).text;
-      return v;
+      break;
     case NODE_ADD:
       v.number = Expr_Eval(*n.left, record).number +
                  Expr_Eval(*n.right, record).number;
-      return v;
+      break;
     case NODE_SUB:
       v.number = Expr_Eval(*n.left, record).number -
                  Expr_Eval(*n.right, record).number;
-      return v;
+      break;
     case NODE_NEGATE:
       v.number = -Expr_Eval(*n.left, record).number;
-      return v;
+      break;
     case NODE_UPPER:
       v.text = Expr_Eval(*n.left, record).text;
       for (char &c : v.text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       }
-      return v;
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+// DELETED(), .NOT., .AND. and .OR. (both sides of .AND./.OR. are
+// evaluated only as far as the answer needs).
+ExprValue Expr_EvalLogical(const ExprNode &n, const unsigned char *record) {
+  ExprValue v;
+  v.type = n.type;
+  switch (n.kind) {
     case NODE_DELETED:
       v.truth = record[0] == '*';
-      return v;
+      break;
     case NODE_NOT:
       v.truth = !Expr_Eval(*n.left, record).truth;
-      return v;
+      break;
     case NODE_AND:
       v.truth =
           Expr_Eval(*n.left, record).truth && Expr_Eval(*n.right, record).truth;
-      return v;
+      break;
     case NODE_OR:
       v.truth =
           Expr_Eval(*n.left, record).truth || Expr_Eval(*n.right, record).truth;
-      return v;
-    case NODE_COMPARE: {
-      ExprValue a = Expr_Eval(*n.left, record);
-      ExprValue b = Expr_Eval(*n.right, record);
-      int c = 0;
-      if (a.type == EXPR_CHAR) {
-        c = Expr_CompareText(a.text, b.text, n.op);
-      } else if (a.type == EXPR_LOGICAL) {
-        c = a.truth == b.truth ? 0 : 1;
-      } else {
-        c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-      }
-      switch (n.op) {
-        case CMP_EQ:
-        case CMP_EXACT:
-          v.truth = c == 0;
-          break;
-        case CMP_NE:
-          v.truth = c != 0;
-          break;
-        case CMP_LT:
-          v.truth = c < 0;
-          break;
-        case CMP_GT:
-          v.truth = c > 0;
-          break;
-        case CMP_LE:
-          v.truth = c <= 0;
-          break;
-        case CMP_GE:
-          v.truth = c >= 0;
-          break;
-      }
-      return v;
-    }
+      break;
+    default:
+      break;
   }
+  return v;
+}
+
+// The sign of a comparison as the operator's truth.
+bool Expr_CompareHolds(int c, CompareOp op) {
+  switch (op) {
+    case CMP_EQ:
+    case CMP_EXACT:
+      return c == 0;
+    case CMP_NE:
+      return c != 0;
+    case CMP_LT:
+      return c < 0;
+    case CMP_GT:
+      return c > 0;
+    case CMP_LE:
+      return c <= 0;
+    case CMP_GE:
+      return c >= 0;
+  }
+  return false;
+}
+
+ExprValue Expr_EvalCompare(const ExprNode &n, const unsigned char *record) {
+  ExprValue a = Expr_Eval(*n.left, record);
+  ExprValue b = Expr_Eval(*n.right, record);
+  int c = 0;
+  if (a.type == EXPR_CHAR) {
+    c = Expr_CompareText(a.text, b.text, n.op);
+  } else if (a.type == EXPR_LOGICAL) {
+    c = a.truth == b.truth ? 0 : 1;
+  } else {
+    c = a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  }
+  ExprValue v;
+  v.type = n.type;
+  v.truth = Expr_CompareHolds(c, n.op);
+  return v;
+}
+
+ExprValue Expr_Eval(const ExprNode &n, const unsigned char *record) {
+  switch (n.kind) {
+    case NODE_LITERAL:
+      return n.literal;
+    case NODE_FIELD:
+      return Expr_EvalField(n, record);
+    case NODE_CONCAT:
+    case NODE_ADD:
+    case NODE_SUB:
+    case NODE_NEGATE:
+    case NODE_UPPER:
+      return Expr_EvalArithmetic(n, record);
+    case NODE_DELETED:
+    case NODE_NOT:
+    case NODE_AND:
+    case NODE_OR:
+      return Expr_EvalLogical(n, record);
+    case NODE_COMPARE:
+      return Expr_EvalCompare(n, record);
+  }
+  ExprValue v;
+  v.type = n.type;
   return v;
 }
 
