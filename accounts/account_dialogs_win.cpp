@@ -15,8 +15,10 @@
 #include "app/app_windows_win.h"
 #include "app/dialog_shape_win.h"
 #include "resources/resource.h"
+#include "sections/section_catalog.h"
 #include "sections/section_switch_win.h"
 #include "sections/section_tables.h"
+#include "storage/secret_wipe.h"
 
 namespace {
 
@@ -35,18 +37,26 @@ void SetTitleName(const char *name) {
   SetWindowTextA(MainWindow, title.c_str());
 }
 
-// Overwrites a buffer that held a password.
-void ClearSecret(char *buffer, size_t size) {
-  volatile char *p = buffer;
-  for (size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
 void PressSectionButton(SectionCode code) {
   if (Toolbar != nullptr) SendMessageA(Toolbar, TB_CHECKBUTTON, code, 1);
+}
+
+// Makes id the open account and shows its WWW section, where every opened
+// account starts. False when shut-down began while the section was opened
+// (its toolbar is gone then).
+bool ShowOnWww(AccountId id) {
+  CurrentAccount = id;
+  CurrentSection = SECTION_WWW;
+  Account_ReadSettings(id);
+  Account_ShowTitle(id);
+  Section_Activate(SECTION_WWW);
+  if (ShutdownBegun) return false;
+  PressSectionButton(SECTION_WWW);
+  return true;
 }
 
 // Whether a user name holds something besides blanks: trailing blanks are
@@ -65,7 +75,7 @@ void Password_OnInit(HWND dialog) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
     std::string stored = Account_GetPassword(CurrentAccount);
     SetDlgItemTextA(dialog, IDC_PASSWORD_TEXT, stored.c_str());
-    ClearSecret(&stored[0], stored.size());
+    Secret_Wipe(&stored[0], stored.size());
   } else {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_UNCHECKED);
   }
@@ -74,7 +84,7 @@ void Password_OnInit(HWND dialog) {
 
 void Password_OnOk(HWND dialog) {
   RememberPassword = IsChecked(dialog, IDC_PASSWORD_REMEMBER) ? 1 : 0;
-  ClearSecret(EnteredPassword, sizeof EnteredPassword);
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
   SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, WM_GETTEXT,
                       sizeof EnteredPassword,
                       reinterpret_cast<LPARAM>(EnteredPassword));
@@ -180,8 +190,8 @@ void NewAccount_OnOk(HWND dialog) {
   GetDlgItemTextA(dialog, IDC_NEW_VERIFY, repetition, sizeof repetition);
   bool created = NewAccount_Check(name, password, repetition) &&
                  NewAccount_Create(name, password);
-  ClearSecret(password, sizeof password);
-  ClearSecret(repetition, sizeof repetition);
+  Secret_Wipe(password, sizeof password);
+  Secret_Wipe(repetition, sizeof repetition);
   if (created) EndDialog(dialog, 0);
 }
 
@@ -195,12 +205,12 @@ bool Account_PromptPassword(AccountId id) {
       DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_ACCOUNT_PASSWORD),
                       MainWindow, PasswordDialog, 0);
   if (ShutdownBegun) {  // the registry was closed inside the prompt
-    ClearSecret(EnteredPassword, sizeof EnteredPassword);
+    Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
     return false;
   }
   bool unlocked = answer == 0 && Account_IdValid(id) &&
                   Account_CheckPassword(EnteredPassword, id);
-  ClearSecret(EnteredPassword, sizeof EnteredPassword);
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
   if (unlocked) {
     Account_ShowTitle(id);
     return true;
@@ -215,14 +225,7 @@ bool Account_OpenByName(const char *name) {
   AccountId id = Account_FindByName(name);
   if (!Account_PromptPassword(id)) return false;
   Account_Close();
-  CurrentAccount = id;
-  CurrentSection = 'V';
-  Account_ReadSettings(id);
-  Account_ShowTitle(id);
-  Section_Activate('V');
-  if (ShutdownBegun) return false;
-  PressSectionButton('V');
-  return true;
+  return ShowOnWww(id);
 }
 
 void Account_Close() {
@@ -252,12 +255,7 @@ AccountId Account_CreateAndOpen() {
     Account_ShowNoAccountTitle();
     return 0;
   }
-  CurrentAccount = id;
-  CurrentSection = 'V';
-  Account_ReadSettings(id);
-  Account_ShowTitle(id);
-  Section_Activate('V');
-  if (!ShutdownBegun) PressSectionButton('V');
+  ShowOnWww(id);
   return id;
 }
 

@@ -5,6 +5,7 @@
 #include "app/app_paths.h"
 #include "app/ui_seam.h"
 #include "storage/osfile.h"
+#include "storage/secret_wipe.h"
 #include "storage/text.h"
 
 #include <algorithm>
@@ -357,13 +358,6 @@ void Account_WriteSettings(AccountId id) {
 }
 
 namespace {
-// Overwrites memory that held a password (its stored form reads back with
-// the account id alone), in a way the compiler keeps.
-void WipeSecret(char *bytes, size_t size) {
-  volatile char *p = bytes;
-  for (size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
 // The stored password of id (scrambled form, trailing blanks cut); *found
 // tells whether a record had the id.
 std::string StoredPassword(AccountId id, bool *found) {
@@ -380,7 +374,7 @@ std::string StoredPassword(AccountId id, bool *found) {
   });
   Text_TrimRight(buffer);
   std::string password = Text_Unscramble(buffer, id);
-  WipeSecret(buffer, sizeof buffer);
+  Secret_Wipe(buffer, sizeof buffer);
   return password;
 }
 }  // namespace
@@ -394,7 +388,7 @@ bool Account_CheckPassword(const char *text, AccountId id) {
   bool found = false;
   std::string stored = StoredPassword(id, &found);
   const bool matches = found && text != nullptr && stored == text;
-  WipeSecret(&stored[0], stored.size());
+  Secret_Wipe(&stored[0], stored.size());
   return matches;
 }
 

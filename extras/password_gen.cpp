@@ -6,6 +6,7 @@
 #include "extras/password_gen.h"
 
 #include "extras/random_source.h"
+#include "storage/secret_wipe.h"
 
 #include <cstring>
 
@@ -20,10 +21,7 @@ struct DrawBuffer {
   std::size_t next = sizeof bytes;
   bool failed = false;
 
-  ~DrawBuffer() {
-    volatile unsigned char *p = bytes;
-    for (std::size_t i = 0; i < sizeof bytes; ++i) p[i] = 0;
-  }
+  ~DrawBuffer() { Secret_Wipe(bytes, sizeof bytes); }
 
   // The next draw, 0 to 127; -1 once the source has failed.
   int Draw() {
@@ -85,10 +83,7 @@ const char *Password_Generate(PasswordCharset charset, int length) {
   return g_result;
 }
 
-void Password_ClearResult() {
-  volatile char *p = g_result;
-  for (std::size_t i = 0; i < sizeof g_result; ++i) p[i] = 0;
-}
+void Password_ClearResult() { Secret_Wipe(g_result, sizeof g_result); }
 
 void Password_SetRandomSourceForTest(PasswordRandomSource source) {
   g_source = source;
