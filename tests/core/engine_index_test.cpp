@@ -1,34 +1,18 @@
 // Tables with a structural index: the header flag, navigation in tag order
 // with a filter, seek, the index kept current by writes and rebuilt by pack.
-#include "tests/core/engine_fixture.h"
+#include "tests/core/keyword_table_fixture.h"
 
 namespace {
-const FIELD4INFO kFields[] = {{"KEYWORD", 'C', 20, 0, 0},
-                              {"NOTES", 'M', 10, 0, 0},
-                              {nullptr, 0, 0, 0, 0}};
-const TAG4INFO kTags[] = {
-    {"KEYWORD_TAG", "UPPER(KEYWORD)", ".NOT. DELETED()", 0, 0},
-    {nullptr, nullptr, nullptr, 0, 0}};
-
 void Add(DATA4 *data, const char *keyword) {
   ASSERT_EQ(d4appendBlank(data), 0);
   f4assign(d4field(data, "KEYWORD"), keyword);
   f4memoAssign(d4field(data, "NOTES"), keyword);
 }
-
-// The keywords in the selected order.
-std::vector<std::string> Walk(DATA4 *data) {
-  std::vector<std::string> out;
-  for (int rc = d4top(data); rc == 0 && out.size() < 100;
-       rc = d4skip(data, 1)) {
-    out.push_back(Str(data, "KEYWORD"));
-  }
-  return out;
-}
 }  // namespace
 
 TEST_F(EngineTest, TaggedTableNavigatesInKeyOrder) {
-  DATA4 *data = d4create(&code, Path("www").c_str(), kFields, kTags);
+  DATA4 *data =
+      d4create(&code, Path("www").c_str(), kKeywordFields, kKeywordTags);
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(Os_Exists(Path("WWW.CDX")));
   for (const char *k : {"mango", "Apple", "kiwi", "banana", "cherry"}) {
@@ -39,12 +23,14 @@ TEST_F(EngineTest, TaggedTableNavigatesInKeyOrder) {
   EXPECT_EQ(d4tag(data, "KEYWORD_TAG_LONGER_NAME"), tag);  // cut to 10
   EXPECT_EQ(d4tag(data, "OTHER"), nullptr);
   EXPECT_EQ(d4tagSelected(data), nullptr);
-  EXPECT_EQ(Walk(data), (std::vector<std::string>{"mango", "Apple", "kiwi",
-                                                  "banana", "cherry"}));
+  EXPECT_EQ(
+      Keyword_Walk(data),
+      (std::vector<std::string>{"mango", "Apple", "kiwi", "banana", "cherry"}));
   d4tagSelect(data, tag);
   EXPECT_EQ(d4tagSelected(data), tag);
-  EXPECT_EQ(Walk(data), (std::vector<std::string>{"Apple", "banana", "cherry",
-                                                  "kiwi", "mango"}));
+  EXPECT_EQ(
+      Keyword_Walk(data),
+      (std::vector<std::string>{"Apple", "banana", "cherry", "kiwi", "mango"}));
   // Seek: a key starting with the text, else the next, else the end.
   EXPECT_EQ(d4seek(data, "KI"), 0);
   EXPECT_EQ(Str(data, "KEYWORD"), "kiwi");
@@ -65,10 +51,11 @@ TEST_F(EngineTest, TaggedTableNavigatesInKeyOrder) {
   f4assign(d4field(data, "KEYWORD"), "zucchini");
   ASSERT_EQ(d4seek(data, "CHERRY"), 0);
   ASSERT_EQ(d4delete(data), 0);
-  EXPECT_EQ(Walk(data),
+  EXPECT_EQ(Keyword_Walk(data),
             (std::vector<std::string>{"Apple", "kiwi", "mango", "zucchini"}));
   d4tagSelect(data, nullptr);
-  EXPECT_EQ(Walk(data).size(), 5u);  // record order keeps deleted records
+  EXPECT_EQ(Keyword_Walk(data).size(),
+            5u);  // record order keeps deleted records
   ASSERT_EQ(d4close(data), 0);
 
   std::string dbf = ReadFileBytes(Path("WWW.DBF"));
@@ -80,27 +67,29 @@ TEST_F(EngineTest, TaggedTableNavigatesInKeyOrder) {
   tag = d4tag(data, "KEYWORD_TAG");
   ASSERT_NE(tag, nullptr);
   d4tagSelect(data, tag);
-  EXPECT_EQ(Walk(data),
+  EXPECT_EQ(Keyword_Walk(data),
             (std::vector<std::string>{"Apple", "kiwi", "mango", "zucchini"}));
   ASSERT_EQ(d4pack(data), 0);
   EXPECT_EQ(d4recCount(data), 4);
   EXPECT_EQ(d4tagSelected(data), tag);
-  EXPECT_EQ(Walk(data),
+  EXPECT_EQ(Keyword_Walk(data),
             (std::vector<std::string>{"Apple", "kiwi", "mango", "zucchini"}));
   ASSERT_EQ(d4seek(data, "ZUCCHINI"), 0);
   EXPECT_EQ(d4recNo(data), 4);
   EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), "banana");
   Add(data, "avocado");
-  EXPECT_EQ(Walk(data), (std::vector<std::string>{"Apple", "avocado", "kiwi",
-                                                  "mango", "zucchini"}));
+  EXPECT_EQ(Keyword_Walk(data),
+            (std::vector<std::string>{"Apple", "avocado", "kiwi", "mango",
+                                      "zucchini"}));
   ASSERT_EQ(d4memoCompress(data), 0);
-  EXPECT_EQ(Walk(data), (std::vector<std::string>{"Apple", "avocado", "kiwi",
-                                                  "mango", "zucchini"}));
+  EXPECT_EQ(Keyword_Walk(data),
+            (std::vector<std::string>{"Apple", "avocado", "kiwi", "mango",
+                                      "zucchini"}));
   d4close(data);
 }
 
 TEST_F(EngineTest, TableWithoutTagsHasNoIndex) {
-  DATA4 *data = d4create(&code, Path("t").c_str(), kFields, nullptr);
+  DATA4 *data = d4create(&code, Path("t").c_str(), kKeywordFields, nullptr);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(d4tag(data, "KEYWORD_TAG"), nullptr);
   d4close(data);
@@ -111,7 +100,7 @@ TEST_F(EngineTest, TableWithoutTagsHasNoIndex) {
 TEST_F(EngineTest, BadTagExpressionFailsTheCreate) {
   const TAG4INFO tags[] = {{"BAD", "NOSUCHFIELD", nullptr, 0, 0},
                            {nullptr, nullptr, nullptr, 0, 0}};
-  EXPECT_EQ(d4create(&code, Path("t").c_str(), kFields, tags), nullptr);
+  EXPECT_EQ(d4create(&code, Path("t").c_str(), kKeywordFields, tags), nullptr);
   EXPECT_FALSE(Os_Exists(Path("T.DBF")));
   EXPECT_FALSE(Os_Exists(Path("T.FPT")));
   EXPECT_FALSE(Os_Exists(Path("T.CDX")));

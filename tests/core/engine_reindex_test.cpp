@@ -2,28 +2,12 @@
 // makes the index again from the table's records.
 #include "storage/cdx_check.h"
 #include "storage/engine_internal.h"
-#include "tests/core/engine_fixture.h"
+#include "tests/core/keyword_table_fixture.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-const FIELD4INFO kFields[] = {{"KEYWORD", 'C', 20, 0, 0},
-                              {"NOTES", 'M', 10, 0, 0},
-                              {nullptr, 0, 0, 0, 0}};
-const TAG4INFO kTags[] = {
-    {"KEYWORD_TAG", "UPPER(KEYWORD)", ".NOT. DELETED()", 0, 0},
-    {nullptr, nullptr, nullptr, 0, 0}};
-
-std::vector<std::string> Walk(DATA4 *data) {
-  std::vector<std::string> out;
-  for (int rc = d4top(data); rc == 0 && out.size() < 100;
-       rc = d4skip(data, 1)) {
-    out.push_back(Str(data, "KEYWORD"));
-  }
-  return out;
-}
-
 const std::vector<std::string> kRecordOrder = {"pear", "Apple", "fig",
                                                "banana"};
 // In tag order, "fig" (deleted) left out by the filter.
@@ -31,11 +15,11 @@ const std::vector<std::string> kTagOrder = {"Apple", "banana", "pear"};
 
 struct EngineReindex : EngineTest {
   DATA4 *data = nullptr;
-  // T.DBF with the records of kRecordOrder, "fig" deleted; with kTags when
-  // tagged.
+  // T.DBF with the records of kRecordOrder, "fig" deleted; with kKeywordTags
+  // when tagged.
   void Make(bool tagged) {
-    data =
-        d4create(&code, Path("t").c_str(), kFields, tagged ? kTags : nullptr);
+    data = d4create(&code, Path("t").c_str(), kKeywordFields,
+                    tagged ? kKeywordTags : nullptr);
     ASSERT_NE(data, nullptr);
     for (const std::string &k : kRecordOrder) {
       ASSERT_EQ(d4appendBlank(data), 0);
@@ -65,7 +49,7 @@ struct EngineReindex : EngineTest {
     TAG4 *tag = d4tag(data, "KEYWORD_TAG");
     ASSERT_NE(tag, nullptr);
     d4tagSelect(data, tag);
-    EXPECT_EQ(Walk(data), kTagOrder);
+    EXPECT_EQ(Keyword_Walk(data), kTagOrder);
     EXPECT_EQ(d4seek(data, "PEAR"), 0);
     EXPECT_EQ(Str(data, "KEYWORD"), "pear");
     EXPECT_EQ(Trimmed(f4memoStr(d4field(data, "NOTES"))), "about pear");
@@ -114,13 +98,13 @@ TEST_F(EngineReindex, LostIndexOpensWithoutTagsAndIsMadeAgain) {
     EXPECT_EQ(d4tag(data, "KEYWORD_TAG"), nullptr);
     EXPECT_EQ(d4tagSelected(data), nullptr);
     EXPECT_EQ(d4recCount(data), 4);
-    EXPECT_EQ(Walk(data), kRecordOrder);
+    EXPECT_EQ(Keyword_Walk(data), kRecordOrder);
     EXPECT_EQ(d4seek(data, "PEAR"), e4index);
     Close();
     EXPECT_EQ(ReadFileBytes(Path("T.DBF")), dbf);  // opening changed nothing
 
     Open();
-    ASSERT_EQ(i4create(data, kTags), 0);
+    ASSERT_EQ(i4create(data, kKeywordTags), 0);
     ExpectIndexed();
     // The new index follows changes and survives a reopen.
     ASSERT_EQ(d4appendBlank(data), 0);
@@ -131,7 +115,7 @@ TEST_F(EngineReindex, LostIndexOpensWithoutTagsAndIsMadeAgain) {
     TAG4 *tag = d4tag(data, "KEYWORD_TAG");
     ASSERT_NE(tag, nullptr);
     d4tagSelect(data, tag);
-    EXPECT_EQ(Walk(data),
+    EXPECT_EQ(Keyword_Walk(data),
               (std::vector<std::string>{"Apple", "banana", "cherry", "pear"}));
     EXPECT_EQ(CdxCheck_Index(data->index), "");
     Close();
@@ -148,10 +132,10 @@ TEST_F(EngineReindex, TableWithoutAnIndexGetsOne) {
   // A changed record not written yet is indexed too.
   ASSERT_EQ(d4go(data, 1), 0);
   f4assign(d4field(data, "KEYWORD"), "Quince");
-  ASSERT_EQ(i4create(data, kTags), 0);
+  ASSERT_EQ(i4create(data, kKeywordTags), 0);
   EXPECT_EQ(d4recNo(data), 1);  // the current record stays
   d4tagSelect(data, d4tag(data, "KEYWORD_TAG"));
-  EXPECT_EQ(Walk(data),
+  EXPECT_EQ(Keyword_Walk(data),
             (std::vector<std::string>{"Apple", "banana", "Quince"}));
   EXPECT_EQ(ReadFileBytes(Path("T.DBF"))[28], 1);
   EXPECT_EQ(CdxCheck_Index(data->index), "");
@@ -171,7 +155,7 @@ TEST_F(EngineReindex, ExistingIndexIsReplaced) {
   EXPECT_EQ(d4tag(data, "KEYWORD_TAG"), nullptr);
   d4tagSelect(data, d4tag(data, "KW"));
   // No filter, and plain byte order: the deleted record is in.
-  EXPECT_EQ(Walk(data),
+  EXPECT_EQ(Keyword_Walk(data),
             (std::vector<std::string>{"Apple", "banana", "fig", "pear"}));
   Close();
   Open();
@@ -190,12 +174,12 @@ TEST_F(EngineReindex, RefusedTagListsLeaveTheIndexAsItWas) {
   EXPECT_EQ(i4create(data, bad), e4index);
   EXPECT_EQ(i4create(data, none), e4param);
   EXPECT_EQ(i4create(data, nullptr), e4param);
-  EXPECT_EQ(i4create(nullptr, kTags), e4param);
+  EXPECT_EQ(i4create(nullptr, kKeywordTags), e4param);
   EXPECT_FALSE(Os_Exists(Path("T.CD$")));
   TAG4 *tag = d4tag(data, "KEYWORD_TAG");
   ASSERT_NE(tag, nullptr);
   d4tagSelect(data, tag);
-  EXPECT_EQ(Walk(data), kTagOrder);
+  EXPECT_EQ(Keyword_Walk(data), kTagOrder);
   Close();
   EXPECT_EQ(ReadFileBytes(Path("T.CDX")), cdx);
 }
@@ -247,7 +231,7 @@ TEST_F(EngineReindex, FullDiskLeavesATableThatOpens) {
     g_allowed = 1 << 30;
     g_seen = 0;
     Os_SetFaultHook(DiskFillsUp);
-    ASSERT_EQ(i4create(data, kTags), 0);
+    ASSERT_EQ(i4create(data, kKeywordTags), 0);
     Os_SetFaultHook(nullptr);
     const int total = g_seen;
     Close();
@@ -264,19 +248,19 @@ TEST_F(EngineReindex, FullDiskLeavesATableThatOpens) {
       g_allowed = allowed;
       g_seen = 0;
       Os_SetFaultHook(DiskFillsUp);
-      EXPECT_LT(i4create(data, kTags), 0);
+      EXPECT_LT(i4create(data, kKeywordTags), 0);
       Os_SetFaultHook(nullptr);
       Close();
       Open();
       EXPECT_FALSE(Os_Exists(Path("T.CD$")));
-      EXPECT_EQ(Walk(data), kRecordOrder);
+      EXPECT_EQ(Keyword_Walk(data), kRecordOrder);
       TAG4 *tag = d4tag(data, "KEYWORD_TAG");
       if (hadIndex) {
         EXPECT_NE(tag, nullptr);
       }
       if (tag != nullptr) {
         d4tagSelect(data, tag);
-        EXPECT_EQ(Walk(data), kTagOrder);
+        EXPECT_EQ(Keyword_Walk(data), kTagOrder);
         EXPECT_EQ(CdxCheck_Index(data->index), "");
       }
       Close();
