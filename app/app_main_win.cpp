@@ -20,7 +20,6 @@
 namespace {
 
 const char kMutexName[] = "Quorvane.exe";
-enum { TEMPLATE_NEW_ACCOUNT = 125 };
 
 void Startup_PressFirstSection() {
   SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
@@ -58,8 +57,8 @@ bool Startup_Login(AccountId id) {
 bool Startup_FirstRun() {
   CurrentAccount = 1;
   CurrentSection = 'V';
-  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(TEMPLATE_NEW_ACCOUNT),
-                  MainWindow, NewAccountDialog, 0);
+  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_NEW_ACCOUNT), MainWindow,
+                  NewAccountDialog, 0);
   if (ShutdownBegun) return false;
   AccountId created = Account_LastCreated();
   if (created <= 0) {

@@ -4,9 +4,10 @@
 
 #include "app/app_windows_win.h"
 #include "app/main_layout.h"
-#include "resources/ids_pages.h"
+#include "resources/resource.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
+#include "sections/section_catalog.h"
 
 #include <commctrl.h>
 
@@ -37,7 +38,7 @@ long Scaled(long figure) { return Layout_Scale(figure, g_dpi); }
 
 int PageIndex(SectionCode code) {
   if (Page_Layout(code) == nullptr) return -1;
-  return code - 'V';
+  return code - SECTION_WWW;
 }
 
 // One toolbar entry: image, command, style; enabled, no data, no string.
@@ -51,26 +52,30 @@ TBBUTTON Button(int image, int command, BYTE style) {
   return button;
 }
 
+// The buttons before the sections' own: image, command, style.
+const TBBUTTON kCommandButtons[] = {
+    Button(0, IDT_OPEN_ACCOUNT, TBSTYLE_BUTTON),
+    Button(1, IDT_CUT, TBSTYLE_BUTTON),
+    Button(2, IDT_COPY, TBSTYLE_BUTTON),
+    Button(3, IDT_PASTE, TBSTYLE_BUTTON),
+    Button(0, 0, TBSTYLE_SEP),
+    Button(4, IDT_NEW_RECORD, TBSTYLE_BUTTON),
+    Button(5, IDT_DELETE_RECORD, TBSTYLE_BUTTON),
+    Button(0, 0, TBSTYLE_SEP),
+};
+enum { COMMAND_BUTTONS = sizeof kCommandButtons / sizeof kCommandButtons[0] };
+static_assert(COMMAND_BUTTONS + SECTION_COUNT == TOOLBAR_BUTTONS,
+              "one button a command and a section");
+
 void Main_CreateToolbar() {
-  TBBUTTON buttons[TOOLBAR_BUTTONS] = {
-      Button(0, 80, TBSTYLE_BUTTON),
-      Button(1, 81, TBSTYLE_BUTTON),
-      Button(2, 82, TBSTYLE_BUTTON),
-      Button(3, 83, TBSTYLE_BUTTON),
-      Button(0, 0, TBSTYLE_SEP),
-      Button(4, 84, TBSTYLE_BUTTON),
-      Button(5, 85, TBSTYLE_BUTTON),
-      Button(0, 0, TBSTYLE_SEP),
-      Button(6, 'V', TBSTYLE_CHECKGROUP),
-      Button(7, 'W', TBSTYLE_CHECKGROUP),
-      Button(8, 'X', TBSTYLE_CHECKGROUP),
-      Button(9, 'Y', TBSTYLE_CHECKGROUP),
-      Button(10, 'Z', TBSTYLE_CHECKGROUP),
-      Button(11, '[', TBSTYLE_CHECKGROUP),
-      Button(12, '\\', TBSTYLE_CHECKGROUP),
-      Button(13, ']', TBSTYLE_CHECKGROUP),
-      Button(14, '^', TBSTYLE_CHECKGROUP),
-  };
+  TBBUTTON buttons[TOOLBAR_BUTTONS];
+  for (int i = 0; i < COMMAND_BUTTONS; ++i) buttons[i] = kCommandButtons[i];
+  // The sections' buttons, one check group in code order.
+  for (int i = 0; i < SECTION_COUNT; ++i) {
+    const SectionInfo *info = Section_Info(SECTION_WWW + i);
+    buttons[COMMAND_BUTTONS + i] =
+        Button(info->toolbarImage, info->code, TBSTYLE_CHECKGROUP);
+  }
   // From 144 DPI on, the strip drawn at twice the size (bitmap 231).
   const int cell = Layout_ToolbarCell(g_dpi);
   const UINT strip = cell > LAYOUT_TOOLBAR_CELL ? IDB_TOOLBAR_2X : IDB_TOOLBAR;
@@ -120,7 +125,10 @@ SIZE ClientSize(HWND window) {
 // Creates the page from its template and limits every control to its
 // binding's characters, so that nothing typed or pasted is cut at save.
 HWND Page_CreateWindow(const PageLayout &layout) {
-  DLGPROC procedure = layout.code == 'Z' ? SerialPage_DialogProc : nullptr;
+  // Only the serial numbers page needs a procedure of its own (it paints a
+  // border again); the others are plain dialogs.
+  DLGPROC procedure =
+      layout.code == SECTION_SN ? SerialPage_DialogProc : nullptr;
   HWND page = CreateDialogIndirectParamA(AppInstance,
                                          Page_LoadTemplate(layout.templateId),
                                          MainWindow, procedure, 0);
@@ -147,7 +155,7 @@ void Main_CreateChildren() {
   Main_CreateToolbar();
   Main_CreateKeywordList();
   Main_CreateStatusBar();
-  for (SectionCode code : PageCreationOrder) Page_Create(code);
+  for (const SectionInfo &info : SECTIONS) Page_Create(info.code);
 }
 
 void Page_Create(SectionCode section) {
@@ -155,7 +163,7 @@ void Page_Create(SectionCode section) {
   if (layout == nullptr) return;
   HWND page = Page_CreateWindow(*layout);
   g_pages[PageIndex(section)] = page;
-  if (section == 'V') {
+  if (section == SECTION_WWW) {
     const SIZE own = ClientSize(page);
     const LayoutSize outer =
         Layout_MainSize(own.cx, own.cy, g_dpi, Main_ToolbarOuterWidth());

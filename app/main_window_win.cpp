@@ -13,6 +13,7 @@
 #include "sections/pages_win.h"
 #include "sections/save_failure.h"
 #include "sections/records_win.h"
+#include "sections/section_catalog.h"
 
 #include <cstring>
 
@@ -26,27 +27,16 @@ struct Tip {
   const char *text;
 };
 
+// The tips of the buttons that are not a section's (a section's tip is in
+// its row).
 const Tip kTips[] = {
-    {80, "Open an existing account"},
-    {81, "Cut"},
-    {82, "Copy"},
-    {83, "Paste"},
-    {84, "Create a new record"},
-    {85, "Delete the current record"},
-    {86, "WWW passwords and user ids"},
-    {87, "E-mail accounts and access information"},
-    {88, "Credit Cards"},
-    {89, "CD ROM Key codes"},
-    {90, "Serial numbers"},
-    {91, "Bank accounts and PIN numbers"},
-    {92, "Lock combinations"},
-    {93, "Notes"},
-    {94, "Phone numbers and email addresses"},
+    {IDT_OPEN_ACCOUNT, "Open an existing account"},
+    {IDT_CUT, "Cut"},
+    {IDT_COPY, "Copy"},
+    {IDT_PASTE, "Paste"},
+    {IDT_NEW_RECORD, "Create a new record"},
+    {IDT_DELETE_RECORD, "Delete the current record"},
 };
-
-// The order in which the pages are offered each message.
-const SectionCode kDialogKeyOrder[] = {'Y', 'V',  'W', 'X', 'Z',
-                                       '[', '\\', ']', '^'};
 
 // Whether a section of an open account shows a page whose edit must be
 // kept; after a fatal error nothing more is written.
@@ -86,9 +76,12 @@ LRESULT Main_OnNotify(LPARAM lParam) {
 LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   const int refused = Main_OnCommand(hwnd, wParam);
   if (ShutdownBegun || refused != 0) return 0;
+  // A high word of 1 is CBN_SELCHANGE from the keyword list (its control id
+  // is 0, which no command uses) and also marks every accelerator's
+  // command: after either, the page is stored first and the record the list
+  // has selected shown; when it cannot be stored, the record stays shown
+  // with the typing.
   if (HIWORD(wParam) == 1) {
-    // A keyword chosen (or an accelerator's command): the page is stored
-    // first; when it cannot be, the record stays shown with the typing.
     if (!Page_Store(CurrentSection)) {
       KeywordList_SelectShown();
       return 0;
@@ -199,6 +192,8 @@ void Main_ShowSelectedRecord() {
 const char *Main_TooltipFor(UINT_PTR commandId) {
   for (const Tip &tip : kTips)
     if (tip.id == commandId) return tip.text;
+  for (const SectionInfo &info : SECTIONS)
+    if (static_cast<UINT_PTR>(info.code) == commandId) return info.tip;
   return nullptr;
 }
 
@@ -217,8 +212,11 @@ bool App_HandleMessage(MSG *msg) {
   if (Accelerators != nullptr &&
       TranslateAcceleratorA(MainWindow, Accelerators, msg))
     return true;
-  for (SectionCode code : kDialogKeyOrder) {
-    HWND page = Page_Window(code);
+  // Each page gets the keyboard of its controls (Tab between them). The
+  // order of the pages does not matter: a message's window is inside one
+  // page at most, and IsDialogMessage leaves every other message alone.
+  for (const SectionInfo &info : SECTIONS) {
+    HWND page = Page_Window(info.code);
     if (page != nullptr && IsDialogMessageA(page, msg)) return true;
   }
   TranslateMessage(msg);

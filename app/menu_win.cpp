@@ -15,6 +15,7 @@
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
+#include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "sections/section_switch_win.h"
 
@@ -22,60 +23,31 @@
 
 namespace {
 
-// The dialog templates the commands open.
-enum {
-  TEMPLATE_OPEN_ACCOUNT = 124,
-  TEMPLATE_NEW_ACCOUNT = 125,
-  TEMPLATE_DELETE_ACCOUNT = 138,
-  TEMPLATE_HELP = 139,
-  TEMPLATE_PASSWORD_GENERATOR = 140,
-  TEMPLATE_OPTIONS = 143,
-  TEMPLATE_ABOUT = 144
-};
-
-struct Navigation {
-  int command;
-  SectionCode code;
-};
-
-const Navigation kNavigation[] = {
-    {IDM_NAV_WWW, 'V'},    {IDM_NAV_MAIL, 'W'},  {IDM_NAV_CC, 'X'},
-    {IDM_NAV_CDKEY, 'Y'},  {IDM_NAV_SN, 'Z'},    {IDM_NAV_BANK, '['},
-    {IDM_NAV_COMBO, '\\'}, {IDM_NAV_NOTES, ']'}, {IDM_NAV_PHONE, '^'},
-};
-
-// The section-dependent menu items and toolbar buttons.
+// The section-dependent menu items and toolbar buttons besides the
+// sections' own (their Navigation commands and buttons).
 const int kSectionMenuItems[] = {
-    IDM_NAV_WWW,         IDM_NAV_MAIL,   IDM_NAV_CC,        IDM_NAV_CDKEY,
-    IDM_NAV_SN,          IDM_NAV_BANK,   IDM_NAV_COMBO,     IDM_NAV_NOTES,
-    IDM_NAV_PHONE,       IDM_CUT,        IDM_COPY,          IDM_PASTE,
-    IDM_CLEAR,           IDM_ADD_RECORD, IDM_DELETE_RECORD, IDM_EDIT_RECORD,
-    IDM_COMPACT_SECTION, IDM_OPTIONS,
+    IDM_CUT,        IDM_COPY,          IDM_PASTE,       IDM_CLEAR,
+    IDM_ADD_RECORD, IDM_DELETE_RECORD, IDM_EDIT_RECORD, IDM_COMPACT_SECTION,
+    IDM_OPTIONS,
 };
-const int kSectionButtons[] = {IDT_CUT,
-                               IDT_COPY,
-                               IDT_PASTE,
-                               IDT_NEW_RECORD,
-                               IDT_DELETE_RECORD,
-                               86,
-                               87,
-                               88,
-                               89,
-                               90,
-                               91,
-                               92,
-                               93,
-                               94};
+const int kSectionButtons[] = {IDT_CUT, IDT_COPY, IDT_PASTE, IDT_NEW_RECORD,
+                               IDT_DELETE_RECORD};
 
 void Menu_SetSectionCommands(bool enabled) {
   HMENU menu = GetMenu(MainWindow);
-  if (menu != nullptr)
-    for (int id : kSectionMenuItems)
-      EnableMenuItem(menu, id,
-                     MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-  if (Toolbar != nullptr)
+  const UINT menuState = MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED);
+  const LPARAM buttonState = MAKELONG(enabled ? 1 : 0, 0);
+  if (menu != nullptr) {
+    for (const SectionInfo &info : SECTIONS)
+      EnableMenuItem(menu, info.navCommand, menuState);
+    for (int id : kSectionMenuItems) EnableMenuItem(menu, id, menuState);
+  }
+  if (Toolbar != nullptr) {
     for (int id : kSectionButtons)
-      SendMessageA(Toolbar, TB_ENABLEBUTTON, id, MAKELONG(enabled ? 1 : 0, 0));
+      SendMessageA(Toolbar, TB_ENABLEBUTTON, id, buttonState);
+    for (const SectionInfo &info : SECTIONS)
+      SendMessageA(Toolbar, TB_ENABLEBUTTON, info.code, buttonState);
+  }
 }
 
 // The record commands a section whose table is not open cannot run (its
@@ -128,7 +100,7 @@ void Command_DeleteRecord() {
 
 void Command_OpenAccount() {
   if (!Command_SavePage()) return;
-  Command_RunDialog(TEMPLATE_OPEN_ACCOUNT, OpenAccountDialog);
+  Command_RunDialog(IDD_OPEN_ACCOUNT, OpenAccountDialog);
 }
 
 void Command_CompactSection() {
@@ -138,7 +110,7 @@ void Command_CompactSection() {
 
 void Command_DeleteAccount() {
   if (!Command_SavePage()) return;
-  Command_RunDialog(TEMPLATE_DELETE_ACCOUNT, DeleteAccountDialog);
+  Command_RunDialog(IDD_DELETE_ACCOUNT, DeleteAccountDialog);
 }
 
 void Command_SendToFocus(UINT message) {
@@ -171,18 +143,6 @@ void Command_SwitchFromMenu(SectionCode target) {
 }
 
 }  // namespace
-
-SectionCode Menu_NavigationSection(int commandId) {
-  for (const Navigation &n : kNavigation)
-    if (n.command == commandId) return n.code;
-  return SECTION_NONE;
-}
-
-int Menu_NavigationCommand(SectionCode code) {
-  for (const Navigation &n : kNavigation)
-    if (n.code == code) return n.command;
-  return 0;
-}
 
 void Menu_DisableSectionCommands() {
   Menu_SetSectionCommands(false);
@@ -224,7 +184,7 @@ int Main_OnCommand(HWND window, WPARAM wParam) {
       Command_CompactSection();
       break;
     case IDM_NEW_ACCOUNT:
-      Command_RunDialog(TEMPLATE_NEW_ACCOUNT, NewAccountDialog);
+      Command_RunDialog(IDD_NEW_ACCOUNT, NewAccountDialog);
       break;
     case IDM_CUT:
     case IDT_CUT:
@@ -246,10 +206,10 @@ int Main_OnCommand(HWND window, WPARAM wParam) {
       Page_SetEditable(CurrentSection, Section_IsOpen(CurrentSection));
       break;
     case IDM_HELP:
-      Command_RunDialog(TEMPLATE_HELP, HelpDialog);
+      Command_RunDialog(IDD_HELP, HelpDialog);
       break;
     case IDM_ABOUT:
-      Command_RunDialog(TEMPLATE_ABOUT, AboutDialog);
+      Command_RunDialog(IDD_ABOUT, AboutDialog);
       break;
     case IDM_DELETE_ACCOUNT:
       Command_DeleteAccount();
@@ -258,19 +218,20 @@ int Main_OnCommand(HWND window, WPARAM wParam) {
       Web_OpenSite(SiteIndexUrl);
       break;
     case IDM_PASSWORD_GENERATOR:
-      Command_RunDialog(TEMPLATE_PASSWORD_GENERATOR, PasswordGeneratorDialog);
+      Command_RunDialog(IDD_PASSWORD_GENERATOR, PasswordGeneratorDialog);
       break;
     case IDM_OPTIONS:
-      Command_RunDialog(TEMPLATE_OPTIONS, OptionsDialog);
+      Command_RunDialog(IDD_OPTIONS, OptionsDialog);
       break;
     case IDM_OS_VERSION:
       SysInfo_Report();
       break;
     default:
-      if (id >= IDT_FIRST_SECTION && id <= IDT_LAST_SECTION)
+      // A section's toolbar button has the section's code as its command.
+      if (Section_Info(id) != nullptr)
         Command_SwitchSection(id);
-      else if (Menu_NavigationSection(id) != SECTION_NONE)
-        Command_SwitchFromMenu(Menu_NavigationSection(id));
+      else if (Section_FromNavCommand(id) != SECTION_NONE)
+        Command_SwitchFromMenu(Section_FromNavCommand(id));
       break;
   }
   return g_saveRefused ? 1 : 0;

@@ -21,9 +21,4 @@ void Menu_EnableSectionCommands();
 // the other commands stay as they are.
 void Menu_GreyRecordCommands();
 
-// The section a Navigation menu command selects; -1 for any other id.
-SectionCode Menu_NavigationSection(int commandId);
-// The Navigation menu command of a section; 0 for a code that names none.
-int Menu_NavigationCommand(SectionCode code);
-
 #endif

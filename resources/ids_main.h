@@ -52,8 +52,6 @@
 #define IDT_PASTE 83
 #define IDT_NEW_RECORD 84
 #define IDT_DELETE_RECORD 85
-#define IDT_FIRST_SECTION 86
-#define IDT_LAST_SECTION 94
 
 // The notification-area icon: its id and the message it sends.
 #define TRAY_ICON_ID 1234

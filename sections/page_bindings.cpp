@@ -1,122 +1,54 @@
-// The binding tables of the nine pages and the text logic of a field's load
-// and save.
+// The page bindings derived from the section rows, and the text logic of a
+// field's load and save.
 #include "sections/page_bindings.h"
 
-#include "resources/ids_pages.h"
+#include "sections/section_catalog.h"
 #include "storage/text.h"
 
 #include <vector>
 
 namespace {
 
-// A character field of the given width.
-constexpr PageBinding Char(int control, const char *field, unsigned width) {
-  return {control, field, width, width - 1, false, false};
-}
-// A scrambled PASSWORD field (width 50).
-constexpr PageBinding Password(int control) {
-  return {control, "PASSWORD", 50, 49, true, false};
-}
-// The NOTES memo.
-constexpr PageBinding Memo(int control) {
-  return {control, "NOTES", MEMO_BUFFER_SIZE, MEMO_BUFFER_SIZE - 1,
-          false,   true};
-}
-
-const PageBinding kWww[] = {
-    Char(IDC_WWW_URL, "URL", 1024),
-    Char(IDC_WWW_USER_ID, "USER_ID", 50),
-    Password(IDC_WWW_PASSWORD),
-    Memo(IDC_WWW_NOTES),
+// The layouts of the nine pages, made once from the section rows.
+struct PageLayouts {
+  std::vector<PageBinding> bindings[SECTION_COUNT];
+  PageLayout layouts[SECTION_COUNT];
 };
 
-const PageBinding kMail[] = {
-    Char(IDC_MAIL_PROVIDER, "PROVIDER", 50),
-    Char(IDC_MAIL_URL, "URL", 1024),
-    Char(IDC_MAIL_USER_ID, "USER_ID", 50),
-    Password(IDC_MAIL_PASSWORD),
-    Char(IDC_MAIL_PHONE, "PHONE", 50),
-    Char(IDC_MAIL_PRIM_DNS, "PRIM_DNS", 20),
-    Char(IDC_MAIL_SEC_DNS, "SEC_DNS", 20),
-    Char(IDC_MAIL_GATEWAY, "GATEWAY", 20),
-    Char(IDC_MAIL_IP_ADDR, "IP_ADDR", 20),
-    Memo(IDC_MAIL_NOTES),
-};
-
-const PageBinding kCc[] = {
-    Char(IDC_CC_CARD_TYPE, "CARD_TYPE", 20),
-    Char(IDC_CC_CARD_NUM, "CARD_NUM", 20),
-    Char(IDC_CC_CARD_EXP, "CARD_EXP", 20),
-    Char(IDC_CC_PIN, "PIN", 20),
-    Char(IDC_CC_PHONE, "PHONE", 20),
-    Char(IDC_CC_BANK, "BANK", 50),
-    Memo(IDC_CC_NOTES),
-};
-
-const PageBinding kCdkey[] = {
-    Char(IDC_CDKEY_PRODUCT, "PRODUCT", 50),
-    Char(IDC_CDKEY_MANUF, "MANUF", 50),
-    Char(IDC_CDKEY_URL, "URL", 1024),
-    Char(IDC_CDKEY_CDKEY, "CDKEY", 50),
-    Memo(IDC_CDKEY_NOTES),
-};
-
-const PageBinding kSn[] = {
-    Char(IDC_SN_PRODUCT, "PRODUCT", 50),
-    Char(IDC_SN_MANUF, "MANUF", 50),
-    Char(IDC_SN_SN, "SN", 50),
-    Char(IDC_SN_URL, "URL", 1024),
-    Memo(IDC_SN_NOTES),
-};
-
-const PageBinding kBank[] = {
-    Char(IDC_BANK_BANK_NAME, "BANK_NAME", 50),
-    Char(IDC_BANK_PHONE, "PHONE", 30),
-    Char(IDC_BANK_URL, "URL", 1024),
-    Char(IDC_BANK_USER_ID, "USER_ID", 100),
-    Password(IDC_BANK_PASSWORD),
-    Char(IDC_BANK_CHECK_ACCT, "CHECK_ACCT", 50),
-    Char(IDC_BANK_SAVE_ACCT, "SAVE_ACCT", 50),
-    Char(IDC_BANK_PIN, "PIN", 50),
-    Memo(IDC_BANK_NOTES),
-};
-
-const PageBinding kCombo[] = {
-    Char(IDC_COMBO_LOCATION, "LOCATION", 255),
-    Char(IDC_COMBO_COMBO, "COMBO", 50),
-    Memo(IDC_COMBO_NOTES),
-};
-
-const PageBinding kNotes[] = {
-    Memo(IDC_NOTES_TEXT),
-};
-
-const PageBinding kPhone[] = {
-    Char(IDC_PHONE_L_NAME, "L_NAME", 30),
-    Char(IDC_PHONE_F_NAME, "F_NAME", 20),
-    Char(IDC_PHONE_W_PHONE, "W_PHONE", 15),
-    Char(IDC_PHONE_H_PHONE, "H_PHONE", 15),
-    Char(IDC_PHONE_CELL, "CELL", 15),
-    Char(IDC_PHONE_FAX, "FAX", 15),
-    Char(IDC_PHONE_EMAIL, "EMAIL", 254),
-    Char(IDC_PHONE_URL, "URL", 1024),
-    Char(IDC_PHONE_OTHER, "OTHER", 50),
-    Memo(IDC_PHONE_NOTES),
-};
-
-template <int N>
-constexpr PageLayout Layout(SectionCode code, int templateId,
-                            const PageBinding (&bindings)[N]) {
-  return {code, templateId, bindings, N, bindings[0].controlId};
+// A control's binding: a memo passes through a MEMO_BUFFER_SIZE buffer, a
+// character field through one of its width; the control takes one
+// character less than the buffer holds.
+PageBinding Page_BindControl(const SectionInfo &info,
+                             const PageControl &control) {
+  PageBinding binding = {control.controlId, control.field, 0, 0, false, false};
+  const FIELD4INFO *field = Section_LayoutField(info, control.field);
+  if (field == nullptr) return binding;  // no field: nothing fits
+  binding.memo = field->type == 'M';
+  binding.scrambled = Section_FieldScrambled(*field);
+  binding.width =
+      binding.memo ? static_cast<unsigned>(MEMO_BUFFER_SIZE) : field->len;
+  binding.limit = binding.width - 1;
+  return binding;
 }
 
-const PageLayout kLayouts[] = {
-    Layout('V', IDD_PAGE_WWW, kWww),      Layout('W', IDD_PAGE_MAIL, kMail),
-    Layout('X', IDD_PAGE_CC, kCc),        Layout('Y', IDD_PAGE_CDKEY, kCdkey),
-    Layout('Z', IDD_PAGE_SN, kSn),        Layout('[', IDD_PAGE_BANK, kBank),
-    Layout('\\', IDD_PAGE_COMBO, kCombo), Layout(']', IDD_PAGE_NOTES, kNotes),
-    Layout('^', IDD_PAGE_PHONE, kPhone),
-};
+PageLayouts Page_DeriveLayouts() {
+  PageLayouts all;
+  for (int i = 0; i < SECTION_COUNT; ++i) {
+    const SectionInfo &info = SECTIONS[i];
+    std::vector<PageBinding> &bindings = all.bindings[i];
+    for (int c = 0; c < info.controlCount; ++c)
+      bindings.push_back(Page_BindControl(info, info.controls[c]));
+    all.layouts[i] = {info.code, info.pageTemplate, bindings.data(),
+                      static_cast<int>(bindings.size()),
+                      bindings.empty() ? 0 : bindings[0].controlId};
+  }
+  return all;
+}
+
+const PageLayouts &Page_Layouts() {
+  static const PageLayouts layouts = Page_DeriveLayouts();
+  return layouts;
+}
 
 // At most limit characters of text (up to its terminator), trailing blanks
 // cut: what a buffer of the binding's width holds after the copy and trim.
@@ -131,11 +63,8 @@ std::string Bounded(const PageBinding &binding, const char *text) {
 
 }  // namespace
 
-const SectionCode PageCreationOrder[PAGE_COUNT] = {'V', 'Y',  'W', 'X', 'Z',
-                                                   '[', '\\', ']', '^'};
-
 const PageLayout *Page_Layout(SectionCode code) {
-  for (const PageLayout &layout : kLayouts)
+  for (const PageLayout &layout : Page_Layouts().layouts)
     if (layout.code == code) return &layout;
   return nullptr;
 }

@@ -1,11 +1,13 @@
-// The bindings of the section pages: which edit control of a page shows
-// which field of the section's table, how many characters it takes, and
-// whether the field is a scrambled password or a memo. Also the text logic
-// of loading and saving a field, which needs no window.
+// The bindings of the section pages, derived from the section rows: which
+// edit control of a page shows which field of the section's table, how
+// many characters it takes, and whether the field is a scrambled password
+// or a memo. Also the text logic of loading and saving a field, which needs
+// no window.
 #ifndef QUORVANE_SECTIONS_PAGE_BINDINGS_H
 #define QUORVANE_SECTIONS_PAGE_BINDINGS_H
 
 #include "app/app_state.h"
+#include "sections/section_catalog.h"
 
 #include <string>
 
@@ -32,9 +34,8 @@ struct PageLayout {
 // The layout of a section's page; null for a code that names no section.
 const PageLayout *Page_Layout(SectionCode code);
 
-// The nine sections in the order their pages are created.
-enum { PAGE_COUNT = 9 };
-extern const SectionCode PageCreationOrder[PAGE_COUNT];
+// One page a section; they are created in the order of SECTIONS.
+enum { PAGE_COUNT = SECTION_COUNT };
 
 // What a load shows for a field's stored text: at most limit characters of
 // it, trailing blanks cut, unscrambled with accountId for a password.

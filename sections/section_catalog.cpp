@@ -1,5 +1,10 @@
-// The section catalogue and the nine table layouts.
+// The section rows and the nine table layouts.
 #include "sections/section_catalog.h"
+
+#include "resources/ids_main.h"
+#include "resources/ids_pages.h"
+
+#include <cstring>
 
 namespace {
 const TAG4INFO kKeywordTag[] = {
@@ -90,45 +95,131 @@ const FIELD4INFO kPhone[] = {kKeyword,
                              kNotesMemo,
                              kEnd};
 
-// A catalogue entry; the field count is that of the layout, its end entry
-// left out.
-template <int N>
-constexpr SectionInfo Section(SectionCode code, const char *stem,
-                              const char *title, int navCommand,
-                              int pageTemplate, const FIELD4INFO (&fields)[N]) {
-  return {code,         stem,   title, navCommand,
-          pageTemplate, fields, N - 1, kKeywordTag};
-}
+// The pages' controls, each naming the field it shows.
+const PageControl kWwwPage[] = {{IDC_WWW_URL, "URL"},
+                                {IDC_WWW_USER_ID, "USER_ID"},
+                                {IDC_WWW_PASSWORD, "PASSWORD"},
+                                {IDC_WWW_NOTES, "NOTES"}};
 
-// In code order, so that code - 'V' is the index.
-const SectionInfo kSections[SECTION_COUNT] = {
-    Section(SECTION_WWW, "www", "WWW logins", 40061, 127, kWww),
-    Section(SECTION_MAIL, "mail", "e-mail accounts", 40062, 128, kMail),
-    Section(SECTION_CC, "cc", "credit cards", 40063, 134, kCc),
-    Section(SECTION_CDKEY, "cdkey", "CD keys", 40064, 102, kCdkey),
-    Section(SECTION_SN, "sn", "serial numbers", 40065, 135, kSn),
-    Section(SECTION_BANK, "bank", "bank accounts", 40066, 137, kBank),
-    Section(SECTION_COMBO, "combo", "lock combinations", 40067, 136, kCombo),
-    Section(SECTION_NOTES, "notes", "notes", 40080, 145, kNotes),
-    Section(SECTION_PHONE, "phone", "phone numbers", 40081, 146, kPhone)};
+const PageControl kMailPage[] = {
+    {IDC_MAIL_PROVIDER, "PROVIDER"}, {IDC_MAIL_URL, "URL"},
+    {IDC_MAIL_USER_ID, "USER_ID"},   {IDC_MAIL_PASSWORD, "PASSWORD"},
+    {IDC_MAIL_PHONE, "PHONE"},       {IDC_MAIL_PRIM_DNS, "PRIM_DNS"},
+    {IDC_MAIL_SEC_DNS, "SEC_DNS"},   {IDC_MAIL_GATEWAY, "GATEWAY"},
+    {IDC_MAIL_IP_ADDR, "IP_ADDR"},   {IDC_MAIL_NOTES, "NOTES"}};
+
+const PageControl kCcPage[] = {
+    {IDC_CC_CARD_TYPE, "CARD_TYPE"}, {IDC_CC_CARD_NUM, "CARD_NUM"},
+    {IDC_CC_CARD_EXP, "CARD_EXP"},   {IDC_CC_PIN, "PIN"},
+    {IDC_CC_PHONE, "PHONE"},         {IDC_CC_BANK, "BANK"},
+    {IDC_CC_NOTES, "NOTES"}};
+
+const PageControl kCdkeyPage[] = {{IDC_CDKEY_PRODUCT, "PRODUCT"},
+                                  {IDC_CDKEY_MANUF, "MANUF"},
+                                  {IDC_CDKEY_URL, "URL"},
+                                  {IDC_CDKEY_CDKEY, "CDKEY"},
+                                  {IDC_CDKEY_NOTES, "NOTES"}};
+
+const PageControl kSnPage[] = {{IDC_SN_PRODUCT, "PRODUCT"},
+                               {IDC_SN_MANUF, "MANUF"},
+                               {IDC_SN_SN, "SN"},
+                               {IDC_SN_URL, "URL"},
+                               {IDC_SN_NOTES, "NOTES"}};
+
+const PageControl kBankPage[] = {{IDC_BANK_BANK_NAME, "BANK_NAME"},
+                                 {IDC_BANK_PHONE, "PHONE"},
+                                 {IDC_BANK_URL, "URL"},
+                                 {IDC_BANK_USER_ID, "USER_ID"},
+                                 {IDC_BANK_PASSWORD, "PASSWORD"},
+                                 {IDC_BANK_CHECK_ACCT, "CHECK_ACCT"},
+                                 {IDC_BANK_SAVE_ACCT, "SAVE_ACCT"},
+                                 {IDC_BANK_PIN, "PIN"},
+                                 {IDC_BANK_NOTES, "NOTES"}};
+
+const PageControl kComboPage[] = {{IDC_COMBO_LOCATION, "LOCATION"},
+                                  {IDC_COMBO_COMBO, "COMBO"},
+                                  {IDC_COMBO_NOTES, "NOTES"}};
+
+const PageControl kNotesPage[] = {{IDC_NOTES_TEXT, "NOTES"}};
+
+const PageControl kPhonePage[] = {
+    {IDC_PHONE_L_NAME, "L_NAME"},   {IDC_PHONE_F_NAME, "F_NAME"},
+    {IDC_PHONE_W_PHONE, "W_PHONE"}, {IDC_PHONE_H_PHONE, "H_PHONE"},
+    {IDC_PHONE_CELL, "CELL"},       {IDC_PHONE_FAX, "FAX"},
+    {IDC_PHONE_EMAIL, "EMAIL"},     {IDC_PHONE_URL, "URL"},
+    {IDC_PHONE_OTHER, "OTHER"},     {IDC_PHONE_NOTES, "NOTES"}};
+
+// The parts of a row that are not counted; the counts come from the
+// arrays, their end entries left out.
+struct Row {
+  SectionCode code;
+  const char *stem;
+  const char *title;
+  int navCommand;
+  int pageTemplate;
+  int toolbarImage;
+  const char *tip;
+};
+
+template <int F, int C>
+constexpr SectionInfo Section(const Row &row, const FIELD4INFO (&fields)[F],
+                              const PageControl (&controls)[C]) {
+  return {row.code,       row.stem,         row.title,
+          row.navCommand, row.pageTemplate, row.toolbarImage,
+          row.tip,        fields,           F - 1,
+          kKeywordTag,    controls,         C};
+}
 }  // namespace
 
-const SectionCode SECTION_CODES[SECTION_COUNT] = {
-    SECTION_WWW,  SECTION_MAIL,  SECTION_CC,    SECTION_CDKEY, SECTION_SN,
-    SECTION_BANK, SECTION_COMBO, SECTION_NOTES, SECTION_PHONE};
-
-const SectionCode SECTION_CREATE_ORDER[SECTION_COUNT] = {
-    SECTION_WWW,  SECTION_CDKEY, SECTION_MAIL,  SECTION_CC,   SECTION_SN,
-    SECTION_BANK, SECTION_COMBO, SECTION_NOTES, SECTION_PHONE};
+const SectionInfo SECTIONS[SECTION_COUNT] = {
+    Section({SECTION_WWW, "www", "WWW logins", IDM_NAV_WWW, IDD_PAGE_WWW, 6,
+             "WWW passwords and user ids"},
+            kWww, kWwwPage),
+    Section({SECTION_CDKEY, "cdkey", "CD keys", IDM_NAV_CDKEY, IDD_PAGE_CDKEY,
+             9, "CD ROM Key codes"},
+            kCdkey, kCdkeyPage),
+    Section({SECTION_MAIL, "mail", "e-mail accounts", IDM_NAV_MAIL,
+             IDD_PAGE_MAIL, 7, "E-mail accounts and access information"},
+            kMail, kMailPage),
+    Section({SECTION_CC, "cc", "credit cards", IDM_NAV_CC, IDD_PAGE_CC, 8,
+             "Credit Cards"},
+            kCc, kCcPage),
+    Section({SECTION_SN, "sn", "serial numbers", IDM_NAV_SN, IDD_PAGE_SN, 10,
+             "Serial numbers"},
+            kSn, kSnPage),
+    Section({SECTION_BANK, "bank", "bank accounts", IDM_NAV_BANK, IDD_PAGE_BANK,
+             11, "Bank accounts and PIN numbers"},
+            kBank, kBankPage),
+    Section({SECTION_COMBO, "combo", "lock combinations", IDM_NAV_COMBO,
+             IDD_PAGE_COMBO, 12, "Lock combinations"},
+            kCombo, kComboPage),
+    Section({SECTION_NOTES, "notes", "notes", IDM_NAV_NOTES, IDD_PAGE_NOTES, 13,
+             "Notes"},
+            kNotes, kNotesPage),
+    Section({SECTION_PHONE, "phone", "phone numbers", IDM_NAV_PHONE,
+             IDD_PAGE_PHONE, 14, "Phone numbers and email addresses"},
+            kPhone, kPhonePage)};
 
 const SectionInfo *Section_Info(SectionCode code) {
-  if (code < SECTION_WWW || code > SECTION_PHONE) return nullptr;
-  return &kSections[code - SECTION_WWW];
+  for (const SectionInfo &info : SECTIONS)
+    if (info.code == code) return &info;
+  return nullptr;
 }
 
 SectionCode Section_FromNavCommand(int command) {
-  for (const SectionInfo &info : kSections) {
+  for (const SectionInfo &info : SECTIONS) {
     if (info.navCommand == command) return info.code;
   }
   return SECTION_NONE;
+}
+
+const FIELD4INFO *Section_LayoutField(const SectionInfo &info,
+                                      const char *name) {
+  for (int i = 0; i < info.fieldCount; ++i)
+    if (std::strcmp(info.fields[i].name, name) == 0) return &info.fields[i];
+  return nullptr;
+}
+
+bool Section_FieldScrambled(const FIELD4INFO &field) {
+  return std::strcmp(field.name, "PASSWORD") == 0;
 }

@@ -1,5 +1,7 @@
-// The nine sections: their codes, table stems, Navigation menu commands,
-// page templates and table layouts.
+// The nine sections, one row each: the only place that says a section's
+// code, table stem and layout, Navigation menu command, page template and
+// the page's controls, toolbar image and tip. The menus, toolbar, tips,
+// page bindings and table creation are all derived from these rows.
 #ifndef QUORVANE_SECTIONS_SECTION_CATALOG_H
 #define QUORVANE_SECTIONS_SECTION_CATALOG_H
 
@@ -10,7 +12,8 @@ enum { SECTION_COUNT = 9 };
 enum { SECTION_FIELDS_MAX = 11 };  // the most fields a section table has
 enum { MEMO_LISTED_WIDTH = 5120 };
 
-// The codes, each the command id of the section's toolbar button.
+// The codes, each the command id of the section's toolbar button. They are
+// consecutive, SECTION_WWW to SECTION_PHONE, in the toolbar's order.
 enum {
   SECTION_WWW = 'V',
   SECTION_MAIL = 'W',
@@ -23,67 +26,11 @@ enum {
   SECTION_PHONE = '^'
 };
 
-// Field positions in each layout (the order of the field list and of
-// SectionState::fields).
-enum WwwField { WWW_KEYWORD, WWW_URL, WWW_USER_ID, WWW_PASSWORD, WWW_NOTES };
-enum MailField {
-  MAIL_KEYWORD,
-  MAIL_PROVIDER,
-  MAIL_URL,
-  MAIL_USER_ID,
-  MAIL_PASSWORD,
-  MAIL_PHONE,
-  MAIL_PRIM_DNS,
-  MAIL_SEC_DNS,
-  MAIL_GATEWAY,
-  MAIL_IP_ADDR,
-  MAIL_NOTES
-};
-enum CcField {
-  CC_KEYWORD,
-  CC_CARD_TYPE,
-  CC_CARD_NUM,
-  CC_CARD_EXP,
-  CC_PIN,
-  CC_PHONE,
-  CC_BANK,
-  CC_NOTES
-};
-enum CdkeyField {
-  CDKEY_KEYWORD,
-  CDKEY_PRODUCT,
-  CDKEY_MANUF,
-  CDKEY_CDKEY,
-  CDKEY_URL,
-  CDKEY_NOTES
-};
-enum SnField { SN_KEYWORD, SN_PRODUCT, SN_MANUF, SN_SN, SN_URL, SN_NOTES };
-enum BankField {
-  BANK_KEYWORD,
-  BANK_BANK_NAME,
-  BANK_URL,
-  BANK_PHONE,
-  BANK_USER_ID,
-  BANK_PASSWORD,
-  BANK_CHECK_ACCT,
-  BANK_SAVE_ACCT,
-  BANK_PIN,
-  BANK_NOTES
-};
-enum ComboField { COMBO_KEYWORD, COMBO_LOCATION, COMBO_COMBO, COMBO_NOTES };
-enum NotesField { NOTES_KEYWORD, NOTES_NOTES };
-enum PhoneField {
-  PHONE_KEYWORD,
-  PHONE_L_NAME,
-  PHONE_F_NAME,
-  PHONE_W_PHONE,
-  PHONE_H_PHONE,
-  PHONE_FAX,
-  PHONE_CELL,
-  PHONE_EMAIL,
-  PHONE_URL,
-  PHONE_OTHER,
-  PHONE_NOTES
+// Where a page shows a field: the edit control and the field's name. The
+// buffer width, the memo and the scrambled marks follow from the field.
+struct PageControl {
+  int controlId;
+  const char *field;
 };
 
 struct SectionInfo {
@@ -92,22 +39,34 @@ struct SectionInfo {
   const char *title;         // for messages: "WWW logins", "credit cards", ...
   int navCommand;            // Navigation menu command id
   int pageTemplate;          // dialog template of the page
+  int toolbarImage;          // the button's image in the toolbar bitmap
+  const char *tip;           // the button's tooltip
   const FIELD4INFO *fields;  // layout, ends with an unnamed entry
   int fieldCount;
   const TAG4INFO *tags;  // KEYWORD_TAG, ends with an unnamed entry
+  // The page's controls in the order a load and a save visit them; the
+  // first gets the focus after a load.
+  const PageControl *controls;
+  int controlCount;
 };
 
 // The name and key of every section table's one tag.
 #define SECTION_TAG_NAME "KEYWORD_TAG"
+// Every layout starts with the KEYWORD field.
+enum { SECTION_KEYWORD_POSITION = 0 };
 
-// The catalogue entry of code; null for a code that names no section.
+// The nine rows in the order an account's tables and the pages are
+// created: www, cdkey, mail, cc, sn, bank, combo, notes, phone.
+extern const SectionInfo SECTIONS[SECTION_COUNT];
+
+// The row of code; null for a code that names no section.
 const SectionInfo *Section_Info(SectionCode code);
-// The nine codes in code order ('V' to '^').
-extern const SectionCode SECTION_CODES[SECTION_COUNT];
-// The order in which an account's tables are created: www, cdkey, mail, cc,
-// sn, bank, combo, notes, phone.
-extern const SectionCode SECTION_CREATE_ORDER[SECTION_COUNT];
 // The section whose Navigation menu command is command; -1 when none.
 SectionCode Section_FromNavCommand(int command);
+// The layout entry of a field of the section; null when it has none.
+const FIELD4INFO *Section_LayoutField(const SectionInfo &info,
+                                      const char *name);
+// Whether a field is stored scrambled: the PASSWORD fields are.
+bool Section_FieldScrambled(const FIELD4INFO &field);
 
 #endif

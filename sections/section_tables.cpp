@@ -172,16 +172,15 @@ bool Section_CreateTables(AccountId accountId) {
   if (!App_AccountDirectory(accountId, &directory)) return false;
   App_CreateDirectory(directory.c_str());
   std::string failed;
-  for (SectionCode code : SECTION_CREATE_ORDER) {
-    const SectionInfo *info = Section_Info(code);
+  for (const SectionInfo &info : SECTIONS) {
     std::string path;
     DATA4 *table = nullptr;
-    if (App_SectionTablePath(accountId, info->stem, &path)) {
-      table = d4create(&Engine, path.c_str(), info->fields, info->tags);
+    if (App_SectionTablePath(accountId, info.stem, &path)) {
+      table = d4create(&Engine, path.c_str(), info.fields, info.tags);
     }
     if (table == nullptr || d4close(table) < 0) {
       if (!failed.empty()) failed += ", ";
-      failed += info->title;
+      failed += info.title;
     }
   }
   if (!failed.empty()) {

@@ -13,12 +13,6 @@
 
 namespace {
 
-const FIELD4INFO *LayoutField(const SectionInfo &info, const char *name) {
-  for (const FIELD4INFO *f = info.fields; f->name != nullptr; ++f)
-    if (std::strcmp(f->name, name) == 0) return f;
-  return nullptr;
-}
-
 PageBinding FindBinding(SectionCode code, const char *field) {
   const PageLayout *layout = Page_Layout(code);
   for (int i = 0; layout != nullptr && i < layout->count; ++i)
@@ -30,11 +24,13 @@ PageBinding FindBinding(SectionCode code, const char *field) {
 
 }  // namespace
 
-// Every field of every table but KEYWORD is on its page exactly once, with
-// the field's width as buffer, one less as limit, the memo and scrambled
-// marks right; every control is on the page once.
+// The bindings derived from each section's row: every field of every table
+// but KEYWORD is on its page exactly once, with the field's width as
+// buffer, one less as limit, the memo and scrambled marks right; every
+// control is on the page once, in the row's order.
 TEST(PageBindings, MatchTheTableLayouts) {
-  for (SectionCode code : SECTION_CODES) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     SCOPED_TRACE(std::string("section ") + static_cast<char>(code));
     const SectionInfo *info = Section_Info(code);
     const PageLayout *layout = Page_Layout(code);
@@ -47,7 +43,8 @@ TEST(PageBindings, MatchTheTableLayouts) {
     for (int i = 0; i < layout->count; ++i) {
       const PageBinding &b = layout->bindings[i];
       SCOPED_TRACE(b.field);
-      const FIELD4INFO *f = LayoutField(*info, b.field);
+      EXPECT_EQ(b.controlId, info->controls[i].controlId);
+      const FIELD4INFO *f = Section_LayoutField(*info, b.field);
       ASSERT_NE(f, nullptr) << "bound field not in the table";
       EXPECT_TRUE(bound.insert(b.field).second) << "field bound twice";
       EXPECT_TRUE(controls.insert(b.controlId).second) << "control twice";
@@ -61,6 +58,7 @@ TEST(PageBindings, MatchTheTableLayouts) {
         EXPECT_EQ(bound.count(f->name), 1u) << f->name << " not on the page";
       }
     EXPECT_EQ(bound.count("KEYWORD"), 0u);
+    EXPECT_EQ(layout->count, info->controlCount);
     EXPECT_EQ(layout->focusControl, layout->bindings[0].controlId);
   }
   EXPECT_EQ(Page_Layout(-1), nullptr);
@@ -76,9 +74,29 @@ TEST(PageBindings, FocusAndCreationOrder) {
                {'[', 1065}, {'\\', 1057}, {']', 1101}, {'^', 1102}};
   for (const auto &c : cases)
     EXPECT_EQ(Page_Layout(c.code)->focusControl, c.focus) << char(c.code);
+  // The pages are created in the order of the rows.
   const SectionCode order[] = {'V', 'Y', 'W', 'X', 'Z', '[', '\\', ']', '^'};
-  for (int i = 0; i < PAGE_COUNT; ++i)
-    EXPECT_EQ(PageCreationOrder[i], order[i]);
+  for (int i = 0; i < PAGE_COUNT; ++i) EXPECT_EQ(SECTIONS[i].code, order[i]);
+}
+
+// What the menus, the toolbar and the tips take from the rows: the codes
+// are the toolbar's consecutive commands 'V' to '^' with images 6 to 14,
+// each Navigation command leads back to its section, and every section has
+// a tip.
+TEST(SectionRows, GiveToolbarMenuAndTips) {
+  for (int i = 0; i < SECTION_COUNT; ++i) {
+    const SectionInfo *info = Section_Info(SECTION_WWW + i);
+    ASSERT_NE(info, nullptr) << i;
+    EXPECT_EQ(info->toolbarImage, 6 + i);
+    EXPECT_EQ(Section_FromNavCommand(info->navCommand), info->code);
+    ASSERT_NE(info->tip, nullptr);
+    EXPECT_NE(info->tip[0], '\0');
+  }
+  EXPECT_EQ(Section_Info(SECTION_WWW - 1), nullptr);
+  EXPECT_EQ(Section_Info(SECTION_PHONE + 1), nullptr);
+  EXPECT_STREQ(Section_Info(SECTION_CC)->tip, "Credit Cards");
+  EXPECT_STREQ(Section_Info(SECTION_PHONE)->tip,
+               "Phone numbers and email addresses");
 }
 
 TEST(PageShownText, CutsToTheLimitAndTrims) {
@@ -159,7 +177,8 @@ TEST(PageDecideSave, AssignsOnlyWhatChanged) {
 
 // What a save assigns, a load shows again unchanged.
 TEST(PageDecideSave, RoundTripsEveryBindingAtItsLimit) {
-  for (SectionCode code : SECTION_CODES) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     const PageLayout *layout = Page_Layout(code);
     for (int i = 0; i < layout->count; ++i) {
       const PageBinding &b = layout->bindings[i];

@@ -263,7 +263,8 @@ TEST_F(LongDirectoryTest, EverythingWorksAtTheLimitAndStopsOnePast) {
   Accounts_AddRecord("long", "pw", id);
   Section_CreateTables(id);
   EXPECT_TRUE(Ui_RecordedMessages().empty()) << Ui_RecordedMessages()[0].text;
-  for (SectionCode code : SECTION_CODES) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     ASSERT_TRUE(Account_OpenFile(code, id)) << code;
     DATA4 *table = Section_State(code)->table;
     ASSERT_EQ(d4appendBlank(table), 0);

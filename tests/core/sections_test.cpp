@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The notes table: KEYWORD, then the NOTES memo.
+const int kNotesMemoPosition = 1;
+
 std::string Upper(std::string text) {
   for (char &c : text) c = static_cast<char>(std::toupper(c));
   return text;
@@ -68,13 +71,11 @@ const Expected kCatalogue[] = {
 };
 
 TEST(SectionCatalogTest, NineSectionsWithTheirTablesAndCommands) {
-  size_t i = 0;
   for (const Expected &e : kCatalogue) {
     SCOPED_TRACE(e.stem);
     const SectionInfo *info = Section_Info(e.code);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->code, e.code);
-    EXPECT_EQ(SECTION_CODES[i++], e.code);
     EXPECT_STREQ(info->stem, e.stem);
     EXPECT_EQ(info->navCommand, e.nav);
     EXPECT_EQ(info->pageTemplate, e.page);
@@ -102,7 +103,7 @@ TEST(SectionCatalogTest, NineSectionsWithTheirTablesAndCommands) {
   const std::vector<std::string> order = {
       "www", "cdkey", "mail", "cc", "sn", "bank", "combo", "notes", "phone"};
   for (size_t k = 0; k < order.size(); ++k) {
-    EXPECT_EQ(Section_Info(SECTION_CREATE_ORDER[k])->stem, order[k]);
+    EXPECT_EQ(SECTIONS[k].stem, order[k]);
   }
 }
 
@@ -164,7 +165,8 @@ TEST_F(SectionTablesTest, CreatesTheAccountDirectoryAndNineEmptyTables) {
     EXPECT_EQ(table.Layout(), expected);
   }
   // No table stays open.
-  for (SectionCode code : SECTION_CODES) EXPECT_FALSE(Section_IsOpen(code));
+  for (const SectionInfo &info : SECTIONS)
+    EXPECT_FALSE(Section_IsOpen(info.code));
 
   Section_CreateTables(1234);
   EXPECT_TRUE(fs::exists(TableFile(1234, "cdkey", ".DBF")));
@@ -172,7 +174,8 @@ TEST_F(SectionTablesTest, CreatesTheAccountDirectoryAndNineEmptyTables) {
 
 TEST_F(SectionTablesTest, CreatingAgainLeavesNineEmptyTables) {
   Section_CreateTables(3);
-  for (SectionCode code : SECTION_CODES) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     ASSERT_TRUE(Account_OpenFile(code, 3));
     AddKeyword(code, "old", false);
     Section_CloseTable(code);
@@ -224,10 +227,10 @@ TEST_F(SectionTablesTest, OpenSelectsTheTagAndTheFirstKeyword) {
   EXPECT_EQ(Section_Field('Z', -1), nullptr);
   EXPECT_EQ(d4tagSelected(state->table), d4tag(state->table, "KEYWORD_TAG"));
   // The first record in tag order, the deleted one left out.
-  EXPECT_EQ(std::string(f4str(Section_Field('Z', SN_KEYWORD))),
+  EXPECT_EQ(std::string(f4str(Section_Field('Z', SECTION_KEYWORD_POSITION))),
             Padded("fig", 50));
   EXPECT_EQ(d4skip(state->table, 1), 0);
-  EXPECT_EQ(std::string(f4str(Section_Field('Z', SN_KEYWORD))),
+  EXPECT_EQ(std::string(f4str(Section_Field('Z', SECTION_KEYWORD_POSITION))),
             Padded("pear", 50));
   EXPECT_NE(d4skip(state->table, 1), 0);
   EXPECT_TRUE(Ui_RecordedMessages().empty());
@@ -238,15 +241,16 @@ TEST_F(SectionTablesTest, ClosingWritesTheChangedRecord) {
   ASSERT_TRUE(Account_OpenFile(']', 4));
   AddKeyword(']', "first", false);
   ASSERT_EQ(d4top(Section_State(']')->table), 0);
-  f4assign(Section_Field(']', NOTES_KEYWORD), "changed");
-  f4memoAssign(Section_Field(']', NOTES_NOTES), "a note");
+  f4assign(Section_Field(']', SECTION_KEYWORD_POSITION), "changed");
+  f4memoAssign(Section_Field(']', kNotesMemoPosition), "a note");
   Section_CloseTable(']');
   Section_CloseTable(']');  // closing again does nothing
   DbfBytes table(ReadFileBytes(TableFile(4, "notes", ".DBF")));
   ASSERT_EQ(table.recordCount, 1u);
   EXPECT_EQ(table.Value(0, "KEYWORD"), Padded("changed", 50));
   ASSERT_TRUE(Account_OpenFile(']', 4));
-  EXPECT_EQ(std::string(f4memoStr(Section_Field(']', NOTES_NOTES))), "a note");
+  EXPECT_EQ(std::string(f4memoStr(Section_Field(']', kNotesMemoPosition))),
+            "a note");
 }
 
 TEST_F(SectionTablesTest, OpeningAnOpenSectionAgainReopensIt) {
@@ -254,7 +258,7 @@ TEST_F(SectionTablesTest, OpeningAnOpenSectionAgainReopensIt) {
   ASSERT_TRUE(Account_OpenFile('V', 5));
   AddKeyword('V', "kept", false);
   ASSERT_TRUE(Account_OpenFile('V', 5));
-  EXPECT_EQ(std::string(f4str(Section_Field('V', WWW_KEYWORD))),
+  EXPECT_EQ(std::string(f4str(Section_Field('V', SECTION_KEYWORD_POSITION))),
             Padded("kept", 50));
   EXPECT_EQ(d4recCount(Section_State('V')->table), 1);
 }

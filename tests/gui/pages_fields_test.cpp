@@ -22,7 +22,8 @@ std::string Filler(size_t n, char first) {
 // Every field of every page, filled to its binding's limit, is stored in
 // full (the password scrambled) and shown again unchanged by the next load.
 TEST_F(PagesTest, EveryFieldRoundTripsAtItsLimit) {
-  for (SectionCode code : PageCreationOrder) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     SCOPED_TRACE(std::string("section ") + static_cast<char>(code));
     const PageLayout *layout = Page_Layout(code);
     Seed(code, {{{"KEYWORD", "Full"}}});

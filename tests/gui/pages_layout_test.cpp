@@ -244,7 +244,8 @@ TEST_F(PagesTest, NothingOverlapsOnAnyPage) {
     EXPECT_LE(r.right, bar.cx) << "toolbar button " << i + 1 << " is cut";
     EXPECT_LE(r.bottom, bar.cy) << "toolbar button " << i + 1 << " is cut";
   }
-  for (SectionCode code : PageCreationOrder) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     SCOPED_TRACE(std::string("page ") + static_cast<char>(code));
     HWND page = Page(code);
     const RECT at = RectIn(page, MainWindow);
@@ -322,7 +323,8 @@ TEST_F(PagesTest, StatusBarReadsReady) {
 // asks for, takes at most its binding's characters, and Tab walks the
 // edit controls in binding order (only they are tab stops).
 TEST_F(PagesTest, PageControlsFollowTheirBindings) {
-  for (SectionCode code : PageCreationOrder) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     SCOPED_TRACE(std::string("page ") + static_cast<char>(code));
     const PageLayout *layout = Page_Layout(code);
     HWND page = Page(code);

@@ -8,7 +8,8 @@
 TEST_F(PagesTest, ScreenshotOfEveryPage) {
   ShowWindow(MainWindow, SW_SHOW);
   SetForegroundWindow(MainWindow);
-  for (SectionCode code : PageCreationOrder) {
+  for (const SectionInfo &row : SECTIONS) {
+    const SectionCode code = row.code;
     const SectionInfo *info = Section_Info(code);
     PageRecord record = {{"KEYWORD", std::string("Sample ") + info->title}};
     const PageLayout *layout = Page_Layout(code);

@@ -3,6 +3,7 @@
 // section switch.
 #include "app/app_state.h"
 #include "app/menu_win.h"
+#include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 #include "tests/gui/shell_test_helpers.h"
@@ -35,7 +36,7 @@ void ExpectSectionCommands(bool enabled) {
 void ExpectMarkedSection(SectionCode code) {
   EXPECT_EQ(CurrentSection, code);
   for (int id : kNavigationItems)
-    EXPECT_EQ(Gui_MenuChecked(id), Menu_NavigationSection(id) == code)
+    EXPECT_EQ(Gui_MenuChecked(id), Section_FromNavCommand(id) == code)
         << "Navigation item " << id;
   for (int b = 86; b <= 94; ++b)
     EXPECT_EQ(Gui_ButtonPressed(b), b == code) << "button " << b;
