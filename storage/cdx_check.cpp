@@ -1,6 +1,8 @@
 // The structural checker.
 #include "storage/cdx_check.h"
 
+#include "storage/byte_order.h"
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -138,7 +140,7 @@ std::string CdxCheck_Index(IndexFile *index) {
     unsigned char next[4];
     if (!Os_ReadAt(&file->os, free, next, sizeof next))
       return "free page unreadable";
-    free = Cdx_GetLE32(next);
+    free = Bytes_GetLE32(next);
   }
   std::set<uint32_t> unique(pages.begin(), pages.end());
   if (unique.size() != pages.size()) return "a page is used twice";

@@ -1,6 +1,9 @@
 // Page access, the node cache and the free list of a .cdx file.
 #include "storage/cdx_file.h"
 
+#include "storage/byte_order.h"
+#include "storage/cdx_header.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -86,7 +89,7 @@ CdxNode *Cdx_NewNode(CdxFile *file, const CdxKeyShape &shape,
     offset = file->freedHere.back().first;
     file->freeHead = file->freedHere.back().second;
     file->freedHere.pop_back();
-    Cdx_SetWord(file, 4, file->freeHead);
+    Cdx_SetWord(file, CDX_HDR_FREE, file->freeHead);
   }
   if (offset == CDX_NONE) {
     if (file->size + CDX_PAGE > 0xFFFFFE00u) {
@@ -111,11 +114,11 @@ void Cdx_FreeNode(CdxFile *file, CdxNode *node) {
   Cdx_Forget(file, offset);
   unsigned char page[CDX_PAGE];
   std::memset(page, 0, sizeof page);
-  Cdx_PutLE32(page, file->freeHead);
+  Bytes_PutLE32(page, file->freeHead);
   if (Cdx_Write(file, offset, page, sizeof page)) {
     file->freedHere.emplace_back(offset, file->freeHead);
     file->freeHead = offset;
-    Cdx_SetWord(file, 4, file->freeHead);
+    Cdx_SetWord(file, CDX_HDR_FREE, file->freeHead);
   }
 }
 
@@ -151,7 +154,7 @@ bool Cdx_Flush(CdxFile *file) {
   file->dirtyNodes.clear();
   for (auto &word : file->pendingWords) {
     unsigned char bytes[4];
-    Cdx_PutLE32(bytes, word.second);
+    Bytes_PutLE32(bytes, word.second);
     if (!Cdx_Write(file, word.first, bytes, sizeof bytes)) ok = false;
   }
   file->pendingWords.clear();

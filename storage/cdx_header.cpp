@@ -1,6 +1,7 @@
 // Index header encoding.
 #include "storage/cdx_header.h"
 
+#include "storage/byte_order.h"
 #include "storage/cdx_node.h"
 
 #include <cstring>
@@ -10,18 +11,20 @@ bool CdxHeader_Encode(const CdxHeader &header, unsigned char *bytes) {
   size_t forPool = header.forExpression.size() + 1;
   if (keyPool + forPool > CDX_POOL_SIZE) return false;
   std::memset(bytes, 0, CDX_HEADER_SIZE);
-  Cdx_PutLE32(bytes + CDX_HDR_ROOT, header.root);
-  Cdx_PutLE32(bytes + CDX_HDR_FREE, header.freeHead);
-  Cdx_PutLE32(bytes + CDX_HDR_MARK, header.mark);
-  Cdx_PutLE16(bytes + 12, static_cast<uint16_t>(header.keyLength));
-  bytes[14] = static_cast<unsigned char>(header.options);
-  bytes[15] = 0x01;
-  Cdx_PutLE16(bytes + 502, header.descending ? 1 : 0);
-  Cdx_PutLE16(bytes + 504, static_cast<uint16_t>(keyPool));
-  Cdx_PutLE16(bytes + 506, static_cast<uint16_t>(forPool));
-  Cdx_PutLE16(bytes + 508, 0);
-  Cdx_PutLE16(bytes + 510, static_cast<uint16_t>(keyPool));
-  unsigned char *pool = bytes + 512;
+  Bytes_PutLE32(bytes + CDX_HDR_ROOT, header.root);
+  Bytes_PutLE32(bytes + CDX_HDR_FREE, header.freeHead);
+  Bytes_PutLE32(bytes + CDX_HDR_MARK, header.mark);
+  Bytes_PutLE16(bytes + CDX_HDR_KEY_LENGTH,
+                static_cast<uint16_t>(header.keyLength));
+  bytes[CDX_HDR_OPTIONS] = static_cast<unsigned char>(header.options);
+  bytes[CDX_HDR_SIGNATURE] = CDX_SIGNATURE;
+  Bytes_PutLE16(bytes + CDX_HDR_DESCENDING, header.descending ? 1 : 0);
+  Bytes_PutLE16(bytes + CDX_HDR_FOR_START, static_cast<uint16_t>(keyPool));
+  Bytes_PutLE16(bytes + CDX_HDR_FOR_LENGTH, static_cast<uint16_t>(forPool));
+  Bytes_PutLE16(bytes + CDX_HDR_KEY_START, 0);
+  Bytes_PutLE16(bytes + CDX_HDR_KEY_EXPR_LENGTH,
+                static_cast<uint16_t>(keyPool));
+  unsigned char *pool = bytes + CDX_HDR_POOL;
   std::memcpy(pool, header.keyExpression.data(), keyPool - 1);
   std::memcpy(pool + keyPool, header.forExpression.data(), forPool - 1);
   return true;
@@ -44,15 +47,17 @@ bool CdxHeader_PoolText(const unsigned char *pool, unsigned start,
 }  // namespace
 
 bool CdxHeader_Decode(const unsigned char *bytes, CdxHeader *header) {
-  header->root = Cdx_GetLE32(bytes + CDX_HDR_ROOT);
-  header->freeHead = Cdx_GetLE32(bytes + CDX_HDR_FREE);
-  header->mark = Cdx_GetLE32(bytes + CDX_HDR_MARK);
-  header->keyLength = Cdx_GetLE16(bytes + 12);
-  header->options = bytes[14];
-  header->descending = Cdx_GetLE16(bytes + 502) != 0;
-  const unsigned char *pool = bytes + 512;
-  return CdxHeader_PoolText(pool, Cdx_GetLE16(bytes + 508),
-                            Cdx_GetLE16(bytes + 510), &header->keyExpression) &&
-         CdxHeader_PoolText(pool, Cdx_GetLE16(bytes + 504),
-                            Cdx_GetLE16(bytes + 506), &header->forExpression);
+  header->root = Bytes_GetLE32(bytes + CDX_HDR_ROOT);
+  header->freeHead = Bytes_GetLE32(bytes + CDX_HDR_FREE);
+  header->mark = Bytes_GetLE32(bytes + CDX_HDR_MARK);
+  header->keyLength = Bytes_GetLE16(bytes + CDX_HDR_KEY_LENGTH);
+  header->options = bytes[CDX_HDR_OPTIONS];
+  header->descending = Bytes_GetLE16(bytes + CDX_HDR_DESCENDING) != 0;
+  const unsigned char *pool = bytes + CDX_HDR_POOL;
+  return CdxHeader_PoolText(pool, Bytes_GetLE16(bytes + CDX_HDR_KEY_START),
+                            Bytes_GetLE16(bytes + CDX_HDR_KEY_EXPR_LENGTH),
+                            &header->keyExpression) &&
+         CdxHeader_PoolText(pool, Bytes_GetLE16(bytes + CDX_HDR_FOR_START),
+                            Bytes_GetLE16(bytes + CDX_HDR_FOR_LENGTH),
+                            &header->forExpression);
 }

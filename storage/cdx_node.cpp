@@ -1,31 +1,10 @@
 // Compact node encoding and decoding.
 #include "storage/cdx_node.h"
 
+#include "storage/byte_order.h"
+
 #include <algorithm>
 #include <cstring>
-
-uint32_t Cdx_GetLE32(const unsigned char *p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-         uint32_t(p[3]) << 24;
-}
-uint16_t Cdx_GetLE16(const unsigned char *p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t Cdx_GetBE32(const unsigned char *p) {
-  return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 |
-         uint32_t(p[0]) << 24;
-}
-void Cdx_PutLE32(unsigned char *p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void Cdx_PutLE16(unsigned char *p, uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-void Cdx_PutBE32(unsigned char *p, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    p[3 - i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 int Cdx_CompareEntry(const char *a, uint32_t ra, const char *b, uint32_t rb,
                      unsigned length) {
@@ -161,13 +140,13 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
   const unsigned k = shape.length;
   if (k == 0 || k > CDX_INTERIOR_SPACE / 2 - 8) return false;
   node->offset = offset;
-  node->attributes = Cdx_GetLE16(page);
-  node->left = Cdx_GetLE32(page + 4);
-  node->right = Cdx_GetLE32(page + 8);
+  node->attributes = Bytes_GetLE16(page + CDX_NODE_ATTRIBUTES);
+  node->left = Bytes_GetLE32(page + CDX_NODE_LEFT);
+  node->right = Bytes_GetLE32(page + CDX_NODE_RIGHT);
   node->keyLength = k;
   node->character = shape.character;
   node->dirty = false;
-  size_t n = Cdx_GetLE16(page + 2);
+  size_t n = Bytes_GetLE16(page + CDX_NODE_COUNT);
   if (node->attributes > 3) return false;
   node->recNos.assign(n, 0);
   node->keys.assign(n * k, ' ');
@@ -176,26 +155,29 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
     if (n * (k + 8) > CDX_INTERIOR_SPACE) return false;
     node->children.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-      const unsigned char *e = page + 12 + i * (k + 8);
+      const unsigned char *e = page + CDX_INTERIOR_ENTRIES + i * (k + 8);
       std::memcpy(&node->keys[i * k], e, k);
-      node->recNos[i] = Cdx_GetBE32(e + k);
-      node->children[i] = Cdx_GetBE32(e + k + 4);
+      node->recNos[i] = Bytes_GetBE32(e + k);
+      node->children[i] = Bytes_GetBE32(e + k + 4);
     }
     return true;
   }
-  uint64_t recMask = Cdx_GetLE32(page + 14);
-  unsigned dupMask = page[18], trailMask = page[19];
-  unsigned recBits = page[20], dupBits = page[21], trailBits = page[22];
-  unsigned bytes = page[23];
+  uint64_t recMask = Bytes_GetLE32(page + CDX_LEAF_REC_MASK);
+  unsigned dupMask = page[CDX_LEAF_DUP_MASK],
+           trailMask = page[CDX_LEAF_TRAIL_MASK];
+  unsigned recBits = page[CDX_LEAF_REC_BITS], dupBits = page[CDX_LEAF_DUP_BITS],
+           trailBits = page[CDX_LEAF_TRAIL_BITS];
+  unsigned bytes = page[CDX_LEAF_ENTRY_BYTES];
   if (bytes < 1 || bytes > 8 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
       recBits + dupBits + trailBits > 8 * bytes)
     return false;
   if (n * bytes > CDX_LEAF_SPACE) return false;
-  size_t low = 24 + n * bytes;  // key bytes may not reach below this
+  size_t low =
+      CDX_LEAF_ENTRIES + n * bytes;  // key bytes may not reach below this
   size_t pos = CDX_PAGE;
   char fill = shape.character ? ' ' : '\0';
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char *e = page + 24 + i * bytes;
+    const unsigned char *e = page + CDX_LEAF_ENTRIES + i * bytes;
     uint64_t v = 0;
     for (unsigned b = 0; b < bytes; ++b) v |= uint64_t(e[b]) << (8 * b);
     uint32_t rec = static_cast<uint32_t>(v & recMask & Cdx_Mask(recBits));
@@ -225,16 +207,16 @@ void CdxNode_Encode(const CdxNode &node, const CdxKeyShape &shape,
   const unsigned k = shape.length;
   std::memset(page, 0, CDX_PAGE);
   size_t n = node.Count();
-  Cdx_PutLE16(page, static_cast<uint16_t>(node.attributes));
-  Cdx_PutLE16(page + 2, static_cast<uint16_t>(n));
-  Cdx_PutLE32(page + 4, node.left);
-  Cdx_PutLE32(page + 8, node.right);
+  Bytes_PutLE16(page + CDX_NODE_ATTRIBUTES, node.attributes);
+  Bytes_PutLE16(page + CDX_NODE_COUNT, static_cast<uint32_t>(n));
+  Bytes_PutLE32(page + CDX_NODE_LEFT, node.left);
+  Bytes_PutLE32(page + CDX_NODE_RIGHT, node.right);
   if (!node.IsLeaf()) {
     for (size_t i = 0; i < n; ++i) {
-      unsigned char *e = page + 12 + i * (k + 8);
+      unsigned char *e = page + CDX_INTERIOR_ENTRIES + i * (k + 8);
       std::memcpy(e, node.KeyAt(i), k);
-      Cdx_PutBE32(e + k, node.recNos[i]);
-      Cdx_PutBE32(e + k + 4, node.children[i]);
+      Bytes_PutBE32(e + k, node.recNos[i]);
+      Bytes_PutBE32(e + k + 4, node.children[i]);
     }
     return;
   }
@@ -252,17 +234,19 @@ void CdxNode_Encode(const CdxNode &node, const CdxKeyShape &shape,
     std::memcpy(page + pos, key + dup, stored);
     uint64_t v = uint64_t(node.recNos[i]) | uint64_t(dup) << w.recBits |
                  uint64_t(trail) << (w.recBits + w.dupBits);
-    unsigned char *e = page + 24 + i * w.bytes;
+    unsigned char *e = page + CDX_LEAF_ENTRIES + i * w.bytes;
     for (unsigned b = 0; b < w.bytes; ++b)
       e[b] = static_cast<unsigned char>(v >> (8 * b));
   }
   size_t used = n * w.bytes + (CDX_PAGE - pos);
-  Cdx_PutLE16(page + 12, static_cast<uint16_t>(CDX_LEAF_SPACE - used));
-  Cdx_PutLE32(page + 14, static_cast<uint32_t>(Cdx_Mask(w.recBits)));
-  page[18] = static_cast<unsigned char>(Cdx_Mask(w.dupBits));
-  page[19] = static_cast<unsigned char>(Cdx_Mask(w.trailBits));
-  page[20] = static_cast<unsigned char>(w.recBits);
-  page[21] = static_cast<unsigned char>(w.dupBits);
-  page[22] = static_cast<unsigned char>(w.trailBits);
-  page[23] = static_cast<unsigned char>(w.bytes);
+  Bytes_PutLE16(page + CDX_LEAF_FREE,
+                static_cast<uint32_t>(CDX_LEAF_SPACE - used));
+  Bytes_PutLE32(page + CDX_LEAF_REC_MASK,
+                static_cast<uint32_t>(Cdx_Mask(w.recBits)));
+  page[CDX_LEAF_DUP_MASK] = static_cast<unsigned char>(Cdx_Mask(w.dupBits));
+  page[CDX_LEAF_TRAIL_MASK] = static_cast<unsigned char>(Cdx_Mask(w.trailBits));
+  page[CDX_LEAF_REC_BITS] = static_cast<unsigned char>(w.recBits);
+  page[CDX_LEAF_DUP_BITS] = static_cast<unsigned char>(w.dupBits);
+  page[CDX_LEAF_TRAIL_BITS] = static_cast<unsigned char>(w.trailBits);
+  page[CDX_LEAF_ENTRY_BYTES] = static_cast<unsigned char>(w.bytes);
 }

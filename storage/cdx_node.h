@@ -22,6 +22,35 @@ enum {
   CDX_ATTR_LEAF = 2
 };
 
+// The bytes of a node page. Every node starts with
+//   0  2  attributes (CDX_ATTR_*)     4  4  left sibling (LE), CDX_NONE
+//   2  2  entry count                 8  4  right sibling (LE), CDX_NONE
+// An interior node's entries follow from byte 12, each the key, the record
+// number and the child's offset (both BE). A leaf goes on with
+//  12  2  free bytes                 20  1  record number bits
+//  14  4  record number mask         21  1  duplicate count bits
+//  18  1  duplicate count mask       22  1  trailing count bits
+//  19  1  trailing count mask        23  1  bytes an entry takes
+// and its entries from byte 24; the key bytes fill the page from its end.
+// A free page holds the next free page's offset (LE, CDX_NONE at the end
+// of the list) in its first four bytes, and zeros.
+enum {
+  CDX_NODE_ATTRIBUTES = 0,
+  CDX_NODE_COUNT = 2,
+  CDX_NODE_LEFT = 4,
+  CDX_NODE_RIGHT = 8,
+  CDX_INTERIOR_ENTRIES = 12,
+  CDX_LEAF_FREE = 12,
+  CDX_LEAF_REC_MASK = 14,
+  CDX_LEAF_DUP_MASK = 18,
+  CDX_LEAF_TRAIL_MASK = 19,
+  CDX_LEAF_REC_BITS = 20,
+  CDX_LEAF_DUP_BITS = 21,
+  CDX_LEAF_TRAIL_BITS = 22,
+  CDX_LEAF_ENTRY_BYTES = 23,
+  CDX_LEAF_ENTRIES = 24
+};
+
 const uint32_t CDX_NONE = 0xFFFFFFFFu;
 
 struct CdxNode {
@@ -92,14 +121,6 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
 // Encodes a node that fits into a 512-byte page.
 void CdxNode_Encode(const CdxNode &node, const CdxKeyShape &shape,
                     unsigned char *page);
-
-// Byte helpers.
-uint32_t Cdx_GetLE32(const unsigned char *p);
-uint16_t Cdx_GetLE16(const unsigned char *p);
-uint32_t Cdx_GetBE32(const unsigned char *p);
-void Cdx_PutLE32(unsigned char *p, uint32_t v);
-void Cdx_PutLE16(unsigned char *p, uint16_t v);
-void Cdx_PutBE32(unsigned char *p, uint32_t v);
 
 // Compares (key a, record ra) with (key b, record rb) over length bytes.
 int Cdx_CompareEntry(const char *a, uint32_t ra, const char *b, uint32_t rb,

@@ -1,4 +1,28 @@
 // B-tree operations over compact .cdx nodes.
+//
+// What holds between operations, and what every operation here restores
+// before it returns 0:
+//  - Entries are (key, record number) pairs, ordered by key bytes, then by
+//    record number; no pair is in the tree twice.
+//  - Every leaf is at the same depth. An interior node's entry i holds the
+//    highest pair of child i's subtree (its key and record number) and the
+//    child's offset, so a descent takes the first entry not less than the
+//    pair sought. Whoever changes a node's last entry updates the parent's
+//    copy (CdxTree_Propagate), up to where nothing changes.
+//  - The nodes of one level are linked left to right through their sibling
+//    offsets, CDX_NONE at both ends; the root alone has CDX_ATTR_ROOT. A
+//    walk goes along the leaves' links, never back up the tree.
+//  - Only the root may be empty (then it is a leaf); any other node that
+//    loses its last entry is unlinked and freed at once, and one that holds
+//    too little is joined with a neighbour (CdxTree_Underflows). A root
+//    with one child hands the root over to it.
+//
+// A CdxNode pointer from CdxTree_Node is one entry of the file's node cache.
+// It stays valid until the node is freed (Cdx_FreeNode), the cache is
+// trimmed or flushed (Cdx_Trim, Cdx_Flush) or dropped (Cdx_DropCache):
+// none of these runs in the middle of an insert or a removal, so the path
+// an operation keeps stays valid to its end, but no pointer is kept from
+// one operation to the next; CdxPos keeps offsets instead.
 #include "storage/cdx_tree.h"
 
 #include "storage/engine.h"

@@ -2,6 +2,7 @@
 // in a FoxPro compact .cdx file, kept current record by record.
 #include "storage/index.h"
 
+#include "storage/byte_order.h"
 #include "storage/cdx_build.h"
 #include "storage/cdx_file.h"
 #include "storage/cdx_header.h"
@@ -185,7 +186,7 @@ bool Index_WriteImage(IndexFile *index, long recCount,
 
 bool Index_WriteMark(IndexFile *index, uint32_t mark) {
   unsigned char bytes[4];
-  Cdx_PutLE32(bytes, mark);
+  Bytes_PutLE32(bytes, mark);
   return Cdx_Write(&index->file, CDX_HDR_MARK, bytes, sizeof bytes);
 }
 
@@ -210,7 +211,7 @@ int Index_EnsureMarked(IndexFile *index) {
   // index, which must not be trusted after this handle's close either.
   unsigned char found[4] = {0, 0, 0, 0};
   if (!Cdx_Read(&index->file, CDX_HDR_MARK, found, sizeof found) ||
-      Cdx_GetLE32(found) != 0)
+      Bytes_GetLE32(found) != 0)
     index->damaged = true;
   if (!Index_WriteMark(index, kChangingMark) || !Os_Sync(&index->file.os))
     return e4write;
