@@ -6,6 +6,7 @@
 #include "app/ui_seam.h"
 #include "storage/osfile.h"
 #include "storage/secret_wipe.h"
+#include "storage/scramble.h"
 #include "storage/text.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "sections/page_bindings.h"
 
 #include "sections/section_catalog.h"
+#include "storage/scramble.h"
 #include "storage/text.h"
 
 #include <vector>

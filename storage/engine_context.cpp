@@ -68,16 +68,3 @@ int code4initUndo(CODE4 *code) {
   code->state = nullptr;
   return result;
 }
-
-unsigned u4ncpy(char *to, const char *from, unsigned size) {
-  if (to == nullptr || size == 0) return 0;
-  unsigned n = 0;
-  if (from != nullptr) {
-    while (n + 1 < size && from[n] != '\0') {
-      to[n] = from[n];
-      ++n;
-    }
-  }
-  to[n] = '\0';
-  return n;
-}

@@ -3,7 +3,7 @@
 #include "sections/keyword_order.h"
 #include "sections/page_bindings.h"
 #include "sections/section_catalog.h"
-#include "storage/text.h"
+#include "storage/scramble.h"
 
 #include <gtest/gtest.h>
 

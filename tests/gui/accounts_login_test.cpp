@@ -11,7 +11,7 @@
 #include "app/main_children_win.h"
 #include "resources/resource.h"
 #include "storage/osfile.h"
-#include "storage/text.h"
+#include "storage/scramble.h"
 #include "tests/gui/accounts_support.h"
 
 namespace {

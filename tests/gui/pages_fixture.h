@@ -15,6 +15,7 @@
 #include "sections/section_switch_win.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"
+#include "storage/scramble.h"
 #include "storage/text.h"
 #include "tests/gui/gui_support.h"
 
