@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/account_dialogs_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/account_list_win.h"
 #include "accounts/registry.h"

@@ -1,8 +1,5 @@
-// Logging in, opening, closing and creating user accounts, and the main
-// window's title that names the open account.
+// The account dialogs: logging in, opening and creating user accounts.
 #include "accounts/account_dialogs_win.h"
-
-#include <commctrl.h>
 
 #include <cstring>
 #include <string>
@@ -10,20 +7,16 @@
 
 #include "accounts/account_directory_win.h"
 #include "accounts/account_list_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/registry.h"
 #include "app/app_paths.h"
 #include "app/app_windows_win.h"
 #include "app/dialog_shape_win.h"
 #include "resources/resource.h"
-#include "sections/section_catalog.h"
-#include "sections/section_switch_win.h"
 #include "sections/section_tables.h"
 #include "storage/secret_wipe.h"
 
 namespace {
-
-const char TitlePrefix[] = "Quorvane User: ";
-const char NoAccountName[] = "No Account Opened";
 
 // Buffer sizes of the dialogs' texts (one more than the characters kept).
 enum { NAME_BUFFER_SIZE = 100, PASSWORD_BUFFER_SIZE = 50 };
@@ -31,32 +24,8 @@ enum { NAME_BUFFER_SIZE = 100, PASSWORD_BUFFER_SIZE = 50 };
 // The account the last run of the "New User Account" dialog created.
 AccountId LastCreatedAccount = 0;
 
-void SetTitleName(const char *name) {
-  std::string title = TitlePrefix;
-  title += (name != nullptr && name[0] != '\0') ? name : NoAccountName;
-  SetWindowTextA(MainWindow, title.c_str());
-}
-
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void PressSectionButton(SectionCode code) {
-  if (Toolbar != nullptr) SendMessageA(Toolbar, TB_CHECKBUTTON, code, 1);
-}
-
-// Makes id the open account and shows its WWW section, where every opened
-// account starts. False when shut-down began while the section was opened
-// (its toolbar is gone then).
-bool ShowOnWww(AccountId id) {
-  CurrentAccount = id;
-  CurrentSection = SECTION_WWW;
-  Account_ReadSettings(id);
-  Account_ShowTitle(id);
-  Section_Activate(SECTION_WWW);
-  if (ShutdownBegun) return false;
-  PressSectionButton(SECTION_WWW);
-  return true;
 }
 
 // Whether a user name holds something besides blanks: trailing blanks are
@@ -221,27 +190,6 @@ bool Account_PromptPassword(AccountId id) {
   return false;
 }
 
-bool Account_OpenByName(const char *name) {
-  AccountId id = Account_FindByName(name);
-  if (!Account_PromptPassword(id)) return false;
-  Account_Close();
-  return ShowOnWww(id);
-}
-
-void Account_Close() {
-  if (CurrentAccount == ACCOUNT_NONE) return;
-  Account_WriteSettings(CurrentAccount);
-  Section_Deactivate(CurrentSection);
-  CurrentSection = SECTION_NONE;
-  CurrentAccount = ACCOUNT_NONE;
-}
-
-void Account_ShowTitle(AccountId id) {
-  SetTitleName(Account_GetName(id).c_str());
-}
-
-void Account_ShowNoAccountTitle() { SetTitleName(nullptr); }
-
 AccountId Account_LastCreated() { return LastCreatedAccount; }
 
 AccountId Account_CreateAndOpen() {
@@ -255,7 +203,7 @@ AccountId Account_CreateAndOpen() {
     Account_ShowNoAccountTitle();
     return 0;
   }
-  ShowOnWww(id);
+  Account_ShowOnWww(id);
   return id;
 }
 

@@ -1,5 +1,4 @@
-// Logging in, opening, closing and creating user accounts, and the main
-// window's title that names the open account.
+// The account dialogs: logging in, opening and creating user accounts.
 #ifndef QUORVANE_ACCOUNTS_ACCOUNT_DIALOGS_WIN_H
 #define QUORVANE_ACCOUNTS_ACCOUNT_DIALOGS_WIN_H
 
@@ -13,20 +12,6 @@
 // cancelled or the password was wrong ("Invalid Password"): CurrentAccount
 // and the option flags are put back as they were found.
 bool Account_PromptPassword(AccountId id);
-
-// Opens the account of that user name after its password was given: the
-// open account is closed and the new one shows its WWW section.
-bool Account_OpenByName(const char *name);
-
-// Closes the open account: its options are written back, its section is
-// deactivated, CurrentSection and CurrentAccount become -1. The title stays.
-void Account_Close();
-
-// Sets the main window's title to "Quorvane User: " and the account's name,
-// or "No Account Opened" when no record has the id.
-void Account_ShowTitle(AccountId id);
-// Sets the title that names no account: "Quorvane User: No Account Opened".
-void Account_ShowNoAccountTitle();
 
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).

@@ -2,6 +2,7 @@
 #include "app/app_main_win.h"
 
 #include "accounts/account_dialogs_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/registry.h"
 #include "app/app_paths.h"
 #include "app/app_state.h"

@@ -7,6 +7,7 @@
 
 #include "accounts/account_delete_win.h"
 #include "accounts/account_dialogs_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/options_win.h"
 #include "accounts/registry.h"

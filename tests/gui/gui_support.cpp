@@ -3,6 +3,7 @@
 #include "tests/gui/gui_support.h"
 
 #include "accounts/account_dialogs_win.h"
+#include "accounts/account_session_win.h"
 #include "app/app_directory.h"
 #include "app/app_main_win.h"
 #include "app/app_state.h"

@@ -2,6 +2,7 @@
 // with its login, an unreadable registry, a program directory that is too
 // long, and the fatal error that ends the start-up.
 #include "accounts/account_dialogs_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/registry.h"
 #include "app/app_directory.h"
 #include "app/app_main_win.h"
