@@ -7,12 +7,12 @@
 #include <string>
 
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/account_list_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/registry.h"
-#include "app/dialog_shape_win.h"
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
+#include "base/dialog_shape_win.h"
 #include "resources/resource.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 // Deletes account id after its password was given and the deletion was
 // confirmed: its records, its directory, and after the last account the

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 // Asks for the password of account id ("Account Password", template 126).
 // True when the right password was given: id is then CurrentAccount, its

@@ -2,7 +2,7 @@
 #ifndef QUORVANE_ACCOUNTS_ACCOUNT_DIRECTORY_WIN_H
 #define QUORVANE_ACCOUNTS_ACCOUNT_DIRECTORY_WIN_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 // Deletes every file directly inside the directory of account id (the
 // program's directory followed by the decimal id) and then the directory,

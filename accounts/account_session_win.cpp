@@ -4,7 +4,7 @@
 
 #include "accounts/account_dialogs_win.h"
 #include "accounts/registry.h"
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_switch_win.h"
 

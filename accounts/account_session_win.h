@@ -3,7 +3,7 @@
 #ifndef QUORVANE_ACCOUNTS_ACCOUNT_SESSION_WIN_H
 #define QUORVANE_ACCOUNTS_ACCOUNT_SESSION_WIN_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 // Opens the account of that user name after its password was given: the
 // open account is closed and the new one shows its WWW section.

@@ -3,8 +3,8 @@
 #include "accounts/options_win.h"
 
 #include "accounts/registry.h"
-#include "app/dialog_shape_win.h"
-#include "app/app_state.h"
+#include "base/app_state.h"
+#include "base/dialog_shape_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"

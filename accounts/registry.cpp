@@ -1,12 +1,12 @@
 // The account registry: Accounts.dbf and Master.dbf.
 #include "accounts/registry.h"
 
-#include "app/app_fatal.h"
-#include "app/app_paths.h"
-#include "app/ui_seam.h"
+#include "base/app_fatal.h"
+#include "base/app_paths.h"
+#include "base/ui_seam.h"
 #include "storage/osfile.h"
-#include "storage/secret_wipe.h"
 #include "storage/scramble.h"
+#include "storage/secret_wipe.h"
 #include "storage/text.h"
 
 #include <algorithm>

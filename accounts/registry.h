@@ -12,7 +12,7 @@
 #ifndef QUORVANE_ACCOUNTS_REGISTRY_H
 #define QUORVANE_ACCOUNTS_REGISTRY_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "storage/engine.h"
 
 #include <string>

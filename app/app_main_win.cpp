@@ -1,17 +1,20 @@
 // The entry point, the start-up sequence and the shut-down sequence.
 #include "app/app_main_win.h"
+#include "app/app_shutdown_win.h"
 
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_session_win.h"
 #include "accounts/registry.h"
-#include "app/app_paths.h"
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
 #include "app/main_children_win.h"
 #include "app/main_window_win.h"
 #include "app/menu_win.h"
 #include "app/tray_win.h"
+#include "base/app_paths.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
 #include "resources/resource.h"
+#include "sections/page_windows_win.h"
+#include "sections/section_commands_win.h"
 #include "sections/section_switch_win.h"
 
 #include <commctrl.h>
@@ -93,6 +96,22 @@ bool App_CreateMainWindow(HINSTANCE hInstance) {
   return true;
 }
 
+bool App_HandleMessage(MSG *msg) {
+  if (Accelerators != nullptr &&
+      TranslateAcceleratorA(MainWindow, Accelerators, msg))
+    return true;
+  if (Page_IsDialogMessage(msg)) return true;
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
+  return false;
+}
+
+int App_RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) App_HandleMessage(&msg);
+  return static_cast<int>(msg.wParam);
+}
+
 int App_Main(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
   SetLastError(0);
   InstanceMutex = CreateMutexA(nullptr, TRUE, kMutexName);
@@ -159,26 +178,4 @@ void App_StartupAccount() {
 void App_Startup() {
   App_StartupWindows();
   App_StartupAccount();
-}
-
-void App_Shutdown() {
-  Account_Close();
-  // The shut-down may run inside a modal dialog's loop, whose caller still
-  // holds table handles: the tables are closed here (their handles then
-  // answer every call with an error), and the context is released only
-  // once the message loop has returned (App_ReleaseEngine).
-  if (Engine.state != nullptr) code4closeAll(&Engine);
-  AccountsTable = nullptr;
-  Tray_RemoveIcon();
-  if (InstanceMutex != INVALID_HANDLE_VALUE && InstanceMutex != nullptr) {
-    CloseHandle(InstanceMutex);
-  }
-  InstanceMutex = INVALID_HANDLE_VALUE;
-  // From here on nothing of an interrupted operation runs any more.
-  ShutdownBegun = true;
-  PostQuitMessage(0);
-}
-
-void App_ReleaseEngine() {
-  if (Engine.state != nullptr) code4initUndo(&Engine);
 }

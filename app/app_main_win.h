@@ -1,4 +1,5 @@
-// The entry point's work, start-up and shut-down.
+// The entry point's work: one copy only, start-up, the message loop (the
+// shut-down is in app_shutdown_win.h).
 #ifndef QUORVANE_APP_APP_MAIN_WIN_H
 #define QUORVANE_APP_APP_MAIN_WIN_H
 
@@ -9,12 +10,6 @@ int App_Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
              int nCmdShow);
 // The start-up sequence: App_StartupWindows, then App_StartupAccount.
 void App_Startup();
-// The shut-down sequence: the account closed, every table closed, the
-// icon removed, the loop asked to end. A second run changes nothing.
-void App_Shutdown();
-// Releases the engine context; App_Main calls it once its message loop has
-// returned, so that no handle a dialog's caller holds is freed under it.
-void App_ReleaseEngine();
 
 // The pieces App_Main and App_Startup are made of (the in-process tests
 // run them one by one).
@@ -33,5 +28,12 @@ void App_StartEngine();
 // registry opened or created, the first account chosen and unlocked (or
 // created), its WWW section shown.
 void App_StartupAccount();
+
+// Offers one message to the accelerators and the pages' dialog keys;
+// true when one of them took it, otherwise it is translated and
+// dispatched here and false is returned.
+bool App_HandleMessage(MSG *msg);
+// Runs the message loop until WM_QUIT; returns its wParam.
+int App_RunMessageLoop();
 
 #endif

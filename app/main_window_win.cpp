@@ -3,16 +3,18 @@
 #include "app/main_window_win.h"
 
 #include "app/app_main_win.h"
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
+#include "app/app_shutdown_win.h"
 #include "app/main_children_win.h"
 #include "app/menu_win.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
-#include "app/ui_seam.h"
 #include "sections/page_store_win.h"
+#include "sections/page_windows_win.h"
 #include "sections/pages_win.h"
-#include "sections/save_failure.h"
 #include "sections/records_win.h"
+#include "sections/save_failure.h"
 #include "sections/section_catalog.h"
 
 #include <cstring>
@@ -206,26 +208,4 @@ void Main_Paint(HWND hwnd) {
   PAINTSTRUCT ps;
   BeginPaint(hwnd, &ps);
   EndPaint(hwnd, &ps);
-}
-
-bool App_HandleMessage(MSG *msg) {
-  if (Accelerators != nullptr &&
-      TranslateAcceleratorA(MainWindow, Accelerators, msg))
-    return true;
-  // Each page gets the keyboard of its controls (Tab between them). The
-  // order of the pages does not matter: a message's window is inside one
-  // page at most, and IsDialogMessage leaves every other message alone.
-  for (const SectionInfo &info : SECTIONS) {
-    HWND page = Page_Window(info.code);
-    if (page != nullptr && IsDialogMessageA(page, msg)) return true;
-  }
-  TranslateMessage(msg);
-  DispatchMessageA(msg);
-  return false;
-}
-
-int App_RunMessageLoop() {
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) App_HandleMessage(&msg);
-  return static_cast<int>(msg.wParam);
 }

@@ -1,5 +1,4 @@
-// The main window: its class, its window procedure and the message loop
-// that feeds it and the nine section pages.
+// The main window: its class and its window procedure.
 #ifndef QUORVANE_APP_MAIN_WINDOW_WIN_H
 #define QUORVANE_APP_MAIN_WINDOW_WIN_H
 
@@ -24,12 +23,5 @@ void Main_TooltipText(LPTOOLTIPTEXTA request);
 // The tip of a toolbar command id; null for an id without one.
 const char *Main_TooltipFor(UINT_PTR commandId);
 void Main_Paint(HWND hwnd);
-
-// Offers one message to the accelerators and the pages' dialog keys;
-// true when one of them took it, otherwise it is translated and
-// dispatched here and false is returned.
-bool App_HandleMessage(MSG *msg);
-// Runs the message loop until WM_QUIT; returns its wParam.
-int App_RunMessageLoop();
 
 #endif

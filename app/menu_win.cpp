@@ -4,8 +4,8 @@
 #include "accounts/account_delete_win.h"
 #include "accounts/account_dialogs_win.h"
 #include "accounts/options_win.h"
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
 #include "extras/about_win.h"
 #include "extras/help_dialog_win.h"
 #include "extras/password_dialog_win.h"
@@ -22,41 +22,6 @@
 #include <commctrl.h>
 
 namespace {
-
-// The section-dependent menu items and toolbar buttons besides the
-// sections' own (their Navigation commands and buttons).
-const int kSectionMenuItems[] = {
-    IDM_CUT,        IDM_COPY,          IDM_PASTE,       IDM_CLEAR,
-    IDM_ADD_RECORD, IDM_DELETE_RECORD, IDM_EDIT_RECORD, IDM_COMPACT_SECTION,
-    IDM_OPTIONS,
-};
-const int kSectionButtons[] = {IDT_CUT, IDT_COPY, IDT_PASTE, IDT_NEW_RECORD,
-                               IDT_DELETE_RECORD};
-
-void Menu_SetSectionCommands(bool enabled) {
-  HMENU menu = GetMenu(MainWindow);
-  const UINT menuState = MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED);
-  const LPARAM buttonState = MAKELONG(enabled ? 1 : 0, 0);
-  if (menu != nullptr) {
-    for (const SectionInfo &info : SECTIONS)
-      EnableMenuItem(menu, info.navCommand, menuState);
-    for (int id : kSectionMenuItems) EnableMenuItem(menu, id, menuState);
-  }
-  if (Toolbar != nullptr) {
-    for (int id : kSectionButtons)
-      SendMessageA(Toolbar, TB_ENABLEBUTTON, id, buttonState);
-    for (const SectionInfo &info : SECTIONS)
-      SendMessageA(Toolbar, TB_ENABLEBUTTON, info.code, buttonState);
-  }
-}
-
-// The record commands a section whose table is not open cannot run (its
-// navigation stays usable).
-const int kRecordMenuItems[] = {
-    IDM_CUT,           IDM_PASTE,       IDM_CLEAR,          IDM_ADD_RECORD,
-    IDM_DELETE_RECORD, IDM_EDIT_RECORD, IDM_COMPACT_SECTION};
-const int kRecordButtons[] = {IDT_CUT, IDT_PASTE, IDT_NEW_RECORD,
-                              IDT_DELETE_RECORD};
 
 // Set when the save before a command could not store the page: the
 // command did not run, and nothing that follows it may move either.
@@ -143,23 +108,6 @@ void Command_SwitchFromMenu(SectionCode target) {
 }
 
 }  // namespace
-
-void Menu_DisableSectionCommands() {
-  Menu_SetSectionCommands(false);
-  Page_SetEditable(CurrentSection, false);
-}
-
-void Menu_EnableSectionCommands() { Menu_SetSectionCommands(true); }
-
-void Menu_GreyRecordCommands() {
-  HMENU menu = GetMenu(MainWindow);
-  if (menu != nullptr)
-    for (int id : kRecordMenuItems)
-      EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
-  if (Toolbar != nullptr)
-    for (int id : kRecordButtons)
-      SendMessageA(Toolbar, TB_ENABLEBUTTON, id, MAKELONG(0, 0));
-}
 
 int Main_OnCommand(HWND window, WPARAM wParam) {
   g_saveRefused = false;

@@ -1,13 +1,12 @@
 # Native targets: the core tests, the host-only tests, benchmarks and
 # build-time tools.
 
-file(GLOB QV_CORE_TEST_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
-add_executable(core_tests ${QV_CORE_TEST_SOURCES})
-target_link_libraries(core_tests PRIVATE qcore gtest_main)
-add_test(NAME core_tests COMMAND core_tests)
-set_tests_properties(core_tests PROPERTIES ENVIRONMENT
-                     "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+include(${CMAKE_SOURCE_DIR}/cmake/core_tests.cmake)
+foreach(t storage_tests logic_tests)
+  add_test(NAME ${t} COMMAND ${t})
+  set_tests_properties(${t} PROPERTIES ENVIRONMENT
+                       "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endforeach()
 
 # Tests that need the host: independent xBase readers, child processes.
 file(GLOB QV_HOST_TEST_SOURCES CONFIGURE_DEPENDS
@@ -15,7 +14,7 @@ file(GLOB QV_HOST_TEST_SOURCES CONFIGURE_DEPENDS
 if(QV_HOST_TEST_SOURCES)
   add_executable(host_tests ${QV_HOST_TEST_SOURCES}
                  ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
-  target_link_libraries(host_tests PRIVATE qcore gtest_main)
+  target_link_libraries(host_tests PRIVATE qstorage gtest_main)
   target_compile_definitions(host_tests PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME host_tests COMMAND host_tests)
@@ -26,7 +25,7 @@ file(GLOB QV_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 foreach(src ${QV_TOOL_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE qcore)
+  target_link_libraries(${name} PRIVATE qlogic)
 endforeach()
 
 # Benchmarks: each tests/bench/<name>.cpp is a program.
@@ -39,7 +38,7 @@ if(QV_BENCH)
     foreach(src ${QV_BENCH_SOURCES})
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
-      target_link_libraries(${name} PRIVATE qcore benchmark::benchmark
+      target_link_libraries(${name} PRIVATE qstorage benchmark::benchmark
                             ${QV_SQLITE})
     endforeach()
   endif()
@@ -60,7 +59,7 @@ if(TARGET helpbuild)
     COMMENT "Building the help table from resources/help/help.txt")
   add_custom_target(helptable ALL DEPENDS ${QV_HELP_OUT}/QUORHELP.DBF
                     ${QV_HELP_OUT}/QUORHELP.FPT)
-  add_dependencies(core_tests helptable)
-  target_compile_definitions(core_tests PRIVATE
+  add_dependencies(logic_tests helptable)
+  target_compile_definitions(logic_tests PRIVATE
     QV_HELP_SOURCE="${QV_HELP_SOURCE}" QV_HELP_TABLE_DIR="${QV_HELP_OUT}")
 endif()

@@ -24,32 +24,37 @@ list(APPEND QV_RESOURCE_INPUTS ${QV_GENERATED_DIR}/resources/version.h
 set_source_files_properties(${QV_RESOURCES} PROPERTIES OBJECT_DEPENDS
                             "${QV_RESOURCE_INPUTS}")
 
-# The Win32 front end, without the entry point.
-set(QV_UI_GLOBS)
-foreach(folder ${QV_FOLDERS})
-  list(APPEND QV_UI_GLOBS ${CMAKE_SOURCE_DIR}/${folder}/*_win.cpp)
+# The Win32 layers: the base's window handles and dialog shape, the
+# subsystems' front ends, and the program's top without its entry point.
+file(GLOB QV_BASE_WIN_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/base/*_win.cpp)
+add_library(qbase_win STATIC ${QV_BASE_WIN_SOURCES})
+target_link_libraries(qbase_win PUBLIC qbase ${QV_WIN_LIBS})
+set(QV_FRONT_GLOBS)
+foreach(folder ${QV_LOGIC_FOLDERS})
+  list(APPEND QV_FRONT_GLOBS ${CMAKE_SOURCE_DIR}/${folder}/*_win.cpp)
 endforeach()
-file(GLOB QV_UI_SOURCES CONFIGURE_DEPENDS ${QV_UI_GLOBS})
-list(FILTER QV_UI_SOURCES EXCLUDE REGEX "/winmain_win\\.cpp$")
-add_library(qui STATIC ${QV_UI_SOURCES})
-target_link_libraries(qui PUBLIC qcore ${QV_WIN_LIBS})
+file(GLOB QV_FRONT_SOURCES CONFIGURE_DEPENDS ${QV_FRONT_GLOBS})
+add_library(qfront STATIC ${QV_FRONT_SOURCES})
+target_link_libraries(qfront PUBLIC qlogic qbase_win)
+file(GLOB QV_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*_win.cpp)
+list(FILTER QV_APP_SOURCES EXCLUDE REGEX "/winmain_win\\.cpp$")
+add_library(qapp STATIC ${QV_APP_SOURCES})
+target_link_libraries(qapp PUBLIC qfront)
 
 add_executable(Quorvane WIN32 ${CMAKE_SOURCE_DIR}/app/winmain_win.cpp
                ${QV_RESOURCES})
-target_link_libraries(Quorvane PRIVATE qui)
+target_link_libraries(Quorvane PRIVATE qapp)
 
 # The core tests, as on the native build (messages go to the recorder).
-file(GLOB QV_CORE_TEST_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
-add_executable(core_tests ${QV_CORE_TEST_SOURCES})
-target_link_libraries(core_tests PRIVATE qcore gtest_main)
+include(${CMAKE_SOURCE_DIR}/cmake/core_tests.cmake)
 
 # The kill test against the Win32 file layer: the program starts itself
 # again as the writer and ends it with TerminateProcess.
 add_executable(kill_tests ${CMAKE_SOURCE_DIR}/tests/host/kill_test.cpp
                ${CMAKE_SOURCE_DIR}/tests/host/kill_process.cpp
                ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
-target_link_libraries(kill_tests PRIVATE qcore gtest)
+target_link_libraries(kill_tests PRIVATE qstorage gtest)
 
 # The in-process front-end tests. The program finds its directory through
 # the module named Quorvane.exe, so this test program carries that name in a
@@ -58,7 +63,7 @@ file(GLOB QV_GUI_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(QV_GUI_TEST_SOURCES)
   add_executable(gui_tests ${QV_GUI_TEST_SOURCES} ${QV_RESOURCES})
-  target_link_libraries(gui_tests PRIVATE qui gtest)
+  target_link_libraries(gui_tests PRIVATE qapp gtest)
   set_target_properties(gui_tests PROPERTIES OUTPUT_NAME Quorvane
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/guitest)
 endif()
@@ -68,14 +73,14 @@ file(GLOB QV_E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 if(QV_E2E_SOURCES)
   add_executable(e2e_driver ${QV_E2E_SOURCES})
   # The core too, for the benchmark fixtures it writes (tests/e2e/e2e_fill).
-  target_link_libraries(e2e_driver PRIVATE qcore ${QV_WIN_LIBS})
+  target_link_libraries(e2e_driver PRIVATE qlogic ${QV_WIN_LIBS})
 endif()
 
 # The help table, built by the native build (QV_HELP_DIR, which
 # scripts/env.sh passes): the core tests check it, the front-end tests find
 # it next to their program, and the package ships it.
 if(QV_HELP_DIR)
-  target_compile_definitions(core_tests PRIVATE
+  target_compile_definitions(logic_tests PRIVATE
     QV_HELP_SOURCE="${CMAKE_SOURCE_DIR}/resources/help/help.txt"
     QV_HELP_TABLE_DIR="${QV_HELP_DIR}")
   if(TARGET gui_tests)

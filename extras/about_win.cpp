@@ -2,7 +2,7 @@
 // connect, then the shell opens the address in the user's browser.
 #include "extras/about_win.h"
 
-#include "app/dialog_shape_win.h"
+#include "base/dialog_shape_win.h"
 #include "extras/site_settings.h"
 #include "resources/resource.h"
 

@@ -3,8 +3,8 @@
 // while the dialog is up.
 #include "extras/help_dialog_win.h"
 
-#include "app/app_directory.h"
-#include "app/app_state.h"
+#include "base/app_directory.h"
+#include "base/app_state.h"
 #include "extras/help_topics.h"
 #include "resources/resource.h"
 

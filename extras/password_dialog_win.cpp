@@ -3,7 +3,7 @@
 // clipboard.
 #include "extras/password_dialog_win.h"
 
-#include "app/dialog_shape_win.h"
+#include "base/dialog_shape_win.h"
 #include "extras/password_gen.h"
 #include "resources/resource.h"
 

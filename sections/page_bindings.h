@@ -6,7 +6,7 @@
 #ifndef QUORVANE_SECTIONS_PAGE_BINDINGS_H
 #define QUORVANE_SECTIONS_PAGE_BINDINGS_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "sections/section_catalog.h"
 
 #include <string>

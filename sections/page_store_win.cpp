@@ -1,7 +1,7 @@
 // Storing the page before a move, with the message when it failed.
 #include "sections/page_store_win.h"
 
-#include "app/ui_seam.h"
+#include "base/ui_seam.h"
 #include "sections/pages_win.h"
 #include "sections/save_failure.h"
 #include "storage/engine.h"

@@ -3,7 +3,7 @@
 #ifndef QUORVANE_SECTIONS_PAGE_STORE_WIN_H
 #define QUORVANE_SECTIONS_PAGE_STORE_WIN_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 // Page_Save of the section; when the record could not be written the
 // person is told ("Changes Not Saved") and false is returned: the move that

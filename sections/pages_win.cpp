@@ -3,9 +3,9 @@
 // something else, so that viewing a record never changes it.
 #include "sections/pages_win.h"
 
-#include "app/main_children_win.h"
-#include "app/ui_seam.h"
+#include "base/ui_seam.h"
 #include "sections/page_bindings.h"
+#include "sections/page_windows_win.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/text.h"

@@ -3,17 +3,17 @@
 // marked deleted left out.
 #include "sections/records_win.h"
 
-#include "app/dialog_shape_win.h"
-#include "app/menu_win.h"
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
-#include "app/ui_seam.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
+#include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "resources/ids_pages.h"
 #include "sections/keyword_order.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
-#include "sections/section_keywords.h"
 #include "sections/save_failure.h"
+#include "sections/section_commands_win.h"
+#include "sections/section_keywords.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 

@@ -4,7 +4,7 @@
 #ifndef QUORVANE_SECTIONS_RECORDS_WIN_H
 #define QUORVANE_SECTIONS_RECORDS_WIN_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 #include <windows.h>
 

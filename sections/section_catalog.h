@@ -5,7 +5,7 @@
 #ifndef QUORVANE_SECTIONS_SECTION_CATALOG_H
 #define QUORVANE_SECTIONS_SECTION_CATALOG_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "storage/engine.h"
 
 enum { SECTION_COUNT = 9 };

@@ -2,7 +2,7 @@
 // the table's index when a walk finds it damaged.
 #include "sections/section_keywords.h"
 
-#include "app/ui_seam.h"
+#include "base/ui_seam.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"

@@ -3,7 +3,7 @@
 #ifndef QUORVANE_SECTIONS_SECTION_KEYWORDS_H
 #define QUORVANE_SECTIONS_SECTION_KEYWORDS_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 #include <string>
 #include <vector>

@@ -4,13 +4,13 @@
 // mark set.
 #include "sections/section_switch_win.h"
 
-#include "app/app_windows_win.h"
-#include "app/main_children_win.h"
-#include "app/menu_win.h"
+#include "base/app_windows_win.h"
 #include "sections/page_bindings.h"
+#include "sections/page_windows_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
 #include "sections/section_catalog.h"
+#include "sections/section_commands_win.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
 

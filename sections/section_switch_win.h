@@ -3,7 +3,7 @@
 #ifndef QUORVANE_SECTIONS_SECTION_SWITCH_WIN_H
 #define QUORVANE_SECTIONS_SECTION_SWITCH_WIN_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 void Section_Activate(SectionCode code);
 void Section_Deactivate(SectionCode code);

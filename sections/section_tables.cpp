@@ -1,9 +1,9 @@
 // Creating an account's section tables, opening and closing one of them.
 #include "sections/section_tables.h"
 
-#include "app/app_directory.h"
-#include "app/app_paths.h"
-#include "app/ui_seam.h"
+#include "base/app_directory.h"
+#include "base/app_paths.h"
+#include "base/ui_seam.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"

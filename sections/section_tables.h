@@ -4,7 +4,7 @@
 #ifndef QUORVANE_SECTIONS_SECTION_TABLES_H
 #define QUORVANE_SECTIONS_SECTION_TABLES_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 // Creates the account's directory (AppDirectory + the decimal id) and the
 // nine empty tables in it (www, cdkey, mail, cc, sn, bank, combo, notes,

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/../env.sh"
 cd "$QV_ROOT"
 files=$(git ls-files 'storage/*.cpp' 'accounts/*.cpp' 'sections/*.cpp' \
-  'extras/*.cpp' 'app/*.cpp' 'tools/*.cpp' | grep -v -E '_(win|w32)\.cpp$')
+  'extras/*.cpp' 'base/*.cpp' 'app/*.cpp' 'tools/*.cpp' | grep -v -E '_(win|w32)\.cpp$')
 [ -n "$files" ] || exit 0
 out="$(mktemp)"
 echo "$files" | xargs -n1 -P "$QV_JOBS" clang-tidy -p "$QV_BUILD/native" \

@@ -4,8 +4,11 @@
 source "$(dirname "$0")/../env.sh"
 qv_wine_prefix
 cd "$QV_BUILD/windows" || exit 1
-wine ./core_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
-status=${PIPESTATUS[0]}
+status=0
+for t in storage_tests logic_tests; do
+  wine ./$t.exe --gtest_brief=1 2>&1 | tr -d '\r'
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+done
 QV_KILL_COUNT=40 timeout 600 wine ./kill_tests.exe --gtest_brief=1 2>&1 |
   tr -d '\r'
 kill_status=${PIPESTATUS[0]}

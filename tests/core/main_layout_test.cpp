@@ -3,7 +3,7 @@
 // sets of dialog base units. The live test (tests/gui/pages_layout_test)
 // checks that the real windows follow it with this machine's own font,
 // frame and DPI.
-#include "app/main_layout.h"
+#include "base/main_layout.h"
 
 #include <gtest/gtest.h>
 

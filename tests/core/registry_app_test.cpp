@@ -1,9 +1,9 @@
 // The program directory, the fatal report and the path-length limit.
 #include "accounts/registry.h"
-#include "app/app_directory.h"
-#include "app/app_fatal.h"
-#include "app/app_paths.h"
-#include "app/ui_seam.h"
+#include "base/app_directory.h"
+#include "base/app_fatal.h"
+#include "base/app_paths.h"
+#include "base/ui_seam.h"
 #include "sections/section_catalog.h"
 #include "sections/section_tables.h"
 #include "tests/core/registry_fixture.h"
@@ -84,13 +84,13 @@ TEST_F(AppDirectoryTest, WindowsFindsTheModuleByNameWithoutRegardToCase) {
   EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Error");
   EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_OK + 0u);
   Ui_RecordedMessages().clear();
-  for (const char *name : {"core_tests.exe", "CORE_TESTS.EXE"}) {
+  for (const char *name : {"logic_tests.exe", "LOGIC_TESTS.EXE"}) {
     const char *found = App_GetDirectory(name);
     ASSERT_NE(found, nullptr) << name;
     const std::string directory = found;
     ASSERT_FALSE(directory.empty());
     EXPECT_EQ(directory.back(), '\\');
-    EXPECT_TRUE(fs::exists(directory + "core_tests.exe")) << directory;
+    EXPECT_TRUE(fs::exists(directory + "logic_tests.exe")) << directory;
   }
   EXPECT_TRUE(Ui_RecordedMessages().empty());
 }
@@ -126,9 +126,9 @@ const int g_childCheck = ChildCheck();
 
 TEST_F(AppDirectoryTest, ProgramFileNamedQuorvane) {
 #ifdef _WIN32
-  const char *own = App_GetDirectory("core_tests.exe");
+  const char *own = App_GetDirectory("logic_tests.exe");
   ASSERT_NE(own, nullptr);
-  const std::string self = std::string(own) + "core_tests.exe";
+  const std::string self = std::string(own) + "logic_tests.exe";
 #else
   const std::string self = fs::read_symlink("/proc/self/exe").string();
 #endif

@@ -4,9 +4,9 @@
 #ifndef QUORVANE_TESTS_CORE_REGISTRY_FIXTURE_H
 #define QUORVANE_TESTS_CORE_REGISTRY_FIXTURE_H
 
-#include "app/app_directory.h"
-#include "app/app_state.h"
-#include "app/ui_seam.h"
+#include "base/app_directory.h"
+#include "base/app_state.h"
+#include "base/ui_seam.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/osfile.h"

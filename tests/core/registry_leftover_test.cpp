@@ -2,8 +2,8 @@
 // account never receives the id of a directory that is there already.
 #include "accounts/registry.h"
 
-#include "app/app_paths.h"
-#include "app/ui_seam.h"
+#include "base/app_paths.h"
+#include "base/ui_seam.h"
 #include "tests/core/registry_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The account registry over real tables in a fresh program directory.
 #include "accounts/registry.h"
 
-#include "app/app_paths.h"
-#include "app/ui_seam.h"
+#include "base/app_paths.h"
+#include "base/ui_seam.h"
 #include "storage/text.h"
 #include "tests/core/registry_fixture.h"
 

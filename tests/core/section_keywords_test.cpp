@@ -1,7 +1,7 @@
 // The keyword list's texts of a section whose index was damaged: the walk
 // ends, the index is rebuilt at once, the person is told, and every record
 // is listed.
-#include "app/ui_seam.h"
+#include "base/ui_seam.h"
 #include "sections/section_catalog.h"
 #include "sections/section_keywords.h"
 #include "sections/section_state.h"

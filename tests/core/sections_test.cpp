@@ -1,7 +1,7 @@
 // The section catalogue, creating an account's tables, opening and closing
 // one section's table.
-#include "app/app_paths.h"
-#include "app/ui_seam.h"
+#include "base/app_paths.h"
+#include "base/ui_seam.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"

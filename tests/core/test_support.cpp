@@ -1,6 +1,6 @@
 #include "tests/core/test_support.h"
 
-#include "app/ui_seam.h"
+#include "base/ui_seam.h"
 
 #include <atomic>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "tests/e2e/e2e_registry_fixture.h"
 
 #include "accounts/registry.h"
-#include "app/app_state.h"
-#include "app/ui_seam.h"
+#include "base/app_state.h"
+#include "base/ui_seam.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"

@@ -7,7 +7,7 @@
 // tables with dbfread and the tags with Perl's index_dump.
 #include "tests/e2e/sections_e2e.h"
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "resources/ids_pages.h"
 #include "resources/resource.h"
 #include "sections/section_state.h"

@@ -7,13 +7,14 @@
 
 #include "accounts/account_delete_win.h"
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
 #include "accounts/account_directory_win.h"
+#include "accounts/account_session_win.h"
 #include "accounts/options_win.h"
 #include "accounts/registry.h"
 #include "app/main_children_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
+#include "sections/page_windows_win.h"
 #include "storage/osfile.h"
 #include "tests/gui/accounts_support.h"
 

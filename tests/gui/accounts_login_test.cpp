@@ -11,6 +11,7 @@
 #include "app/app_main_win.h"
 #include "app/main_children_win.h"
 #include "resources/resource.h"
+#include "sections/page_windows_win.h"
 #include "storage/osfile.h"
 #include "storage/scramble.h"
 #include "tests/gui/accounts_support.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
 #include "tests/gui/gui_support.h"
 
 // One record of a table file: field name to its stored text (blank-padded,

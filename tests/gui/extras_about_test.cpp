@@ -3,7 +3,7 @@
 #include "extras/about_win.h"
 #include "extras/site_settings.h"
 
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
 #include "resources/resource.h"
 #include "resources/version.h"
 #include "tests/gui/extras_gui_support.h"

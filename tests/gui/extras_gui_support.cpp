@@ -1,6 +1,6 @@
 #include "tests/gui/extras_gui_support.h"
 
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
 #include "extras/sysinfo_win.h"
 #include "tests/gui/gui_support.h"
 

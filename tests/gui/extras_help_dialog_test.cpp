@@ -2,7 +2,7 @@
 // build makes, run from its template on the real main window.
 #include "extras/help_dialog_win.h"
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "resources/resource.h"
 #include "storage/engine.h"
 #include "tests/gui/extras_gui_support.h"

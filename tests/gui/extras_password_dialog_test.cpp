@@ -2,7 +2,7 @@
 // window.
 #include "extras/password_dialog_win.h"
 
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
 #include "resources/resource.h"
 #include "tests/gui/extras_gui_support.h"
 #include "tests/gui/gui_support.h"

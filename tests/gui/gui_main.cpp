@@ -2,7 +2,8 @@
 // menu, accelerators and children from the real resources, then every test
 // on this, the GUI thread.
 #include "app/app_main_win.h"
-#include "app/app_windows_win.h"
+#include "app/app_shutdown_win.h"
+#include "base/app_windows_win.h"
 #include "tests/gui/gui_support.h"
 
 #include <windows.h>

@@ -4,14 +4,15 @@
 
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_session_win.h"
-#include "app/app_directory.h"
 #include "app/app_main_win.h"
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
 #include "app/main_window_win.h"
 #include "app/menu_win.h"
 #include "app/tray_win.h"
+#include "base/app_directory.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
 #include "resources/resource.h"
+#include "sections/section_commands_win.h"
 
 #include <commctrl.h>
 

@@ -4,10 +4,11 @@
 #ifndef QUORVANE_TESTS_GUI_PAGES_FIXTURE_H
 #define QUORVANE_TESTS_GUI_PAGES_FIXTURE_H
 
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
 #include "app/main_children_win.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
 #include "sections/page_bindings.h"
+#include "sections/page_windows_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
 #include "sections/section_catalog.h"

@@ -2,7 +2,7 @@
 // shown from the GUI thread, and unasked ones are noted and dismissed.
 #include "tests/gui/gui_support.h"
 
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
 
 TEST(ShellHarness, AnswersMessageBoxesInOrderAndReadsTheirText) {
   Gui_ResetAnswerer();

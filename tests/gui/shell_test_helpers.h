@@ -3,9 +3,10 @@
 #ifndef QUORVANE_TESTS_GUI_SHELL_TEST_HELPERS_H
 #define QUORVANE_TESTS_GUI_SHELL_TEST_HELPERS_H
 
-#include "app/app_windows_win.h"
 #include "app/main_children_win.h"
+#include "base/app_windows_win.h"
 #include "resources/resource.h"
+#include "sections/page_windows_win.h"
 #include "tests/gui/gui_support.h"
 
 #include <commctrl.h>

@@ -1,6 +1,6 @@
 // The real tooltip of a toolbar button: the pointer rests on the button and
 // the tooltip window shows the text the main window supplied.
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "tests/gui/shell_test_helpers.h"
 
 #include <string>

@@ -4,7 +4,8 @@
 // told, the move does not happen and the page keeps the typing. Also a
 // shut-down that runs inside a modal dialog.
 #include "app/app_main_win.h"
-#include "app/app_state.h"
+#include "app/app_shutdown_win.h"
+#include "base/app_state.h"
 #include "resources/ids_pages.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"

@@ -1,9 +1,9 @@
 // The window procedure and the loop: tooltips, hiding in the notification
 // area, the keyword list, the accelerator path, and closing.
-#include "app/app_directory.h"
 #include "app/app_main_win.h"
-#include "app/app_state.h"
 #include "app/main_window_win.h"
+#include "base/app_directory.h"
+#include "base/app_state.h"
 #include "storage/engine.h"
 #include "storage/text.h"
 #include "tests/gui/shell_test_helpers.h"

@@ -1,5 +1,5 @@
 // Where the main window's children stand: pure arithmetic.
-#include "app/main_layout.h"
+#include "base/main_layout.h"
 
 long Layout_MulDiv(long a, long b, long c) {
   const long long product = static_cast<long long>(a) * b;

@@ -4,10 +4,10 @@
 //
 // App_GetDirectory fills one shared buffer of 260 bytes (terminator
 // included) and returns it; every call clears and refills it. Callers form
-// their path at once (the helpers of app/app_paths.h do so) and never keep
+// their path at once (the helpers of base/app_paths.h do so) and never keep
 // two results of it.
-#ifndef QUORVANE_APP_APP_DIRECTORY_H
-#define QUORVANE_APP_APP_DIRECTORY_H
+#ifndef QUORVANE_BASE_APP_DIRECTORY_H
+#define QUORVANE_BASE_APP_DIRECTORY_H
 
 enum { APP_DIRECTORY_BUFFER_SIZE = 260 };
 

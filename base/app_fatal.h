@@ -1,6 +1,6 @@
 // The report of an error that ends the program.
-#ifndef QUORVANE_APP_APP_FATAL_H
-#define QUORVANE_APP_APP_FATAL_H
+#ifndef QUORVANE_BASE_APP_FATAL_H
+#define QUORVANE_BASE_APP_FATAL_H
 
 // Shows text under the caption "Fatal Error" with the error icon, sets
 // ShutdownBegun and asks the main window to close, which runs the

@@ -1,7 +1,7 @@
 // The message seam on Windows: a plain message box with no owner.
-#include "app/ui_seam.h"
+#include "base/ui_seam.h"
 
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The paths below AppDirectory and the longest AppDirectory they allow.
-#include "app/app_paths.h"
+#include "base/app_paths.h"
 
-#include "app/app_directory.h"
-#include "app/ui_seam.h"
+#include "base/app_directory.h"
+#include "base/ui_seam.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The directory override shared by both versions of App_GetDirectory.
-#include "app/app_directory_internal.h"
+#include "base/app_directory_internal.h"
 
 #include <cstring>
 #include <string>

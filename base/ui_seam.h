@@ -1,7 +1,7 @@
 // The one seam through which portable code shows a message. The program
 // implements it with MessageBoxA; native tests with a recorder.
-#ifndef QUORVANE_APP_UI_SEAM_H
-#define QUORVANE_APP_UI_SEAM_H
+#ifndef QUORVANE_BASE_UI_SEAM_H
+#define QUORVANE_BASE_UI_SEAM_H
 
 // The message box styles portable code uses (the Win32 values).
 enum {

@@ -7,10 +7,10 @@
 // memo compression, the help table, and the names the account removal
 // forms. App_DirectoryLimit is the longest AppDirectory (final separator
 // included) for which all of them fit; the start-up refuses a longer one.
-#ifndef QUORVANE_APP_APP_PATHS_H
-#define QUORVANE_APP_APP_PATHS_H
+#ifndef QUORVANE_BASE_APP_PATHS_H
+#define QUORVANE_BASE_APP_PATHS_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 #include <cstddef>
 #include <string>

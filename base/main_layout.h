@@ -5,8 +5,8 @@
 // figures at 96 dots per inch; at another system DPI they are scaled by
 // DPI / 96 (the frame, the status bar and the pages
 // grow with the DPI, so the figures between them must grow too).
-#ifndef QUORVANE_APP_MAIN_LAYOUT_H
-#define QUORVANE_APP_MAIN_LAYOUT_H
+#ifndef QUORVANE_BASE_MAIN_LAYOUT_H
+#define QUORVANE_BASE_MAIN_LAYOUT_H
 
 enum {
   LAYOUT_BASE_DPI = 96,

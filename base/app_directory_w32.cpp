@@ -1,5 +1,5 @@
 // App_GetDirectory on Windows: the folder of the module named moduleName.
-#include "app/app_directory_internal.h"
+#include "base/app_directory_internal.h"
 
 #include <windows.h>
 

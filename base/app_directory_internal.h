@@ -1,9 +1,9 @@
 // What the two versions of App_GetDirectory share.
-#ifndef QUORVANE_APP_APP_DIRECTORY_INTERNAL_H
-#define QUORVANE_APP_APP_DIRECTORY_INTERNAL_H
+#ifndef QUORVANE_BASE_APP_DIRECTORY_INTERNAL_H
+#define QUORVANE_BASE_APP_DIRECTORY_INTERNAL_H
 
-#include "app/app_directory.h"
-#include "app/ui_seam.h"
+#include "base/app_directory.h"
+#include "base/ui_seam.h"
 
 // The one directory buffer.
 extern char g_appDirectory[APP_DIRECTORY_BUFFER_SIZE];

@@ -1,6 +1,6 @@
 // The process-wide window handles and Win32 resources (one of each).
-#ifndef QUORVANE_APP_APP_WINDOWS_WIN_H
-#define QUORVANE_APP_APP_WINDOWS_WIN_H
+#ifndef QUORVANE_BASE_APP_WINDOWS_WIN_H
+#define QUORVANE_BASE_APP_WINDOWS_WIN_H
 
 #include <windows.h>
 
@@ -11,5 +11,8 @@ extern HWND KeywordList;
 extern HWND StatusBar;
 extern HACCEL Accelerators;   // null when the table could not be loaded
 extern HANDLE InstanceMutex;  // INVALID_HANDLE_VALUE once closed
+// The system DPI, read once when the main window's children are made (the
+// program is system-DPI-aware: its manifest says so).
+extern int SystemDpi;
 
 #endif

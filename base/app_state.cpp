@@ -1,5 +1,5 @@
 // The process-wide state's storage.
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 CODE4 Engine = {};
 DATA4 *AccountsTable = nullptr;

@@ -1,8 +1,8 @@
 // App_FatalError: the message, then the shut-down.
-#include "app/app_fatal.h"
+#include "base/app_fatal.h"
 
-#include "app/app_state.h"
-#include "app/ui_seam.h"
+#include "base/app_state.h"
+#include "base/ui_seam.h"
 
 void App_FatalError(const char *text) {
   // Once the shut-down has begun, nothing more is reported or closed.

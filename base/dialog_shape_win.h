@@ -2,8 +2,8 @@
 // the dialog opens, a few buttons that each run an action or end the
 // dialog, and IDCANCEL (and, where asked, WM_CLOSE) ending it. A dialog's
 // procedure hands its messages to Dialog_Dispatch with its shape.
-#ifndef QUORVANE_APP_DIALOG_SHAPE_WIN_H
-#define QUORVANE_APP_DIALOG_SHAPE_WIN_H
+#ifndef QUORVANE_BASE_DIALOG_SHAPE_WIN_H
+#define QUORVANE_BASE_DIALOG_SHAPE_WIN_H
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The procedure of the dialogs of the common shape.
-#include "app/dialog_shape_win.h"
+#include "base/dialog_shape_win.h"
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The process-wide state that is not a window handle: one of each, alive
-// for the whole run. Window handles live in app/app_windows_win.h.
-#ifndef QUORVANE_APP_APP_STATE_H
-#define QUORVANE_APP_APP_STATE_H
+// for the whole run. Window handles live in base/app_windows_win.h.
+#ifndef QUORVANE_BASE_APP_STATE_H
+#define QUORVANE_BASE_APP_STATE_H
 
 #include "storage/engine.h"
 

@@ -1,5 +1,7 @@
 // Storage of the process-wide window handles.
-#include "app/app_windows_win.h"
+#include "base/app_windows_win.h"
+
+#include "base/main_layout.h"
 
 HINSTANCE AppInstance = nullptr;
 HWND MainWindow = nullptr;
@@ -8,3 +10,4 @@ HWND KeywordList = nullptr;
 HWND StatusBar = nullptr;
 HACCEL Accelerators = nullptr;
 HANDLE InstanceMutex = INVALID_HANDLE_VALUE;
+int SystemDpi = LAYOUT_BASE_DPI;

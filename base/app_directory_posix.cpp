@@ -1,5 +1,5 @@
 // App_GetDirectory on POSIX systems: the folder of the running executable.
-#include "app/app_directory_internal.h"
+#include "base/app_directory_internal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

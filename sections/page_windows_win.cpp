@@ -1,0 +1,127 @@
+// The nine section pages as windows: created once at start-up from their
+// templates, kept for the whole run, placed in the main window, and
+// offered the keyboard messages of their controls.
+#include "sections/page_windows_win.h"
+
+#include "base/app_windows_win.h"
+#include "base/main_layout.h"
+#include "resources/resource.h"
+#include "sections/page_bindings.h"
+#include "sections/pages_win.h"
+#include "sections/section_catalog.h"
+
+namespace {
+
+HWND g_pages[PAGE_COUNT];
+
+int PageIndex(SectionCode code) {
+  if (Page_Layout(code) == nullptr) return -1;
+  return code - SECTION_WWW;
+}
+
+SIZE ClientSize(HWND window) {
+  RECT r = {0, 0, 0, 0};
+  GetClientRect(window, &r);
+  SIZE size = {r.right - r.left, r.bottom - r.top};
+  return size;
+}
+
+// Creates the page from its template and limits every control to its
+// binding's characters, so that nothing typed or pasted is cut at save.
+HWND Page_CreateWindow(const PageLayout &layout) {
+  // Only the serial numbers page needs a procedure of its own (it paints a
+  // border again); the others are plain dialogs.
+  DLGPROC procedure =
+      layout.code == SECTION_SN ? SerialPage_DialogProc : nullptr;
+  HWND page = CreateDialogIndirectParamA(AppInstance,
+                                         Page_LoadTemplate(layout.templateId),
+                                         MainWindow, procedure, 0);
+  if (page == nullptr) return nullptr;
+  for (int i = 0; i < layout.count; ++i) {
+    const PageBinding &binding = layout.bindings[i];
+    SendDlgItemMessageA(page, binding.controlId, EM_LIMITTEXT, binding.limit,
+                        0);
+  }
+  return page;
+}
+
+void Page_PlaceInMain(HWND page) {
+  const SIZE main = ClientSize(MainWindow);
+  const SIZE own = ClientSize(page);
+  const POINT at = Page_Place(main.cx, main.cy, own.cx, own.cy);
+  SetWindowPos(page, nullptr, at.x, at.y, own.cx, own.cy, SWP_NOZORDER);
+}
+
+}  // namespace
+
+void Page_CreateAll(const PageHost &host) {
+  for (const SectionInfo &info : SECTIONS) Page_Create(info.code, host);
+}
+
+void Page_Create(SectionCode section, const PageHost &host) {
+  const PageLayout *layout = Page_Layout(section);
+  if (layout == nullptr) return;
+  HWND page = Page_CreateWindow(*layout);
+  g_pages[PageIndex(section)] = page;
+  if (section == SECTION_WWW && host.fitTo != nullptr) host.fitTo(page);
+  Page_PlaceInMain(page);
+  ShowWindow(page, SW_HIDE);
+  if (section == SECTION_WWW && host.shown != nullptr) host.shown();
+  Page_SetEditable(section, false);
+}
+
+LPCDLGTEMPLATEA Page_LoadTemplate(int templateId) {
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(templateId), RT_DIALOG);
+  if (found == nullptr) return nullptr;
+  HGLOBAL loaded = LoadResource(AppInstance, found);
+  if (loaded == nullptr) return nullptr;
+  return static_cast<LPCDLGTEMPLATEA>(LockResource(loaded));
+}
+
+namespace {
+// Draws the Product field's border again: covering and uncovering the page
+// can leave it unpainted.
+void SerialPage_OnPaint(HWND page) {
+  HWND product = GetDlgItem(page, IDC_SN_PRODUCT);
+  RECT r = {0, 0, 0, 0};
+  GetClientRect(product, &r);
+  HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+  SendMessageA(product, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+  if (region != nullptr) DeleteObject(region);
+  PAINTSTRUCT paint;
+  BeginPaint(page, &paint);
+  EndPaint(page, &paint);
+}
+}  // namespace
+
+INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      SerialPage_OnPaint(page);
+      break;
+  }
+  return FALSE;
+}
+
+HWND Page_Window(SectionCode code) {
+  const int index = PageIndex(code);
+  return index < 0 ? nullptr : g_pages[index];
+}
+
+POINT Page_Place(int cw, int ch, int pw, int ph) {
+  const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, SystemDpi);
+  POINT point = {at.x, at.y};
+  return point;
+}
+
+bool Page_IsDialogMessage(MSG *msg) {
+  // Each page gets the keyboard of its controls (Tab between them). The
+  // order of the pages does not matter: a message's window is inside one
+  // page at most, and IsDialogMessage leaves every other message alone.
+  for (const SectionInfo &info : SECTIONS) {
+    HWND page = Page_Window(info.code);
+    if (page != nullptr && IsDialogMessageA(page, msg)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,37 @@
+// The nine section pages as windows: created once at start-up, kept for
+// the whole run, placed in the main window.
+#ifndef QUORVANE_SECTIONS_PAGE_WINDOWS_WIN_H
+#define QUORVANE_SECTIONS_PAGE_WINDOWS_WIN_H
+
+#include "base/app_state.h"
+
+#include <windows.h>
+
+// What the main window does around its first page, the WWW page: fitTo
+// sizes the main window to the page before the page is placed in it, and
+// shown runs once the page is placed and hidden. Either may be null.
+struct PageHost {
+  void (*fitTo)(HWND firstPage);
+  void (*shown)();
+};
+
+// Creates the nine pages in the order of the section rows.
+void Page_CreateAll(const PageHost &host);
+// Creates one section's page, hidden and read-only, centred in the main
+// window (around the WWW page the host's steps run).
+void Page_Create(SectionCode section, const PageHost &host);
+// A section's page; null for a code that names no section or a page not
+// created yet.
+HWND Page_Window(SectionCode code);
+// Offers a message to the pages' dialog keys; true when a page took it.
+bool Page_IsDialogMessage(MSG *msg);
+// The dialog template templateId in the program's resources.
+LPCDLGTEMPLATEA Page_LoadTemplate(int templateId);
+// Where a page of pw by ph pixels stands in a client area of cw by ch, at
+// the system DPI (SystemDpi).
+POINT Page_Place(int cw, int ch, int pw, int ph);
+// The dialog procedure of the serial numbers page.
+INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
+                                       LPARAM lParam);
+
+#endif
