@@ -23,11 +23,16 @@ inline void Bytes_PutLE16(unsigned char *p, uint32_t v) {
   p[1] = static_cast<unsigned char>(v >> 8);
 }
 inline void Bytes_PutLE32(unsigned char *p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
 }
 inline void Bytes_PutBE32(unsigned char *p, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    p[3 - i] = static_cast<unsigned char>(v >> (8 * i));
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
 }
 
 #endif

@@ -9,6 +9,9 @@
 // once its old image is in the rollback journal (table_journal.cpp).
 #include "storage/engine_internal.h"
 
+#include "storage/byte_order.h"
+#include "storage/dbf_format.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -17,21 +20,8 @@
 namespace {
 const uint32_t kMaxRecordLength = 65535;
 const size_t kReadAheadBytes = 64 * 1024;
-
-uint32_t Get16(const unsigned char *p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-}
-uint32_t Get32(const unsigned char *p) {
-  return Get16(p) | (Get16(p + 2) << 16);
-}
-void Put16(unsigned char *p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-void Put32(unsigned char *p, uint32_t v) {
-  Put16(p, v & 0xFFFF);
-  Put16(p + 2, v >> 16);
-}
+// A header with one field: the fixed part, a descriptor, the terminator.
+const uint32_t kSmallestHeader = DBF_FIXED_SIZE + DBF_DESCRIPTOR_SIZE + 1;
 
 // Today's date as the header keeps it (two-digit year, month, day). The
 // local time is looked up at most once a minute: the lookup is slow next to
@@ -86,35 +76,35 @@ bool ParseFields(const std::vector<unsigned char> &header,
                  uint32_t recordLength, RecordLayout *layout) {
   layout->fields.clear();
   layout->recordLength = recordLength;
-  size_t pos = 32;
+  size_t pos = DBF_FIXED_SIZE;
   bool terminated = false;
   while (pos < header.size()) {
-    if (header[pos] == 0x0D) {
+    if (header[pos] == DBF_FIELDS_END) {
       terminated = true;
       break;
     }
-    if (pos + 32 > header.size()) return false;
+    if (pos + DBF_DESCRIPTOR_SIZE > header.size()) return false;
     const unsigned char *d = &header[pos];
     FieldLayout f;
-    for (int i = 0; i < 11 && d[i] != 0; ++i) {
-      f.name +=
-          static_cast<char>(std::toupper(static_cast<unsigned char>(d[i])));
+    for (int i = 0; i < DBF_FIELD_NAME_SIZE && d[DBF_FIELD_NAME + i] != 0;
+         ++i) {
+      f.name += static_cast<char>(std::toupper(d[DBF_FIELD_NAME + i]));
     }
     if (f.name.empty()) return false;
-    f.type = static_cast<char>(std::toupper(d[11]));
+    f.type = static_cast<char>(std::toupper(d[DBF_FIELD_TYPE]));
     if (f.type < 'A' || f.type > 'Z') return false;
-    f.offset = Get32(d + 12);
-    f.length = d[16];
-    f.decimals = d[17];
+    f.offset = Bytes_GetLE32(d + DBF_FIELD_OFFSET);
+    f.length = d[DBF_FIELD_LENGTH];
+    f.decimals = d[DBF_FIELD_DECIMALS];
     if (f.type == 'C') {
-      f.length += static_cast<unsigned>(d[17]) << 8;
+      f.length += static_cast<unsigned>(d[DBF_FIELD_DECIMALS]) << 8;
       f.decimals = 0;
     }
     if (f.length == 0) return false;
     if (f.type == 'M' && f.length != 10 && f.length != 4) return false;
     layout->fields.push_back(f);
     if (layout->fields.size() > 2048) return false;
-    pos += 32;
+    pos += DBF_DESCRIPTOR_SIZE;
   }
   if (!terminated || layout->fields.empty()) return false;
   // The record is the deletion byte and the fields, nothing more: a longer
@@ -165,25 +155,26 @@ std::vector<unsigned char> Table_HeaderBytes(const RecordLayout &layout,
                                              unsigned char flags,
                                              uint32_t count) {
   size_t n = layout.fields.size();
-  std::vector<unsigned char> h(32 * n + 33, 0);
-  h[0] = version;
-  PutDate(&h[1]);
-  Put32(&h[4], count);
-  Put16(&h[8], static_cast<uint32_t>(h.size()));
-  Put16(&h[10], layout.recordLength);
-  h[28] = flags;
+  std::vector<unsigned char> h(DBF_FIXED_SIZE + DBF_DESCRIPTOR_SIZE * n + 1, 0);
+  h[DBF_VERSION] = version;
+  PutDate(&h[DBF_DATE]);
+  Bytes_PutLE32(&h[DBF_COUNT], count);
+  Bytes_PutLE16(&h[DBF_HEADER_LENGTH], static_cast<uint32_t>(h.size()));
+  Bytes_PutLE16(&h[DBF_RECORD_LENGTH], layout.recordLength);
+  h[DBF_FLAGS] = flags;
   for (size_t i = 0; i < n; ++i) {
     const FieldLayout &f = layout.fields[i];
-    unsigned char *d = &h[32 + 32 * i];
+    unsigned char *d = &h[DBF_FIXED_SIZE + DBF_DESCRIPTOR_SIZE * i];
     // The name is NUL-padded by the cleared descriptor.
-    std::copy_n(f.name.data(), f.name.size() < 10 ? f.name.size() : 10, d);
-    d[11] = static_cast<unsigned char>(f.type);
-    Put32(d + 12, f.offset);
-    d[16] = static_cast<unsigned char>(f.length & 0xFF);
-    d[17] = static_cast<unsigned char>(f.type == 'C' ? (f.length >> 8)
-                                                     : f.decimals);
+    std::copy_n(f.name.data(), f.name.size() < 10 ? f.name.size() : 10,
+                d + DBF_FIELD_NAME);
+    d[DBF_FIELD_TYPE] = static_cast<unsigned char>(f.type);
+    Bytes_PutLE32(d + DBF_FIELD_OFFSET, f.offset);
+    d[DBF_FIELD_LENGTH] = static_cast<unsigned char>(f.length & 0xFF);
+    d[DBF_FIELD_DECIMALS] = static_cast<unsigned char>(
+        f.type == 'C' ? (f.length >> 8) : f.decimals);
   }
-  h[32 * n + 32] = 0x0D;
+  h[DBF_FIXED_SIZE + DBF_DESCRIPTOR_SIZE * n] = DBF_FIELDS_END;
   return h;
 }
 
@@ -265,10 +256,11 @@ void Table_SetEnd(DATA4 *data) {
 }
 
 bool Table_WriteHeaderCount(DATA4 *data) {
-  unsigned char bytes[7];
+  // The date and the count, which follows it.
+  unsigned char bytes[DBF_HEADER_LENGTH - DBF_DATE];
   PutDate(bytes);
-  Put32(bytes + 3, data->diskCount);
-  if (!Os_WriteAt(&data->dbf, 1, bytes, sizeof bytes)) return false;
+  Bytes_PutLE32(bytes + DBF_COUNT - DBF_DATE, data->diskCount);
+  if (!Os_WriteAt(&data->dbf, DBF_DATE, bytes, sizeof bytes)) return false;
   data->headerDated = true;
   return true;
 }
@@ -340,7 +332,7 @@ int Table_Flush(DATA4 *data) {
     if (data->appendPending) {
       std::vector<unsigned char> &out = data->scratch;
       out.assign(data->record.begin(), data->record.end());
-      out.push_back(0x1A);
+      out.push_back(DBF_FILE_END);
       if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo), out.data(),
                       out.size())) {
         DropChange(data);
@@ -383,23 +375,23 @@ int Table_Flush(DATA4 *data) {
 namespace {
 // Reads the header and field list; false when the file is no table.
 bool ReadHeader(DATA4 *data, uint64_t fileSize) {
-  if (fileSize < 32 + 32 + 1) return false;
-  unsigned char fixed[32];
+  if (fileSize < kSmallestHeader) return false;
+  unsigned char fixed[DBF_FIXED_SIZE];
   if (!Os_ReadAt(&data->dbf, 0, fixed, sizeof fixed)) return false;
-  if (!KnownVersion(fixed[0])) return false;
-  uint32_t headerLength = Get16(fixed + 8);
-  uint32_t recordLength = Get16(fixed + 10);
-  if (headerLength < 32 + 32 + 1 || headerLength > fileSize) return false;
+  if (!KnownVersion(fixed[DBF_VERSION])) return false;
+  uint32_t headerLength = Bytes_GetLE16(fixed + DBF_HEADER_LENGTH);
+  uint32_t recordLength = Bytes_GetLE16(fixed + DBF_RECORD_LENGTH);
+  if (headerLength < kSmallestHeader || headerLength > fileSize) return false;
   if (recordLength < 2 || recordLength > kMaxRecordLength) return false;
   std::vector<unsigned char> header(headerLength);
   if (!Os_ReadAt(&data->dbf, 0, header.data(), header.size())) return false;
   if (!ParseFields(header, recordLength, &data->layout)) return false;
-  data->version = fixed[0];
-  data->flags = fixed[28];
+  data->version = fixed[DBF_VERSION];
+  data->flags = fixed[DBF_FLAGS];
   data->headerLength = headerLength;
   // A count the file cannot hold is cut to the records that are there.
   uint64_t room = (fileSize - headerLength) / recordLength;
-  uint64_t count = Get32(fixed + 4);
+  uint64_t count = Bytes_GetLE32(fixed + DBF_COUNT);
   if (count > room) count = room;
   data->recCount = static_cast<uint32_t>(count);
   data->diskCount = data->recCount;
@@ -426,7 +418,8 @@ long g_indexRepairs = 0;
 // the table, and i4create can make the index again. Definitions that were
 // read but cannot be used fail the open.
 bool OpenIndex(DATA4 *data) {
-  if ((data->flags & 0x01) == 0 || data->code->autoOpen == 0) return true;
+  if ((data->flags & DBF_FLAG_INDEX) == 0 || data->code->autoOpen == 0)
+    return true;
   IndexOpenOutcome outcome = INDEX_FAILED;
   data->index = Index_Open(data->paths.cdx, data->layout, data->recCount,
                            Table_Reader(data), &outcome);
@@ -647,9 +640,9 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
     return nullptr;
   }
   bool memo = Table_LayoutHasMemo(layout);
-  std::vector<unsigned char> header =
-      Table_HeaderBytes(layout, memo ? 0xF5 : 0x03, 0, 0);
-  header.push_back(0x1A);
+  std::vector<unsigned char> header = Table_HeaderBytes(
+      layout, memo ? DBF_VERSION_MEMO : DBF_VERSION_PLAIN, 0, 0);
+  header.push_back(DBF_FILE_END);
   if ((memo && !WriteNewFile(paths.fpt, Memo_NewFileBytes())) ||
       !WriteNewFile(paths.dbf, header)) {
     RemoveTableFiles(paths);
@@ -668,10 +661,10 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
     }
     Index_Close(index);
     OsFile file;
-    unsigned char flag = 0x01;
+    unsigned char flag = DBF_FLAG_INDEX;
     bool ok = Os_SyncClosed(paths.cdx) &&
               Os_Open(&file, paths.dbf, OS_OPEN_READWRITE) &&
-              Os_WriteAt(&file, 28, &flag, 1) && Os_Sync(&file);
+              Os_WriteAt(&file, DBF_FLAGS, &flag, 1) && Os_Sync(&file);
     Os_Close(&file);
     if (!ok) {
       RemoveTableFiles(paths);

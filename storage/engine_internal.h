@@ -214,6 +214,8 @@ void Memo_DropCache(DATA4 *data);
 // A memo's blocks as written: block header, text, zeros to the block end.
 std::vector<unsigned char> Memo_BlockImage(const std::string &text,
                                            uint32_t blockSize);
+// Writes the memo file's next-free block into its header.
+bool Memo_WriteNextFree(OsFile *file, uint64_t next);
 
 // Pack and memo compress (engine_pack.cpp).
 // Finishes or undoes a memo compression a crash interrupted; removes the

@@ -10,25 +10,15 @@
 // or the new one, with every pointer reading a memo or reading empty.
 #include "storage/engine_internal.h"
 
+#include "storage/byte_order.h"
+#include "storage/fpt_format.h"
+
 #include <cstring>
 
 namespace {
-const uint32_t kHeaderSize = 512;
-const uint32_t kBlockSize = 512;
+const uint32_t kHeaderSize = FPT_HEADER_SIZE;
+const uint32_t kBlockSize = FPT_NEW_BLOCK_SIZE;
 const uint32_t kMaxMemo = 64u * 1024 * 1024;
-
-uint32_t GetBE32(const unsigned char *p) {
-  return (static_cast<uint32_t>(p[0]) << 24) |
-         (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-void PutBE32(unsigned char *p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>((v >> 16) & 0xFF);
-  p[2] = static_cast<unsigned char>((v >> 8) & 0xFF);
-  p[3] = static_cast<unsigned char>(v & 0xFF);
-}
 
 bool ReadWholeFile(const std::string &path, std::vector<unsigned char> *out,
                    bool *exists) {
@@ -60,16 +50,19 @@ bool WriteNewFile(const std::string &path,
 // Whether the memo file's header can be used as it is.
 bool HeaderSound(const std::vector<unsigned char> &bytes) {
   if (bytes.size() < kHeaderSize) return false;
-  return ((static_cast<uint32_t>(bytes[6]) << 8) | bytes[7]) != 0;
+  return ((static_cast<uint32_t>(bytes[FPT_BLOCK_SIZE]) << 8) |
+          bytes[FPT_BLOCK_SIZE + 1]) != 0;
 }
 
 // Whether the memo at block reads with a block size of 512.
 bool ReadsAt512(const std::vector<unsigned char> &bytes, long block) {
   if (block <= 0) return true;  // no memo
   const uint64_t offset = static_cast<uint64_t>(block) * kBlockSize;
-  if (offset < kHeaderSize || offset + 8 > bytes.size()) return false;
-  const uint32_t length = GetBE32(&bytes[static_cast<size_t>(offset) + 4]);
-  return length <= kMaxMemo && length <= bytes.size() - offset - 8;
+  if (offset < kHeaderSize || offset + FPT_MEMO_TEXT > bytes.size())
+    return false;
+  const uint32_t length =
+      Bytes_GetBE32(&bytes[static_cast<size_t>(offset) + FPT_MEMO_LENGTH]);
+  return length <= kMaxMemo && length <= bytes.size() - offset - FPT_MEMO_TEXT;
 }
 
 // A memo pointer to clear: where it stands in the table file.
@@ -91,11 +84,11 @@ std::string KeptName(const std::string &fpt) {
 std::vector<unsigned char> RepairedBytes(std::vector<unsigned char> bytes) {
   if (bytes.size() < kHeaderSize) return Memo_NewFileBytes();
   const uint64_t blocks = (bytes.size() + kBlockSize - 1) / kBlockSize;
-  PutBE32(&bytes[0], static_cast<uint32_t>(blocks));
-  bytes[4] = 0;
-  bytes[5] = 0;
-  bytes[6] = static_cast<unsigned char>(kBlockSize >> 8);
-  bytes[7] = static_cast<unsigned char>(kBlockSize & 0xFF);
+  Bytes_PutBE32(&bytes[FPT_NEXT_FREE], static_cast<uint32_t>(blocks));
+  bytes[FPT_NEXT_FREE + 4] = 0;  // the two bytes before the block size
+  bytes[FPT_NEXT_FREE + 5] = 0;
+  bytes[FPT_BLOCK_SIZE] = static_cast<unsigned char>(kBlockSize >> 8);
+  bytes[FPT_BLOCK_SIZE + 1] = static_cast<unsigned char>(kBlockSize & 0xFF);
   return bytes;
 }
 

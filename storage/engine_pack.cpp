@@ -16,6 +16,9 @@
 // before the table it speaks of is replaced.
 #include "storage/engine_internal.h"
 
+#include "storage/dbf_format.h"
+#include "storage/fpt_format.h"
+
 #include <cstring>
 
 namespace {
@@ -75,7 +78,9 @@ bool HeaderWithCount(DATA4 *data, uint32_t count,
   if (!Os_ReadAt(&data->dbf, 0, header->data(), header->size())) return false;
   std::vector<unsigned char> fresh =
       Table_HeaderBytes(data->layout, data->version, data->flags, count);
-  std::memcpy(header->data() + 1, fresh.data() + 1, 7);  // date and count
+  // The date and the count, which follows it.
+  std::memcpy(header->data() + DBF_DATE, fresh.data() + DBF_DATE,
+              DBF_HEADER_LENGTH - DBF_DATE);
   return true;
 }
 
@@ -131,11 +136,11 @@ int d4pack(DATA4 *data) {
       Os_Remove(n.packTemp);
       return e4read;
     }
-    if (record[0] == '*') continue;
+    if (record[0] == DBF_DELETED) continue;
     out.Put(record.data(), length);
     ++kept;
   }
-  const unsigned char eof = 0x1A;
+  const unsigned char eof = DBF_FILE_END;
   out.Put(&eof, 1);
   // The count goes in last, once every record is in the file.
   out.Drain();
@@ -193,7 +198,7 @@ int d4memoCompress(DATA4 *data) {
     return error;
   };
   std::vector<unsigned char> fptHeader = Memo_NewFileBytes();
-  const uint32_t bs = 512;
+  const uint32_t bs = FPT_NEW_BLOCK_SIZE;
   uint32_t next = 1;
   fpt.Put(fptHeader.data(), fptHeader.size());
   dbf.Put(header.data(), header.size());
@@ -215,14 +220,10 @@ int d4memoCompress(DATA4 *data) {
     }
     dbf.Put(record.data(), length);
   }
-  const unsigned char eof = 0x1A;
+  const unsigned char eof = DBF_FILE_END;
   dbf.Put(&eof, 1);
-  unsigned char nextBytes[4] = {static_cast<unsigned char>(next >> 24),
-                                static_cast<unsigned char>((next >> 16) & 0xFF),
-                                static_cast<unsigned char>((next >> 8) & 0xFF),
-                                static_cast<unsigned char>(next & 0xFF)};
   fpt.Drain();
-  fpt.ok = fpt.ok && Os_WriteAt(&fpt.file, 0, nextBytes, 4);
+  fpt.ok = fpt.ok && Memo_WriteNextFree(&fpt.file, next);
   if (!fpt.Finish() || !dbf.Finish()) return fail(e4write);
   // The commit point: from here on the next open finishes the job. Both new
   // files' entries are flushed first, so that the marker can never be on

@@ -6,6 +6,8 @@
 // open); a crash after it leaves the new one, complete.
 #include "storage/engine_internal.h"
 
+#include "storage/dbf_format.h"
+
 namespace {
 IndexFile *OpenTableIndex(DATA4 *data) {
   IndexOpenOutcome outcome = INDEX_FAILED;
@@ -15,9 +17,10 @@ IndexFile *OpenTableIndex(DATA4 *data) {
 }
 
 bool MarkIndexed(DATA4 *data) {
-  if ((data->flags & 0x01) != 0) return true;
-  unsigned char flags = static_cast<unsigned char>(data->flags | 0x01);
-  if (!Os_WriteAt(&data->dbf, 28, &flags, 1) || !Os_Sync(&data->dbf)) {
+  if ((data->flags & DBF_FLAG_INDEX) != 0) return true;
+  unsigned char flags =
+      static_cast<unsigned char>(data->flags | DBF_FLAG_INDEX);
+  if (!Os_WriteAt(&data->dbf, DBF_FLAGS, &flags, 1) || !Os_Sync(&data->dbf)) {
     return false;
   }
   data->flags = flags;
@@ -60,7 +63,7 @@ int i4create(DATA4 *data, const TAG4INFO *tags) {
   data->indexChangeBegun = false;
   if (!Os_Replace(temporary, data->paths.cdx)) {
     Os_Remove(temporary);
-    if ((data->flags & 0x01) != 0) data->index = OpenTableIndex(data);
+    if ((data->flags & DBF_FLAG_INDEX) != 0) data->index = OpenTableIndex(data);
     return e4write;
   }
   Os_SyncDirectory(data->paths.directory);

@@ -9,29 +9,20 @@
 // (memo compression gives the space back).
 #include "storage/engine_internal.h"
 
+#include "storage/byte_order.h"
+#include "storage/fpt_format.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
-const uint32_t kHeaderSize = 512;
-const uint32_t kNewBlockSize = 512;
+const uint32_t kHeaderSize = FPT_HEADER_SIZE;
+const uint32_t kNewBlockSize = FPT_NEW_BLOCK_SIZE;
 // The largest memo text the engine reads or writes.
 const uint32_t kMaxMemo = 64u * 1024 * 1024;
 
-uint32_t GetBE32(const unsigned char *p) {
-  return (static_cast<uint32_t>(p[0]) << 24) |
-         (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-void PutBE32(unsigned char *p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>((v >> 16) & 0xFF);
-  p[2] = static_cast<unsigned char>((v >> 8) & 0xFF);
-  p[3] = static_cast<unsigned char>(v & 0xFF);
-}
-
 uint64_t BlocksFor(uint64_t length, uint32_t blockSize) {
-  return (length + 8 + blockSize - 1) / blockSize;
+  return (length + FPT_MEMO_TEXT + blockSize - 1) / blockSize;
 }
 
 // The first block past the end of the file (and past the header): where new
@@ -46,16 +37,10 @@ std::vector<unsigned char> BlockImage(const std::string &text,
                                       uint32_t blockSize) {
   uint64_t blocks = BlocksFor(text.size(), blockSize);
   std::vector<unsigned char> out(static_cast<size_t>(blocks * blockSize), 0);
-  PutBE32(&out[0], 1);
-  PutBE32(&out[4], static_cast<uint32_t>(text.size()));
-  std::memcpy(&out[8], text.data(), text.size());
+  Bytes_PutBE32(&out[FPT_MEMO_TYPE], FPT_TYPE_TEXT);
+  Bytes_PutBE32(&out[FPT_MEMO_LENGTH], static_cast<uint32_t>(text.size()));
+  std::memcpy(&out[FPT_MEMO_TEXT], text.data(), text.size());
   return out;
-}
-
-bool WriteNextFree(OsFile *file, uint64_t next) {
-  unsigned char bytes[4];
-  PutBE32(bytes, static_cast<uint32_t>(next));
-  return Os_WriteAt(file, 0, bytes, sizeof bytes);
 }
 
 const size_t kMemoWindow = 256 * 1024;
@@ -90,11 +75,13 @@ bool MemoLength(DATA4 *data, uint32_t block, uint32_t *length) {
   uint32_t bs = data->memoBlockSize;
   if (bs == 0 || block == 0) return false;
   uint64_t offset = static_cast<uint64_t>(block) * bs;
-  if (offset < kHeaderSize || offset + 8 > data->memoFileSize) return false;
-  unsigned char head[8];
+  if (offset < kHeaderSize || offset + FPT_MEMO_TEXT > data->memoFileSize)
+    return false;
+  unsigned char head[FPT_MEMO_TEXT];
   if (!ReadFpt(data, offset, head, sizeof head)) return false;
-  uint32_t n = GetBE32(head + 4);
-  if (n > kMaxMemo || n > data->memoFileSize - offset - 8) return false;
+  uint32_t n = Bytes_GetBE32(head + FPT_MEMO_LENGTH);
+  if (n > kMaxMemo || n > data->memoFileSize - offset - FPT_MEMO_TEXT)
+    return false;
   *length = n;
   return true;
 }
@@ -126,9 +113,9 @@ void ReclaimZeroTail(DATA4 *data, uint32_t nextFree) {
 
 std::vector<unsigned char> Memo_NewFileBytes() {
   std::vector<unsigned char> header(kHeaderSize, 0);
-  PutBE32(&header[0], 1);
-  header[6] = static_cast<unsigned char>(kNewBlockSize >> 8);
-  header[7] = static_cast<unsigned char>(kNewBlockSize & 0xFF);
+  Bytes_PutBE32(&header[FPT_NEXT_FREE], 1);  // block 0 is the header
+  header[FPT_BLOCK_SIZE] = static_cast<unsigned char>(kNewBlockSize >> 8);
+  header[FPT_BLOCK_SIZE + 1] = static_cast<unsigned char>(kNewBlockSize & 0xFF);
   return header;
 }
 
@@ -145,13 +132,14 @@ bool Memo_OpenFile(DATA4 *data) {
   }
   data->memoBlockSize = 0;
   if (!Os_Size(&data->fpt, &data->memoFileSize)) return false;
-  unsigned char head[8];
+  unsigned char head[FPT_BLOCK_SIZE + 2];
   if (data->memoFileSize >= kHeaderSize &&
       Os_ReadAt(&data->fpt, 0, head, sizeof head)) {
     // A damaged header leaves the block size 0: memos read empty and
     // cannot be written.
-    data->memoBlockSize = (static_cast<uint32_t>(head[6]) << 8) | head[7];
-    ReclaimZeroTail(data, GetBE32(head));
+    data->memoBlockSize = (static_cast<uint32_t>(head[FPT_BLOCK_SIZE]) << 8) |
+                          head[FPT_BLOCK_SIZE + 1];
+    ReclaimZeroTail(data, Bytes_GetBE32(head + FPT_NEXT_FREE));
   }
   return true;
 }
@@ -159,10 +147,7 @@ bool Memo_OpenFile(DATA4 *data) {
 long Memo_BlockOf(const FieldLayout &field, const unsigned char *record) {
   const unsigned char *p = record + field.offset;
   if (field.length == 4) {
-    uint32_t v = static_cast<uint32_t>(p[0]) |
-                 (static_cast<uint32_t>(p[1]) << 8) |
-                 (static_cast<uint32_t>(p[2]) << 16) |
-                 (static_cast<uint32_t>(p[3]) << 24);
+    uint32_t v = Bytes_GetLE32(p);
     return v > 0x7FFFFFFFu ? -1 : static_cast<long>(v);
   }
   uint64_t value = 0;
@@ -262,11 +247,17 @@ int Memo_WritePending(DATA4 *data) {
     next += image.size() / bs;
     appended = true;
   }
-  if (appended && !WriteNextFree(&data->fpt, next)) return e4write;
+  if (appended && !Memo_WriteNextFree(&data->fpt, next)) return e4write;
   return r4success;
 }
 
 std::vector<unsigned char> Memo_BlockImage(const std::string &text,
                                            uint32_t blockSize) {
   return BlockImage(text, blockSize);
+}
+
+bool Memo_WriteNextFree(OsFile *file, uint64_t next) {
+  unsigned char bytes[4];
+  Bytes_PutBE32(bytes, static_cast<uint32_t>(next));
+  return Os_WriteAt(file, FPT_NEXT_FREE, bytes, sizeof bytes);
 }

@@ -22,6 +22,7 @@
 // that is cut short or does not check (its write never finished, so the
 // record it was for was not rewritten). An entry whose lengths do not match
 // the table, or whose record the table's count does not cover, is skipped.
+#include "storage/byte_order.h"
 #include "storage/engine_internal.h"
 
 #include <algorithm>
@@ -50,21 +51,6 @@ uint32_t Crc32(const unsigned char *bytes, size_t size) {
   return crc ^ 0xFFFFFFFFu;
 }
 
-uint32_t Get16(const unsigned char *p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-}
-uint32_t Get32(const unsigned char *p) {
-  return Get16(p) | (Get16(p + 2) << 16);
-}
-void Put16(unsigned char *p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-void Put32(unsigned char *p, uint32_t v) {
-  Put16(p, v & 0xFFFF);
-  Put16(p + 2, v >> 16);
-}
-
 struct Entry {
   uint32_t recNo = 0;
   uint32_t headerLength = 0;
@@ -82,16 +68,16 @@ std::vector<Entry> ReadEntries(OsFile *file) {
     unsigned char head[kEntryHead];
     if (!Os_ReadAt(file, at, head, sizeof head)) break;
     if (std::memcmp(head, kMagic, sizeof kMagic) != 0) break;
-    uint32_t length = Get16(head + 10);
+    uint32_t length = Bytes_GetLE16(head + 10);
     uint64_t total = kEntryHead + static_cast<uint64_t>(length) + kEntryTail;
     if (length < 2 || total > size - at) break;
     bytes.resize(static_cast<size_t>(total));
     if (!Os_ReadAt(file, at, bytes.data(), bytes.size())) break;
     size_t body = bytes.size() - kEntryTail;
-    if (Crc32(bytes.data(), body) != Get32(&bytes[body])) break;
+    if (Crc32(bytes.data(), body) != Bytes_GetLE32(&bytes[body])) break;
     Entry e;
-    e.recNo = Get32(head + 4);
-    e.headerLength = Get16(head + 8);
+    e.recNo = Bytes_GetLE32(head + 4);
+    e.headerLength = Bytes_GetLE16(head + 8);
     e.image.assign(bytes.begin() + kEntryHead, bytes.begin() + body);
     entries.push_back(std::move(e));
     at += total;
@@ -105,9 +91,9 @@ bool PutBack(const std::string &dbfPath, const std::vector<Entry> &entries) {
   if (!Os_Open(&dbf, dbfPath, OS_OPEN_READWRITE)) return false;
   unsigned char fixed[12];
   bool ok = Os_ReadAt(&dbf, 0, fixed, sizeof fixed);
-  uint32_t count = ok ? Get32(fixed + 4) : 0;
-  uint32_t headerLength = ok ? Get16(fixed + 8) : 0;
-  uint32_t recordLength = ok ? Get16(fixed + 10) : 0;
+  uint32_t count = ok ? Bytes_GetLE32(fixed + 4) : 0;
+  uint32_t headerLength = ok ? Bytes_GetLE16(fixed + 8) : 0;
+  uint32_t recordLength = ok ? Bytes_GetLE16(fixed + 10) : 0;
   for (const Entry &e : entries) {
     if (!ok) break;
     if (e.headerLength != headerLength || e.image.size() != recordLength ||
@@ -172,12 +158,12 @@ int Journal_SaveRecord(DATA4 *data, uint32_t recNo) {
   const std::vector<unsigned char> &old = data->disk;
   std::vector<unsigned char> entry(kEntryHead + old.size() + kEntryTail);
   std::memcpy(&entry[0], kMagic, sizeof kMagic);
-  Put32(&entry[4], recNo);
-  Put16(&entry[8], data->headerLength);
-  Put16(&entry[10], static_cast<uint32_t>(old.size()));
+  Bytes_PutLE32(&entry[4], recNo);
+  Bytes_PutLE16(&entry[8], data->headerLength);
+  Bytes_PutLE16(&entry[10], static_cast<uint32_t>(old.size()));
   std::memcpy(&entry[kEntryHead], old.data(), old.size());
   size_t body = kEntryHead + old.size();
-  Put32(&entry[body], Crc32(entry.data(), body));
+  Bytes_PutLE32(&entry[body], Crc32(entry.data(), body));
   if (!Os_WriteAt(&data->journal, data->journalSize, entry.data(),
                   entry.size()) ||
       !Os_Sync(&data->journal)) {
