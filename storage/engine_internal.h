@@ -32,12 +32,16 @@ struct FIELD4 {
 //  memoSwap  NAME.MC$  NAME.DB$ renamed: the two replacements are under way;
 //  newCdx    NAME.CD$  an index made afresh before it replaces NAME.CDX;
 //  journal   NAME.JR$  the rollback journal: old images of records rewritten
-//                      since the last durability point (table_journal.cpp).
+//                      since the last durability point (table_journal.cpp);
+//  memoRepair NAME.FR$ a repaired memo file before it replaces NAME.FPT
+//                      (engine_memo_repair.cpp); the damaged one is kept
+//                      under Table_DamagedMemoPath.
 struct TablePaths {
   std::string dbf, fpt, cdx;
   std::string directory;  // with its trailing separator, or empty
   std::string stem;       // directory + upper-cased name without extension
   std::string packTemp, newFpt, newDbf, memoSwap, newCdx, journal;
+  std::string memoRepair;
 };
 
 struct DATA4 {
@@ -135,6 +139,9 @@ TablePaths Table_FormPaths(const char *name);
 // included: one left beside a name belongs to a table that is no more once
 // d4create makes a new one).
 std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths);
+// Where memo repair keeps the damaged memo file: NAME.FPT.damaged, or
+// NAME.FPT.damaged2 and so on when that name is taken.
+std::string Table_DamagedMemoPath(const TablePaths &paths);
 
 // The durability point (engine_durable.cpp): writes a changed current
 // record, then flushes, in this order, the memo file, the table's records,

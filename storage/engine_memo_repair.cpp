@@ -71,14 +71,6 @@ struct Pointer {
   unsigned length;
 };
 
-// The first free name for the kept copy of the damaged file.
-std::string KeptName(const std::string &fpt) {
-  std::string name = fpt + ".damaged";
-  for (int n = 2; Os_Exists(name) && n < 10000; ++n)
-    name = fpt + ".damaged" + std::to_string(n);
-  return name;
-}
-
 // The new memo file: the old bytes under a sound header, or a bare header
 // when not even the header was there.
 std::vector<unsigned char> RepairedBytes(std::vector<unsigned char> bytes) {
@@ -148,9 +140,9 @@ int d4memoRepair(CODE4 *code, const char *name, char *kept, unsigned keptSize) {
   if (HeaderSound(bytes)) return r4success;
   std::vector<Pointer> clear;
   if (!UnreadablePointers(code, name, bytes, &clear)) return r4success;
-  const std::string keptPath = KeptName(paths.fpt);
+  const std::string keptPath = Table_DamagedMemoPath(paths);
   if (!WriteNewFile(keptPath, bytes)) return e4write;
-  const std::string temporary = paths.stem + ".FR$";
+  const std::string &temporary = paths.memoRepair;
   if (!WriteNewFile(temporary, RepairedBytes(bytes))) return e4write;
   if (!Os_Replace(temporary, paths.fpt)) {
     Os_Remove(temporary);

@@ -30,10 +30,18 @@ TablePaths Table_FormPaths(const char *name) {
   paths.memoSwap = paths.stem + ".MC$";
   paths.newCdx = paths.stem + ".CD$";
   paths.journal = paths.stem + ".JR$";
+  paths.memoRepair = paths.stem + ".FR$";
   return paths;
 }
 
 std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths) {
   return {paths.packTemp, paths.newFpt, paths.newDbf,
           paths.memoSwap, paths.newCdx, paths.journal};
+}
+
+std::string Table_DamagedMemoPath(const TablePaths &paths) {
+  std::string name = paths.fpt + ".damaged";
+  for (int n = 2; Os_Exists(name) && n < 10000; ++n)
+    name = paths.fpt + ".damaged" + std::to_string(n);
+  return name;
 }
