@@ -23,6 +23,7 @@
 // record it was for was not rewritten). An entry whose lengths do not match
 // the table, or whose record the table's count does not cover, is skipped.
 #include "storage/byte_order.h"
+#include "storage/dbf_format.h"
 #include "storage/engine_internal.h"
 
 #include <algorithm>
@@ -30,8 +31,13 @@
 
 namespace {
 const unsigned char kMagic[4] = {'Q', 'V', 'R', 'J'};
-const size_t kEntryHead = 12;
-const size_t kEntryTail = 4;
+// The entry's bytes, as the layout above gives them.
+const size_t kEntryMagic = 0;
+const size_t kEntryRecNo = 4;
+const size_t kEntryHeaderLength = 8;
+const size_t kEntryRecordLength = 10;
+const size_t kEntryHead = 12;  // the image starts here
+const size_t kEntryTail = 4;   // the CRC-32 after the image
 
 uint32_t Crc32(const unsigned char *bytes, size_t size) {
   static uint32_t table[256];
@@ -67,8 +73,8 @@ std::vector<Entry> ReadEntries(OsFile *file) {
   while (size - at >= kEntryHead + kEntryTail) {
     unsigned char head[kEntryHead];
     if (!Os_ReadAt(file, at, head, sizeof head)) break;
-    if (std::memcmp(head, kMagic, sizeof kMagic) != 0) break;
-    uint32_t length = Bytes_GetLE16(head + 10);
+    if (std::memcmp(head + kEntryMagic, kMagic, sizeof kMagic) != 0) break;
+    uint32_t length = Bytes_GetLE16(head + kEntryRecordLength);
     uint64_t total = kEntryHead + static_cast<uint64_t>(length) + kEntryTail;
     if (length < 2 || total > size - at) break;
     bytes.resize(static_cast<size_t>(total));
@@ -76,8 +82,8 @@ std::vector<Entry> ReadEntries(OsFile *file) {
     size_t body = bytes.size() - kEntryTail;
     if (Crc32(bytes.data(), body) != Bytes_GetLE32(&bytes[body])) break;
     Entry e;
-    e.recNo = Bytes_GetLE32(head + 4);
-    e.headerLength = Bytes_GetLE16(head + 8);
+    e.recNo = Bytes_GetLE32(head + kEntryRecNo);
+    e.headerLength = Bytes_GetLE16(head + kEntryHeaderLength);
     e.image.assign(bytes.begin() + kEntryHead, bytes.begin() + body);
     entries.push_back(std::move(e));
     at += total;
@@ -89,11 +95,11 @@ std::vector<Entry> ReadEntries(OsFile *file) {
 bool PutBack(const std::string &dbfPath, const std::vector<Entry> &entries) {
   OsFile dbf;
   if (!Os_Open(&dbf, dbfPath, OS_OPEN_READWRITE)) return false;
-  unsigned char fixed[12];
+  unsigned char fixed[DBF_RECORD_LENGTH + 2];
   bool ok = Os_ReadAt(&dbf, 0, fixed, sizeof fixed);
-  uint32_t count = ok ? Bytes_GetLE32(fixed + 4) : 0;
-  uint32_t headerLength = ok ? Bytes_GetLE16(fixed + 8) : 0;
-  uint32_t recordLength = ok ? Bytes_GetLE16(fixed + 10) : 0;
+  uint32_t count = ok ? Bytes_GetLE32(fixed + DBF_COUNT) : 0;
+  uint32_t headerLength = ok ? Bytes_GetLE16(fixed + DBF_HEADER_LENGTH) : 0;
+  uint32_t recordLength = ok ? Bytes_GetLE16(fixed + DBF_RECORD_LENGTH) : 0;
   for (const Entry &e : entries) {
     if (!ok) break;
     if (e.headerLength != headerLength || e.image.size() != recordLength ||
@@ -157,10 +163,10 @@ int Journal_SaveRecord(DATA4 *data, uint32_t recNo) {
   }
   const std::vector<unsigned char> &old = data->disk;
   std::vector<unsigned char> entry(kEntryHead + old.size() + kEntryTail);
-  std::memcpy(&entry[0], kMagic, sizeof kMagic);
-  Bytes_PutLE32(&entry[4], recNo);
-  Bytes_PutLE16(&entry[8], data->headerLength);
-  Bytes_PutLE16(&entry[10], static_cast<uint32_t>(old.size()));
+  std::memcpy(&entry[kEntryMagic], kMagic, sizeof kMagic);
+  Bytes_PutLE32(&entry[kEntryRecNo], recNo);
+  Bytes_PutLE16(&entry[kEntryHeaderLength], data->headerLength);
+  Bytes_PutLE16(&entry[kEntryRecordLength], static_cast<uint32_t>(old.size()));
   std::memcpy(&entry[kEntryHead], old.data(), old.size());
   size_t body = kEntryHead + old.size();
   Bytes_PutLE32(&entry[body], Crc32(entry.data(), body));
