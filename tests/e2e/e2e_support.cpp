@@ -270,7 +270,8 @@ std::string UnixName(const std::string &path) {
 }
 
 // Sets or clears the file's immutable flag with chattr (so that not even
-// root may write it) and waits until writing is refused or allowed again.
+// root may write it) and waits until writing is refused or allowed again
+// (up to half a minute: on a loaded machine Wine starts the command late).
 // Wine starts a Unix program without a process handle to wait on.
 bool SetImmutable(const std::string &path, bool on) {
   std::string unixName = UnixName(path);
@@ -278,7 +279,7 @@ bool SetImmutable(const std::string &path, bool on) {
   std::string command = std::string("/usr/bin/chattr ") + (on ? "+i" : "-i") +
                         " \"" + unixName + "\"";
   if (!StartUnixCommand(command)) return false;
-  return WaitFor([&] { return CanWrite(path) != on; }, 5000);
+  return WaitFor([&] { return CanWrite(path) != on; }, 30000);
 }
 
 // Removes a folder and everything below it (read-only files too).

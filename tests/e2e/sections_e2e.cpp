@@ -317,14 +317,15 @@ bool FolderTakesFiles(const std::string &folder) {
 }
 
 // Sets or clears the folder's immutable flag (no entry can be made in it
-// then, not even by root) and waits until that holds.
+// then, not even by root) and waits until that holds (as long as the
+// file case waits).
 bool SetFolderImmutable(const std::string &folder, bool on) {
   const std::string unixName = UnixName(folder);
   if (unixName.empty()) return false;
   if (!StartUnixCommand(std::string("/usr/bin/chattr ") + (on ? "+i" : "-i") +
                         " \"" + unixName + "\""))
     return false;
-  return WaitFor([&] { return FolderTakesFiles(folder) != on; }, 5000);
+  return WaitFor([&] { return FolderTakesFiles(folder) != on; }, 30000);
 }
 
 // A new account whose tables cannot be made (the program's folder takes
