@@ -13,6 +13,8 @@
 #include "accounts/registry.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "app/lock_win.h"
+#include "accounts/keeper_settings_win.h"
 #include "resources/resource.h"
 
 namespace {
@@ -128,8 +130,10 @@ bool Account_Remove(AccountId id) {
   // The prompt made id current; its records are gone, so closing writes
   // nothing and only deactivates the section of the account open before.
   Account_Close();
+  Lock_Forget();
   Account_ShowNoAccountTitle();
   Account_RemoveDirectory(id);
+  Settings_Remove(id);
   if (Accounts_Count() > 0) {
     Master_ForgetDefault(id);
     return true;

@@ -24,6 +24,9 @@ enum { NAME_BUFFER_SIZE = 100, PASSWORD_BUFFER_SIZE = 50 };
 // The account the last run of the "New User Account" dialog created.
 AccountId LastCreatedAccount = 0;
 
+// Set while the prompt must start empty whatever Remember Password says.
+bool PromptStartsEmpty = false;
+
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
@@ -40,7 +43,9 @@ bool NameGiven(const char *name) {
 // --- "Account Password" ---------------------------------------------------
 
 void Password_OnInit(HWND dialog) {
-  if (RememberPassword == 1) {
+  if (RememberPassword == 1 && PromptStartsEmpty) {
+    CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
+  } else if (RememberPassword == 1) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
     std::string stored = Account_GetPassword(CurrentAccount);
     SetDlgItemTextA(dialog, IDC_PASSWORD_TEXT, stored.c_str());
@@ -188,6 +193,13 @@ bool Account_PromptPassword(AccountId id) {
   Account_ReadSettings(previous);
   if (answer == 0) MessageBoxA(nullptr, "Invalid Password", "Password", MB_OK);
   return false;
+}
+
+bool Account_PromptPasswordEmpty(AccountId id) {
+  PromptStartsEmpty = true;
+  bool unlocked = Account_PromptPassword(id);
+  PromptStartsEmpty = false;
+  return unlocked;
 }
 
 AccountId Account_LastCreated() { return LastCreatedAccount; }

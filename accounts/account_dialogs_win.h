@@ -12,6 +12,8 @@
 // cancelled or the password was wrong ("Invalid Password"): CurrentAccount
 // and the option flags are put back as they were found.
 bool Account_PromptPassword(AccountId id);
+// The same prompt, never filled in beforehand (unlocking a locked account).
+bool Account_PromptPasswordEmpty(AccountId id);
 
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).

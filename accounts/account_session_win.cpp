@@ -5,6 +5,8 @@
 #include "accounts/account_dialogs_win.h"
 #include "accounts/registry.h"
 #include "base/app_windows_win.h"
+#include "app/keeper_win.h"
+#include "app/lock_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_switch_win.h"
 
@@ -30,6 +32,7 @@ void PressSectionButton(SectionCode code) {
 }  // namespace
 
 bool Account_ShowOnWww(AccountId id) {
+  Lock_Forget();
   CurrentAccount = id;
   CurrentSection = SECTION_WWW;
   Account_ReadSettings(id);
@@ -49,6 +52,7 @@ bool Account_OpenByName(const char *name) {
 
 void Account_Close() {
   if (CurrentAccount == ACCOUNT_NONE) return;
+  Keeper_OnAccountClosed();
   Account_WriteSettings(CurrentAccount);
   Section_Deactivate(CurrentSection);
   CurrentSection = SECTION_NONE;

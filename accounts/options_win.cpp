@@ -2,6 +2,7 @@
 // record and applied at once.
 #include "accounts/options_win.h"
 
+#include "accounts/options_keeper_win.h"
 #include "accounts/registry.h"
 #include "base/app_state.h"
 #include "base/dialog_shape_win.h"
@@ -16,6 +17,7 @@ void Options_OnInit(HWND dialog) {
                  HideTips != 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dialog, IDC_OPTIONS_HIDE_PASSWORDS,
                  HidePasswords != 0 ? BST_CHECKED : BST_UNCHECKED);
+  OptionsKeeper_Init(dialog);
 }
 
 void Options_OnOk(HWND dialog) {
@@ -25,6 +27,7 @@ void Options_OnOk(HWND dialog) {
       IsDlgButtonChecked(dialog, IDC_OPTIONS_HIDE_PASSWORDS) == BST_CHECKED ? 1
                                                                             : 0;
   Account_WriteSettings(CurrentAccount);
+  OptionsKeeper_Save(dialog);
   EndDialog(dialog, 0);
   // The page shows its password fields masked or plain from now on, also
   // while its table is empty (Page_Load would leave an empty page as it

@@ -5,6 +5,8 @@
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_session_win.h"
 #include "accounts/registry.h"
+#include "app/keeper_win.h"
+#include "app/lock_win.h"
 #include "app/main_children_win.h"
 #include "app/main_window_win.h"
 #include "app/menu_win.h"
@@ -96,7 +98,8 @@ bool App_CreateMainWindow(HINSTANCE hInstance) {
   return true;
 }
 
-bool App_HandleMessage(MSG *msg) {
+namespace {
+bool App_RouteMessage(MSG *msg) {
   if (Accelerators != nullptr &&
       TranslateAcceleratorA(MainWindow, Accelerators, msg))
     return true;
@@ -104,6 +107,15 @@ bool App_HandleMessage(MSG *msg) {
   TranslateMessage(msg);
   DispatchMessageA(msg);
   return false;
+}
+}  // namespace
+
+bool App_HandleMessage(MSG *msg) {
+  bool taken = App_RouteMessage(msg);
+  // Only this loop runs a lock that fell due, so that none runs inside a
+  // modal dialog or message box.
+  Lock_RunIfDue();
+  return taken;
 }
 
 int App_RunMessageLoop() {
@@ -146,6 +158,7 @@ void App_StartupWindows() {
   Main_CreateChildren();
   App_StartEngine();
   Menu_DisableSectionCommands();
+  Keeper_Start();
 }
 
 void App_StartupAccount() {

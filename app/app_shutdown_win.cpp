@@ -3,6 +3,8 @@
 // once the loop it asks to end has returned.
 #include "app/app_shutdown_win.h"
 
+#include "app/keeper_win.h"
+
 #include "accounts/account_session_win.h"
 #include "app/tray_win.h"
 #include "base/app_state.h"
@@ -10,6 +12,7 @@
 
 void App_Shutdown() {
   Account_Close();
+  Keeper_Stop();
   // The shut-down may run inside a modal dialog's loop, whose caller still
   // holds table handles: the tables are closed here (their handles then
   // answer every call with an error), and the context is released only

@@ -4,6 +4,8 @@
 
 #include "app/app_main_win.h"
 #include "app/app_shutdown_win.h"
+#include "app/keeper_win.h"
+#include "app/lock_win.h"
 #include "app/main_children_win.h"
 #include "app/menu_win.h"
 #include "base/app_state.h"
@@ -64,7 +66,10 @@ LRESULT Main_OnClose() {
 
 LRESULT Main_OnSize(WPARAM wParam, LPARAM lParam) {
   Main_PlaceStatusBar(wParam, lParam);
-  if (wParam == SIZE_MINIMIZED) ShowWindow(MainWindow, SW_HIDE);
+  if (wParam == SIZE_MINIMIZED) {
+    ShowWindow(MainWindow, SW_HIDE);
+    Lock_OnMinimise();
+  }
   return 0;
 }
 
@@ -83,7 +88,7 @@ LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   // command: after either, the page is stored first and the record the list
   // has selected shown; when it cannot be stored, the record stays shown
   // with the typing.
-  if (HIWORD(wParam) == 1) {
+  if (HIWORD(wParam) == 1 && !Keeper_KeepsRecord(LOWORD(wParam))) {
     if (!Page_Store(CurrentSection)) {
       KeywordList_SelectShown();
       return 0;
@@ -100,6 +105,7 @@ LRESULT Main_OnTrayCallback(HWND hwnd, UINT message, WPARAM wParam,
     ShowWindow(MainWindow, SW_SHOW);
     ShowWindow(MainWindow, SW_RESTORE);
     SetForegroundWindow(MainWindow);
+    Lock_OnReturn();
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -161,6 +167,16 @@ LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
       return 0;
     case WM_COMMAND:
       return Main_OnCommandMessage(hwnd, wParam);
+    case WM_TIMER:
+      Keeper_OnTimer(wParam);
+      return 0;
+    case WM_WTSSESSION_CHANGE:
+      Lock_OnSessionChange(wParam);
+      return 0;
+    case WM_LBUTTONDOWN:
+      // A click on the blank page of a locked account.
+      Lock_OnReturn();
+      return 0;
     case WM_TRAY_CALLBACK:
       return Main_OnTrayCallback(hwnd, message, wParam, lParam);
     default:

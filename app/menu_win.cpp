@@ -6,6 +6,7 @@
 #include "accounts/options_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "app/keeper_win.h"
 #include "extras/about_win.h"
 #include "extras/help_dialog_win.h"
 #include "extras/password_dialog_win.h"
@@ -112,6 +113,7 @@ void Command_SwitchFromMenu(SectionCode target) {
 int Main_OnCommand(HWND window, WPARAM wParam) {
   g_saveRefused = false;
   int id = LOWORD(wParam);
+  if (Keeper_OnCommand(id)) return 0;
   switch (id) {
     case IDM_EXIT:
       Command_Exit(window);

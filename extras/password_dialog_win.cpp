@@ -4,6 +4,7 @@
 #include "extras/password_dialog_win.h"
 
 #include "base/dialog_shape_win.h"
+#include "app/field_copy_win.h"
 #include "extras/password_gen.h"
 #include "resources/resource.h"
 
@@ -72,11 +73,12 @@ void PasswordDialog_Generate(HWND dialog) {
   Password_ClearResult();  // the edit control holds the text now
 }
 
-// The edit control puts its whole text on the clipboard; an empty box
-// leaves the clipboard as it was.
+// The box's whole text goes to the clipboard the program's way (kept out
+// of clipboard history, cleared after the delay); an empty box leaves the
+// clipboard as it was.
 void PasswordDialog_CopyPassword(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_PWGEN_PASSWORD, EM_SETSEL, 0, -1);
-  SendDlgItemMessageA(dialog, IDC_PWGEN_PASSWORD, WM_COPY, 0, 0);
+  FieldCopy_CopyWhole(GetDlgItem(dialog, IDC_PWGEN_PASSWORD));
 }
 
 const DialogButton kPasswordGeneratorButtons[] = {

@@ -12,6 +12,7 @@
 #define IDM_OPEN_ACCOUNT 40016
 #define IDM_DELETE_ACCOUNT 40071
 #define IDM_EXIT 40001
+#define IDM_LOCK 40090  // reads "Unlock" while the account is locked
 
 // Edit menu.
 #define IDM_CUT 40057
@@ -23,6 +24,12 @@
 #define IDM_EDIT_RECORD 40068
 #define IDM_COMPACT_SECTION 40017
 #define IDM_OPTIONS 40074
+#define IDM_COPY_USER_NAME 40091
+#define IDM_COPY_PASSWORD 40092
+#define IDM_FIND 40093
+
+// The one item of a page field's context menu.
+#define IDM_FIELD_COPY 40094
 
 // Navigation menu, one command per section.
 #define IDM_NAV_WWW 40061
@@ -52,6 +59,11 @@
 #define IDT_PASTE 83
 #define IDT_NEW_RECORD 84
 #define IDT_DELETE_RECORD 85
+
+// The main window's timers: the clipboard countdown and the idle count,
+// each ticking once a second.
+#define IDT_TIMER_CLIPBOARD 1701
+#define IDT_TIMER_IDLE 1702
 
 // The notification-area icon: its id and the message it sends.
 #define TRAY_ICON_ID 1234

@@ -159,6 +159,8 @@ struct Row {
   int pageTemplate;
   int toolbarImage;
   const char *tip;
+  const char *userField;
+  const char *passwordField;
 };
 
 template <int F, int C>
@@ -167,38 +169,41 @@ constexpr SectionInfo Section(const Row &row, const FIELD4INFO (&fields)[F],
   return {row.code,       row.stem,         row.title,
           row.navCommand, row.pageTemplate, row.toolbarImage,
           row.tip,        fields,           F - 1,
-          kKeywordTag,    controls,         C};
+          kKeywordTag,    controls,         C,
+          row.userField,  row.passwordField};
 }
 }  // namespace
 
 const SectionInfo SECTIONS[SECTION_COUNT] = {
     Section({SECTION_WWW, "www", "WWW logins", IDM_NAV_WWW, IDD_PAGE_WWW, 6,
-             "WWW passwords and user ids"},
+             "WWW passwords and user ids", "USER_ID", "PASSWORD"},
             kWww, kWwwPage),
     Section({SECTION_CDKEY, "cdkey", "CD keys", IDM_NAV_CDKEY, IDD_PAGE_CDKEY,
-             9, "CD ROM Key codes"},
+             9, "CD ROM Key codes", nullptr, "CDKEY"},
             kCdkey, kCdkeyPage),
-    Section({SECTION_MAIL, "mail", "e-mail accounts", IDM_NAV_MAIL,
-             IDD_PAGE_MAIL, 7, "E-mail accounts and access information"},
-            kMail, kMailPage),
+    Section(
+        {SECTION_MAIL, "mail", "e-mail accounts", IDM_NAV_MAIL, IDD_PAGE_MAIL,
+         7, "E-mail accounts and access information", "USER_ID", "PASSWORD"},
+        kMail, kMailPage),
     Section({SECTION_CC, "cc", "credit cards", IDM_NAV_CC, IDD_PAGE_CC, 8,
-             "Credit Cards"},
+             "Credit Cards", "CARD_NUM", "PIN"},
             kCc, kCcPage),
     Section({SECTION_SN, "sn", "serial numbers", IDM_NAV_SN, IDD_PAGE_SN, 10,
-             "Serial numbers"},
+             "Serial numbers", nullptr, "SN"},
             kSn, kSnPage),
     Section({SECTION_BANK, "bank", "bank accounts", IDM_NAV_BANK, IDD_PAGE_BANK,
-             11, "Bank accounts and PIN numbers"},
+             11, "Bank accounts and PIN numbers", "USER_ID", "PASSWORD"},
             kBank, kBankPage),
     Section({SECTION_COMBO, "combo", "lock combinations", IDM_NAV_COMBO,
-             IDD_PAGE_COMBO, 12, "Lock combinations"},
+             IDD_PAGE_COMBO, 12, "Lock combinations", nullptr, "COMBO"},
             kCombo, kComboPage),
     Section({SECTION_NOTES, "notes", "notes", IDM_NAV_NOTES, IDD_PAGE_NOTES, 13,
-             "Notes"},
+             "Notes", nullptr, nullptr},
             kNotes, kNotesPage),
-    Section({SECTION_PHONE, "phone", "phone numbers", IDM_NAV_PHONE,
-             IDD_PAGE_PHONE, 14, "Phone numbers and email addresses"},
-            kPhone, kPhonePage)};
+    Section(
+        {SECTION_PHONE, "phone", "phone numbers", IDM_NAV_PHONE, IDD_PAGE_PHONE,
+         14, "Phone numbers and email addresses", "EMAIL", nullptr},
+        kPhone, kPhonePage)};
 
 const SectionInfo *Section_Info(SectionCode code) {
   for (const SectionInfo &info : SECTIONS)

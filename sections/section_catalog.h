@@ -48,6 +48,10 @@ struct SectionInfo {
   // first gets the focus after a load.
   const PageControl *controls;
   int controlCount;
+  // The fields that Copy User Name and Copy Password copy; null where the
+  // section has none.
+  const char *userField;
+  const char *passwordField;
 };
 
 // The name and key of every section table's one tag.

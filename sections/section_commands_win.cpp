@@ -2,6 +2,8 @@
 // toolbar buttons greyed and enabled together.
 #include "sections/section_commands_win.h"
 
+#include "app/keeper_win.h"
+
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "resources/resource.h"
@@ -37,6 +39,7 @@ void Menu_SetSectionCommands(bool enabled) {
     for (const SectionInfo &info : SECTIONS)
       SendMessageA(Toolbar, TB_ENABLEBUTTON, info.code, buttonState);
   }
+  Keeper_UpdateMenu(enabled);
 }
 
 // The record commands a section whose table is not open cannot run (its
