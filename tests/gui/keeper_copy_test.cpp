@@ -1,0 +1,200 @@
+// Copy User Name, Copy Password, the fields' context menu, Edit Copy and
+// Ctrl+C in a field, the generator's copy: what reaches the clipboard, its
+// marks, and its clearing.
+#include "app/field_copy_win.h"
+#include "extras/password_dialog_win.h"
+#include "sections/pages_win.h"
+#include "sections/section_catalog.h"
+#include "tests/gui/keeper_fixture.h"
+
+namespace {
+
+class KeeperCopy : public KeeperTest {};
+
+// Closes a popup menu by choosing its first item, once it is shown, and
+// keeps a picture of it.
+HWND g_menuSeen = nullptr;
+void CALLBACK KeeperCopy_AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (menu == nullptr || !IsWindowVisible(menu)) return;
+  KillTimer(nullptr, timer);
+  g_menuSeen = menu;
+  Gui_SaveScreenshot(MainWindow, "keeper_field_context_menu");
+  PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(KeeperCopy, CopyPasswordFromAMaskedFieldKeepsTheEditAndTheRecord) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  HidePasswords = 1;
+  Page_Save('V');
+  Page_ReadRecord('V');
+  ASSERT_EQ(SendMessageA(WwwField(IDC_WWW_PASSWORD), EM_GETPASSWORDCHAR, 0, 0),
+            '*');
+  Shell_Command(IDM_EDIT_RECORD);
+  SetDlgItemTextA(Page_Window('V'), IDC_WWW_URL, "typed.example");
+
+  // From the accelerator, as a person presses it inside a field.
+  Gui_PressKey(WwwField(IDC_WWW_URL), 'P', true);
+  EXPECT_EQ(ClipboardText(), "pa55word");
+  ExpectMarked();
+  EXPECT_EQ(StatusText(), "Clipboard clears in 12 seconds");
+  // Still editing the same record, with what was typed.
+  EXPECT_EQ(GetWindowLongA(WwwField(IDC_WWW_URL), GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_EQ(Shell_WwwUrl(), "typed.example");
+
+  Gui_PressKey(WwwField(IDC_WWW_URL), 'B', true);
+  EXPECT_EQ(ClipboardText(), "alice");
+  ExpectMarked();
+}
+
+// Copy User Name and Copy Password are grey where the section has no field
+// of that role, and copy that field where it has one.
+TEST_F(KeeperCopy, EachSectionCopiesTheFieldsOfItsRoles) {
+  StartFirstRun("Alice", "secret");
+  struct Case {
+    int nav;
+    SectionCode code;
+    const char *user;
+    const char *password;
+  };
+  const Case cases[] = {
+      {IDM_NAV_WWW, 'V', "USER_ID", "PASSWORD"},
+      {IDM_NAV_MAIL, 'W', "USER_ID", "PASSWORD"},
+      {IDM_NAV_CC, 'X', "CARD_NUM", "PIN"},
+      {IDM_NAV_CDKEY, 'Y', nullptr, "CDKEY"},
+      {IDM_NAV_SN, 'Z', nullptr, "SN"},
+      {IDM_NAV_BANK, '[', "USER_ID", "PASSWORD"},
+      {IDM_NAV_COMBO, '\\', nullptr, "COMBO"},
+      {IDM_NAV_NOTES, ']', nullptr, nullptr},
+      {IDM_NAV_PHONE, '^', "EMAIL", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(Section_Info(c.code)->stem);
+    Shell_Command(c.nav);
+    ASSERT_EQ(CurrentSection, c.code);
+    EXPECT_EQ(Gui_MenuEnabled(IDM_COPY_USER_NAME), c.user != nullptr);
+    EXPECT_EQ(Gui_MenuEnabled(IDM_COPY_PASSWORD), c.password != nullptr);
+    const std::pair<const char *, int> roles[] = {
+        {c.user, IDM_COPY_USER_NAME}, {c.password, IDM_COPY_PASSWORD}};
+    for (const auto &role : roles) {
+      if (role.first == nullptr) continue;
+      HWND field = FieldCopy_PageControl(c.code, role.first);
+      ASSERT_NE(field, nullptr);
+      const std::string text = std::string("text of ") + role.first;
+      SetWindowTextA(field, text.c_str());
+      Shell_Command(role.second);
+      EXPECT_EQ(ClipboardText(), text);
+    }
+  }
+  // No section: both grey.
+  Lock_Now();
+  EXPECT_FALSE(Gui_MenuEnabled(IDM_COPY_USER_NAME));
+  EXPECT_FALSE(Gui_MenuEnabled(IDM_COPY_PASSWORD));
+}
+
+TEST_F(KeeperCopy, ContextMenuEditCopyAndCtrlCGoTheProgramsWay) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  HWND password = WwwField(IDC_WWW_PASSWORD);
+
+  // The context menu, from the mouse: its one item "Copy" copies the field.
+  g_menuSeen = nullptr;
+  SetTimer(nullptr, 0, 50, KeeperCopy_AnswerMenu);
+  RECT r;
+  GetWindowRect(password, &r);
+  SendMessageA(password, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(password),
+               MAKELPARAM(r.left + 5, r.top + 5));
+  ASSERT_NE(g_menuSeen, nullptr);
+  EXPECT_EQ(ClipboardText(), "pa55word");
+  ExpectMarked();
+
+  // Edit, Copy with the focus in the field, a part of it selected.
+  CopyElsewhere("other");
+  SetFocus(password);
+  SendMessageA(password, EM_SETSEL, 0, 3);
+  Shell_Command(IDM_COPY);
+  EXPECT_EQ(ClipboardText(), "pa5");
+  ExpectMarked();
+
+  // Ctrl+C typed in the field: the whole text when nothing is selected.
+  CopyElsewhere("other");
+  SendMessageA(password, EM_SETSEL, 0, 0);
+  Gui_PressKey(password, 'C', true);
+  EXPECT_EQ(ClipboardText(), "pa55word");
+  ExpectMarked();
+
+  // An empty field copies nothing: the clipboard keeps what it held.
+  CopyElsewhere("other");
+  SetWindowTextA(WwwField(IDC_WWW_USER_ID), "");
+  Shell_Command(IDM_COPY_USER_NAME);
+  EXPECT_EQ(ClipboardText(), "other");
+}
+
+TEST_F(KeeperCopy, TheCopyIsClearedAfterTheDelayOnlyWhileStillOurs) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  Keeper_SetTestDelays(-1, 3);
+  Shell_Command(IDM_COPY_PASSWORD);
+  KillTimer(MainWindow, IDT_TIMER_CLIPBOARD);  // ticks come from here now
+  EXPECT_EQ(StatusText(), "Clipboard clears in 3 seconds");
+  Tick(IDT_TIMER_CLIPBOARD, 2);
+  EXPECT_EQ(StatusText(), "Clipboard clears in 1 second");
+  EXPECT_EQ(ClipboardText(), "pa55word");
+  Tick(IDT_TIMER_CLIPBOARD);
+  EXPECT_EQ(ClipboardText(), "<none>");
+  EXPECT_EQ(StatusText(), "Ready");
+
+  // Something copied meanwhile stays, and the countdown stops.
+  Shell_Command(IDM_COPY_PASSWORD);
+  KillTimer(MainWindow, IDT_TIMER_CLIPBOARD);
+  Tick(IDT_TIMER_CLIPBOARD);
+  CopyElsewhere("someone else's");
+  Tick(IDT_TIMER_CLIPBOARD);
+  EXPECT_EQ(StatusText(), "Ready");
+  Tick(IDT_TIMER_CLIPBOARD, 3);
+  EXPECT_EQ(ClipboardText(), "someone else's");
+
+  // The real timer clears it too (a generous bound, no exact timing).
+  Keeper_SetTestDelays(-1, 1);
+  Shell_Command(IDM_COPY_PASSWORD);
+  EXPECT_TRUE(Gui_PumpUntil([] { return StatusText() == "Ready"; }, 10000));
+  EXPECT_EQ(ClipboardText(), "<none>");
+}
+
+TEST_F(KeeperCopy, LockAndAccountCloseClearOnlyTheProgramsCopy) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  Shell_Command(IDM_COPY_PASSWORD);
+  ASSERT_EQ(ClipboardText(), "pa55word");
+  Shell_Command(IDM_LOCK);
+  ASSERT_TRUE(Lock_IsLocked());
+  EXPECT_EQ(ClipboardText(), "<none>");
+  Lock_Forget();
+
+  CurrentAccount = 1;  // the account's close with someone else's text
+  CopyElsewhere("kept");
+  Keeper_OnAccountClosed();
+  EXPECT_EQ(ClipboardText(), "kept");
+  CurrentAccount = ACCOUNT_NONE;
+}
+
+TEST_F(KeeperCopy, TheGeneratorsCopyGoesTheProgramsWay) {
+  StartFirstRun("Alice", "secret");
+  std::string generated, copied;
+  DialogAction dialog;
+  dialog.caption = "Password Generator";
+  dialog.before = [&](HWND d) {
+    SendMessageA(d, WM_COMMAND, IDC_PWGEN_GENERATE, 0);
+    generated = Gui_ItemText(d, IDC_PWGEN_PASSWORD);
+    SendMessageA(d, WM_COMMAND, IDC_PWGEN_COPY, 0);
+    copied = ClipboardText();
+    ExpectMarked();
+  };
+  dialog.button = IDC_PWGEN_DONE;
+  Gui_Expect(dialog);
+  Shell_Command(IDM_PASSWORD_GENERATOR);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_EQ(generated.size(), 10u);
+  EXPECT_EQ(copied, generated);
+  EXPECT_EQ(StatusText(), "Clipboard clears in 12 seconds");
+}
+
+}  // namespace
