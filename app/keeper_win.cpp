@@ -6,6 +6,7 @@
 #include "base/app_windows_win.h"
 #include "app/clipboard_win.h"
 #include "app/field_copy_win.h"
+#include "app/find_win.h"
 #include "app/lock_win.h"
 #include "resources/resource.h"
 #include "sections/section_catalog.h"
@@ -65,6 +66,9 @@ bool Keeper_OnCommand(int id) {
     case IDM_LOCK:
       Lock_Toggle();
       return true;
+    case IDM_FIND:
+      Find_Run();
+      return true;
     default:
       return false;
   }
@@ -82,6 +86,7 @@ void Keeper_UpdateMenu(bool sectionEnabled) {
                 open && Keeper_RoleField(false) != nullptr);
   Keeper_Enable(menu, IDM_COPY_PASSWORD,
                 open && Keeper_RoleField(true) != nullptr);
+  Keeper_Enable(menu, IDM_FIND, open);
 }
 
 void Keeper_OnTimer(WPARAM timerId) {

@@ -1,5 +1,5 @@
 // The password-keeper commands that sit beside the Parts' own: Copy User
-// Name, Copy Password and Lock / Unlock; the main window's timers;
+// Name, Copy Password, Lock / Unlock and Find; the main window's timers;
 // and the open account's lock and clipboard settings with the test hook
 // that sets their delays in seconds.
 #ifndef QUORVANE_APP_KEEPER_WIN_H
@@ -25,7 +25,7 @@ bool Keeper_OnCommand(int id);
 // new seek of the keyword list must not run (copying keeps the editing and
 // the record; lock and unlock keep the record among equal keywords).
 bool Keeper_KeepsRecord(int id);
-// Greys or enables Copy User Name and Copy Password with the section
+// Greys or enables Copy User Name, Copy Password and Find with the section
 // commands; the copy commands stay grey where the section has no field of
 // their role.
 void Keeper_UpdateMenu(bool sectionEnabled);

@@ -1,6 +1,6 @@
 // The lock. While locked no account is open (CurrentAccount is -1, so the
 // section commands stay grey and every command behaves as with no account),
-// and this file keeps which account, section and list entry to bring back.
+// and this file keeps which account, section and record to bring back.
 #include "app/lock_win.h"
 
 #include "accounts/account_dialogs_win.h"
@@ -11,7 +11,9 @@
 #include "app/keeper_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
+#include "sections/page_store_win.h"
 #include "sections/pages_win.h"
+#include "sections/records_win.h"
 #include "sections/section_state.h"
 #include "sections/section_switch_win.h"
 
@@ -29,7 +31,6 @@ enum { WTS_LOCK_EVENT = 0x7, NOTIFY_THIS_SESSION = 0 };
 AccountId g_account = ACCOUNT_NONE;
 SectionCode g_section = SECTION_NONE;
 long g_record = 0;
-LRESULT g_entry = CB_ERR;
 bool g_due = false;
 int g_idleSeconds = 0;
 HHOOK g_inputHook = nullptr;
@@ -67,20 +68,6 @@ void Lock_SetMenuText(bool locked) {
 void Lock_ShowLockedTitle(AccountId id) {
   std::string title = "Quorvane User: " + Account_GetName(id) + " (locked)";
   SetWindowTextA(MainWindow, title.c_str());
-}
-
-// Brings back the list entry and record shown when the lock came.
-void Lock_RestoreRecord(SectionCode code, long record, LRESULT entry) {
-  SectionState *state = Section_State(code);
-  if (state == nullptr || state->table == nullptr || record <= 0) return;
-  if (d4go(state->table, record) != 0) {
-    Page_Load(code);
-    return;
-  }
-  const LRESULT count = SendMessageA(KeywordList, CB_GETCOUNT, 0, 0);
-  if (entry != CB_ERR && entry < count)
-    SendMessageA(KeywordList, CB_SETCURSEL, entry, 0);
-  Page_ReadRecord(code);
 }
 
 }  // namespace
@@ -126,7 +113,6 @@ void Lock_Now() {
   SectionState *state = Section_State(section);
   const long record =
       state != nullptr && state->table != nullptr ? d4recNo(state->table) : 0;
-  const LRESULT entry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
   const AccountId id = CurrentAccount;
   Clipboard_ClearIfOurs();
   if (section != SECTION_NONE)
@@ -138,7 +124,6 @@ void Lock_Now() {
   g_account = id;
   g_section = section;
   g_record = record;
-  g_entry = entry;
   Lock_ShowLockedTitle(id);
   Lock_SetMenuText(true);
 }
@@ -155,7 +140,6 @@ void Lock_Unlock() {
   const SectionCode section =
       g_section != SECTION_NONE ? g_section : SECTION_WWW;
   const long record = g_record;
-  const LRESULT entry = g_entry;
   Lock_Forget();
   g_idleSeconds = 0;
   CurrentAccount = id;
@@ -163,7 +147,7 @@ void Lock_Unlock() {
   Section_Activate(section);
   if (ShutdownBegun) return;
   SendMessageA(Toolbar, TB_CHECKBUTTON, section, MAKELONG(1, 0));
-  Lock_RestoreRecord(section, record, entry);
+  KeywordList_ShowRecord(section, record);
 }
 
 void Lock_Toggle() {
@@ -189,7 +173,6 @@ void Lock_Forget() {
   g_account = ACCOUNT_NONE;
   g_section = SECTION_NONE;
   g_record = 0;
-  g_entry = CB_ERR;
   g_due = false;
   if (wasLocked) Lock_SetMenuText(false);
 }

@@ -60,6 +60,12 @@
 #define IDT_NEW_RECORD 84
 #define IDT_DELETE_RECORD 85
 
+// The Find dialog.
+#define IDD_FIND 150
+#define IDC_FIND_TEXT 1194
+#define IDC_FIND_GO 1195
+#define IDC_FIND_RESULTS 1196
+
 // The main window's timers: the clipboard countdown and the idle count,
 // each ticking once a second.
 #define IDT_TIMER_CLIPBOARD 1701

@@ -120,6 +120,30 @@ void KeywordList_SelectShown() {
   SendMessageA(KeywordList, CB_SETCURSEL, g_shownEntry, 0);
 }
 
+bool KeywordList_ShowRecord(SectionCode code, long record) {
+  DATA4 *table = OpenTable(code);
+  if (table == nullptr || record <= 0) return false;
+  // The list holds the records in tag order: the entry is the record's
+  // place in that walk.
+  LRESULT entry = 0;
+  bool found = false;
+  for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1), ++entry) {
+    if (d4recNo(table) == record) {
+      found = true;
+      break;
+    }
+  }
+  if (!found || entry >= SendMessageA(KeywordList, CB_GETCOUNT, 0, 0)) {
+    Section_Top(code);
+    Page_ReadRecord(code);
+    return false;
+  }
+  SendMessageA(KeywordList, CB_SETCURSEL, entry, 0);
+  g_shownEntry = entry;
+  Page_ReadRecord(code);
+  return true;
+}
+
 void Section_Top(SectionCode code) {
   DATA4 *table = OpenTable(code);
   if (table == nullptr) return;

@@ -19,6 +19,10 @@ void KeywordList_Fill(SectionCode code);
 // Selects again the entry of the record the page shows (after a choice in
 // the list that could not be followed).
 void KeywordList_SelectShown();
+// Shows record (a record number) of the section's open table with its own
+// entry of the keyword list selected, also among equal keywords. False
+// when the table has no such record that the list shows.
+bool KeywordList_ShowRecord(SectionCode code, long record);
 // d4top on the section's table; a damaged index is rebuilt and the list
 // filled again.
 void Section_Top(SectionCode code);

@@ -27,6 +27,8 @@ class KeeperTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     Keeper_SetTestDelays(-1, -1);
+    // Another test's shut-down may have ended the input watch.
+    Keeper_Start();
     KillTimer(MainWindow, IDT_TIMER_IDLE);
   }
   void TearDown() override {

@@ -1,0 +1,164 @@
+// The Find dialog and the search across the open account's sections.
+#include "app/find_win.h"
+
+#include "app/app_windows_win.h"
+#include "app/main_children_win.h"
+#include "resources/resource.h"
+#include "sections/page_store_win.h"
+#include "sections/pages_win.h"
+#include "sections/records_win.h"
+#include "sections/section_state.h"
+#include "sections/section_switch_win.h"
+#include "sections/section_tables.h"
+
+#include <commctrl.h>
+
+namespace {
+
+enum { FIND_TEXT_SIZE = 256 };
+
+// The results of the dialog's last search, and the one chosen.
+std::vector<SearchHit> g_hits;
+int g_chosen = -1;
+
+void FindDialog_Search(HWND dialog) {
+  char text[FIND_TEXT_SIZE] = {};
+  GetDlgItemTextA(dialog, IDC_FIND_TEXT, text, sizeof text);
+  HWND list = GetDlgItem(dialog, IDC_FIND_RESULTS);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  g_hits = Find_Search(text);
+  if (g_hits.empty()) {
+    SendMessageA(list, LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>("Nothing was found."));
+    SendMessageA(list, LB_SETITEMDATA, 0, static_cast<LPARAM>(-1));
+    return;
+  }
+  for (size_t i = 0; i < g_hits.size(); ++i) {
+    const std::string line = Find_ResultText(g_hits[i]);
+    LRESULT at = SendMessageA(list, LB_ADDSTRING, 0,
+                              reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageA(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
+  }
+  SendMessageA(list, LB_SETCURSEL, 0, 0);
+}
+
+// Ends the dialog with the selected result chosen; false when none is.
+bool FindDialog_Choose(HWND dialog) {
+  HWND list = GetDlgItem(dialog, IDC_FIND_RESULTS);
+  LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  if (at == LB_ERR) return false;
+  LRESULT index = SendMessageA(list, LB_GETITEMDATA, at, 0);
+  if (index < 0 || static_cast<size_t>(index) >= g_hits.size()) return false;
+  g_chosen = static_cast<int>(index);
+  EndDialog(dialog, 1);
+  return true;
+}
+
+// Enter: in the result list it chooses; elsewhere it searches.
+void FindDialog_OnEnter(HWND dialog) {
+  if (GetFocus() == GetDlgItem(dialog, IDC_FIND_RESULTS) &&
+      FindDialog_Choose(dialog))
+    return;
+  FindDialog_Search(dialog);
+}
+
+INT_PTR FindDialog_OnCommand(HWND dialog, WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case IDC_FIND_GO:
+    case IDOK:
+      FindDialog_OnEnter(dialog);
+      return TRUE;
+    case IDC_FIND_RESULTS:
+      if (HIWORD(wParam) == LBN_DBLCLK) FindDialog_Choose(dialog);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, 0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void FindDialog_OnInit(HWND dialog) {
+  g_hits.clear();
+  g_chosen = -1;
+  SendDlgItemMessageA(dialog, IDC_FIND_TEXT, EM_LIMITTEXT, FIND_TEXT_SIZE - 1,
+                      0);
+  SetFocus(GetDlgItem(dialog, IDC_FIND_TEXT));
+}
+
+}  // namespace
+
+std::string Find_ResultText(const SearchHit &hit) {
+  const SectionInfo *info = Section_Info(hit.code);
+  std::string line = info != nullptr ? info->title : "?";
+  line += ": " + hit.keyword + "  (" + hit.field + ")";
+  return line;
+}
+
+std::vector<SearchHit> Find_Search(const std::string &text) {
+  std::vector<SearchHit> hits;
+  if (CurrentAccount == ACCOUNT_NONE || text.empty()) return hits;
+  const std::string folded = Search_Folded(text);
+  const SectionCode active = CurrentSection;
+  if (active != SECTION_NONE && !Page_Store(active)) return hits;
+  for (const SectionInfo &info : SECTIONS) {
+    if (ShutdownBegun) break;
+    if (info.code == active) {
+      SectionState *state = Section_State(active);
+      if (state != nullptr) Search_Table(info, state->table, folded, &hits);
+      continue;
+    }
+    // One handle per table: the section is opened only while it is
+    // searched, through the same open as a switch (with its repairs).
+    if (!Account_OpenFile(info.code, CurrentAccount)) continue;
+    Search_Table(info, Section_State(info.code)->table, folded, &hits);
+    Section_CloseTable(info.code);
+  }
+  return hits;
+}
+
+bool Find_Show(const SearchHit &hit) {
+  if (CurrentAccount == ACCOUNT_NONE || Section_Info(hit.code) == nullptr)
+    return false;
+  if (CurrentSection != SECTION_NONE && !Page_Store(CurrentSection))
+    return false;
+  if (ShutdownBegun) return false;
+  if (hit.code != CurrentSection) {
+    SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(0, 0));
+    Section_Deactivate(CurrentSection);
+    if (ShutdownBegun) return false;
+    Section_Activate(hit.code);
+    if (ShutdownBegun) return false;
+    SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
+  }
+  if (!Section_IsOpen(hit.code)) return false;
+  return KeywordList_ShowRecord(hit.code, hit.record);
+}
+
+void Find_Run() {
+  if (CurrentAccount == ACCOUNT_NONE) return;
+  INT_PTR result = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_FIND),
+                                   MainWindow, FindDialog, 0);
+  if (result != 1 || ShutdownBegun || g_chosen < 0 ||
+      static_cast<size_t>(g_chosen) >= g_hits.size())
+    return;
+  const SearchHit hit = g_hits[static_cast<size_t>(g_chosen)];
+  g_hits.clear();
+  Find_Show(hit);
+}
+
+INT_PTR CALLBACK FindDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      FindDialog_OnInit(dialog);
+      return FALSE;
+    case WM_COMMAND:
+      return FindDialog_OnCommand(dialog, wParam);
+    case WM_CLOSE:
+      EndDialog(dialog, 0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

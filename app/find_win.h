@@ -1,0 +1,28 @@
+// Edit, Find: a text searched in every section of the open account; a
+// chosen result is shown in its section with its own keyword list entry.
+#ifndef QUORVANE_APP_FIND_WIN_H
+#define QUORVANE_APP_FIND_WIN_H
+
+#include "sections/record_search.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Runs the Find dialog (template IDD_FIND) and shows the chosen record.
+void Find_Run();
+// Searches every section of the open account for text: the active one
+// through its own handle after its page was stored, the others opened one
+// at a time and closed again. Nothing is written.
+std::vector<SearchHit> Find_Search(const std::string &text);
+// Saves the page, switches to the hit's section and shows its record. False
+// when the page could not be stored or the section not be opened.
+bool Find_Show(const SearchHit &hit);
+// A result as the list shows it: section, keyword and field.
+std::string Find_ResultText(const SearchHit &hit);
+
+INT_PTR CALLBACK FindDialog(HWND dialog, UINT message, WPARAM wParam,
+                            LPARAM lParam);
+
+#endif

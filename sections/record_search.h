@@ -1,0 +1,31 @@
+// Finding a text in a section's records: the keyword and every character
+// and memo field but the scrambled passwords, case-insensitively, as a
+// substring. The table is only read.
+#ifndef QUORVANE_SECTIONS_RECORD_SEARCH_H
+#define QUORVANE_SECTIONS_RECORD_SEARCH_H
+
+#include "app/app_state.h"
+#include "sections/section_catalog.h"
+#include "storage/engine.h"
+
+#include <string>
+#include <vector>
+
+struct SearchHit {
+  SectionCode code;
+  long record;          // record number in the section's table
+  std::string keyword;  // trailing blanks cut
+  std::string field;    // the first field (in layout order) holding the text
+};
+
+// The text as the search compares it: ASCII letters in lower case.
+std::string Search_Folded(const std::string &text);
+// Whether text holds folded (a Search_Folded text) regardless of case.
+bool Search_Contains(const char *text, const std::string &folded);
+// Appends a hit for every record of the open table, in the order of its
+// selected tag, whose keyword or unscrambled field holds folded. The record
+// current before stays current afterwards. An empty text finds nothing.
+void Search_Table(const SectionInfo &info, DATA4 *table,
+                  const std::string &folded, std::vector<SearchHit> *hits);
+
+#endif

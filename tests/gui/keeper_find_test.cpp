@@ -1,0 +1,137 @@
+// Edit, Find: the search across an account's sections, what it leaves out,
+// that it writes nothing, and showing a result among equal keywords.
+#include "app/find_win.h"
+#include "resources/resource.h"
+#include "tests/gui/pages_fixture.h"
+#include "tests/gui/shell_test_helpers.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class KeeperFind : public PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    if (HasFatalFailure()) return;
+    Seed('V', {{{"KEYWORD", "Shop"},
+                {"URL", "https://ACME.example"},
+                {"USER_ID", "alice"},
+                {"PASSWORD", "zzhiddenzz"}},
+               {{"KEYWORD", "Bank login"}, {"URL", "bank.example"}}});
+    Seed('X', {{{"KEYWORD", "Visa"}, {"BANK", "Acme Savings"}}});
+    Seed('Y', {{{"KEYWORD", "Same"}, {"NOTES", "first copy"}},
+               {{"KEYWORD", "Same"},
+                {"NOTES", std::string(900, '.') + "the acme licence"}}});
+    Seed(']', {{{"KEYWORD", "Diary"}, {"NOTES", "nothing here"}}});
+    Seed('^', {{{"KEYWORD", "Bob"}, {"EMAIL", "bob@acme.example"}}});
+    Section_Activate('V');
+  }
+
+  static std::vector<std::string> Lines(const std::vector<SearchHit> &hits) {
+    std::vector<std::string> lines;
+    for (const SearchHit &hit : hits) lines.push_back(Find_ResultText(hit));
+    return lines;
+  }
+
+  // The bytes of every file of the account's directory.
+  std::map<std::string, std::string> AccountFiles() {
+    std::map<std::string, std::string> files;
+    const std::string dir = AppDir() + std::to_string(ACCOUNT) + "\\";
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return files;
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::ifstream in(dir + found.cFileName, std::ios::binary);
+      files[found.cFileName] =
+          std::string(std::istreambuf_iterator<char>(in), {});
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return files;
+  }
+};
+
+TEST_F(KeeperFind, FindsAcrossSectionsInAnyCaseButNeverInPasswords) {
+  using Lines_ = std::vector<std::string>;
+  EXPECT_EQ(
+      Lines(Find_Search("acme")),
+      (Lines_{"WWW logins: Shop  (URL)", "CD keys: Same  (NOTES)",
+              "credit cards: Visa  (BANK)", "phone numbers: Bob  (EMAIL)"}));
+  EXPECT_EQ(Lines(Find_Search("BANK L")),
+            (Lines_{"WWW logins: Bank login  (KEYWORD)"}));
+  EXPECT_TRUE(Find_Search("zzhidden").empty());  // PASSWORD is not searched
+  EXPECT_TRUE(Find_Search("no such text").empty());
+  EXPECT_TRUE(Find_Search("").empty());
+  // Only the active section is open afterwards, on the record it showed.
+  for (const SectionInfo &info : SECTIONS)
+    EXPECT_EQ(Section_IsOpen(info.code), info.code == 'V') << info.stem;
+  EXPECT_EQ(Text('V', IDC_WWW_URL), "bank.example");
+}
+
+TEST_F(KeeperFind, TheShownPageIsSavedFirstAndNothingIsWritten) {
+  Page_SetEditable('V', true);
+  SetText('V', IDC_WWW_URL, "typed.example");
+  EXPECT_EQ(Lines(Find_Search("typed")),
+            (std::vector<std::string>{"WWW logins: Bank login  (URL)"}));
+  Section_Deactivate('V');
+  CurrentSection = SECTION_NONE;
+  const auto before = AccountFiles();
+  Section_Activate('V');
+  ASSERT_FALSE(Find_Search("acme").empty());
+  Section_Deactivate('V');
+  CurrentSection = SECTION_NONE;
+  EXPECT_TRUE(AccountFiles() == before);
+}
+
+TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
+  std::vector<std::string> listed;
+  DialogAction find;
+  find.caption = "Find";
+  find.texts = {{IDC_FIND_TEXT, "licence"}};
+  find.before = [&](HWND d) {
+    SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
+    HWND list = GetDlgItem(d, IDC_FIND_RESULTS);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+      char line[200] = {};
+      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+      listed.push_back(line);
+    }
+    Gui_SaveScreenshot(d, "keeper_find_dialog");
+    // Enter in the result list chooses the selected result.
+    SetFocus(list);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  };
+  find.button = 0;
+  Gui_Expect(find);
+  Shell_Command(IDM_FIND);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_EQ(listed, (std::vector<std::string>{"CD keys: Same  (NOTES)"}));
+  EXPECT_EQ(CurrentSection, 'Y');
+  EXPECT_TRUE(Gui_MenuChecked(IDM_NAV_CDKEY));
+  EXPECT_TRUE(Gui_ButtonPressed('Y'));
+  EXPECT_EQ(ListEntries(), (std::vector<std::string>{"Same", "Same"}));
+  EXPECT_EQ(ListSelection(), 1);
+  EXPECT_NE(Text('Y', IDC_CDKEY_NOTES).find("the acme licence"),
+            std::string::npos);
+
+  // Nothing found: the list says so and nothing can be chosen.
+  find.texts = {{IDC_FIND_TEXT, "absent"}};
+  find.before = [&](HWND d) {
+    SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
+    char line[200] = {};
+    SendDlgItemMessageA(d, IDC_FIND_RESULTS, LB_GETTEXT, 0,
+                        reinterpret_cast<LPARAM>(line));
+    listed = {line};
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_FIND_RESULTS, LBN_DBLCLK), 0);
+  };
+  find.button = IDCANCEL;
+  Gui_Expect(find);
+  Shell_Command(IDM_FIND);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Nothing was found."}));
+  EXPECT_EQ(CurrentSection, 'Y');
+  EXPECT_EQ(ListSelection(), 1);
+}
+
+}  // namespace
