@@ -176,6 +176,28 @@ def check_repaired_index(app):
     check(find(folder, 'www1.cdx') is not None, 'www1.cdx exists')
 
 
+def check_keeper_flow(app):
+    """The note found by Find and edited is the second, and only it
+    changed; the WWW record made before the lock kept its password field
+    (stored scrambled, so only its presence is checked here)."""
+    folder = os.path.join(app, 'keeper-flow', '1')
+    notes = find(folder, 'notes1.dbf') if os.path.isdir(folder) else None
+    check(notes is not None, 'keeper-flow: notes1.dbf exists')
+    if notes is not None:
+        memos = [text(r['NOTES']) for r in live_records(notes)]
+        check(memos == ['nothing to see', 'the garage code is 4711',
+                        'nothing to see'],
+              'keeper-flow: the notes are %r' % memos)
+    www = find(folder, 'www1.dbf') if os.path.isdir(folder) else None
+    check(www is not None, 'keeper-flow: www1.dbf exists')
+    if www is not None:
+        rows = live_records(www)
+        check([text(r['KEYWORD']) for r in rows] == ['Router'],
+              'keeper-flow: one WWW record "Router"')
+        check(all(text(r['PASSWORD']) != '' for r in rows),
+              'keeper-flow: its password is stored')
+
+
 def main():
     case, app = sys.argv[1], sys.argv[2]
     if case in ('first-start', 'restart-login', 'second-copy'):
@@ -190,6 +212,8 @@ def main():
         check_cut_registry(case, app)
     elif case == 'www-index-loop':
         check_repaired_index(app)
+    elif case == 'keeper-flow':
+        check_keeper_flow(app)
     else:
         print('no case ' + case)
         return 2

@@ -15,6 +15,7 @@
 #include "tests/e2e/e2e_registry_fixture.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/index_repair_e2e.h"
+#include "tests/e2e/keeper_e2e.h"
 #include "tests/e2e/sections_e2e.h"
 
 #include <windows.h>
@@ -766,6 +767,8 @@ int main(int argc, char **argv) {
   int other = AccountsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   other = IndexRepairE2e_Run(name, E2e_AppDir, E2e_ShotDir);
+  if (other >= 0) return other;
+  other = KeeperE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   other = SectionsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
