@@ -33,6 +33,9 @@ void FindDialog_Search(HWND dialog) {
     SendMessageA(list, LB_SETITEMDATA, 0, static_cast<LPARAM>(-1));
     return;
   }
+  // Drawn once, when every result is in (not once per result).
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LB_INITSTORAGE, g_hits.size(), g_hits.size() * 64);
   for (size_t i = 0; i < g_hits.size(); ++i) {
     const std::string line = Find_ResultText(g_hits[i]);
     LRESULT at = SendMessageA(list, LB_ADDSTRING, 0,
@@ -40,6 +43,8 @@ void FindDialog_Search(HWND dialog) {
     SendMessageA(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
   }
   SendMessageA(list, LB_SETCURSEL, 0, 0);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
 }
 
 // Ends the dialog with the selected result chosen; false when none is.

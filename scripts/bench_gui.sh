@@ -3,11 +3,14 @@
 # to its visible main window beside Wine's notepad in the same run, a
 # section switch with 10,000 records (list filled, first record shown), a
 # keyword choice among them, a changed page saved to the disk (with the
-# move to the next record), and the program's peak working set with them.
+# move to the next record), and the program's peak working set with them;
+# then Edit, Find over nine sections of 10,000 records with 1 KB memos, a
+# text found nowhere and one in 1% of the records (timed from the click on
+# Find until the result list is filled).
 # Goals: start-up within 1.3x notepad's, switch under 100 ms, keyword choice
-# under 10 ms, page save under 30 ms, working set under 16 MB. Prints the
-# figures and whether each goal is met; exits non-zero when the run itself
-# failed.
+# under 10 ms, page save under 30 ms, working set under 16 MB, each search
+# under 300 ms. Prints the figures and whether each goal is met; exits
+# non-zero when the run itself failed.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -27,6 +30,10 @@ wine "$driver" bench-fill "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' || s
 wine "$driver" bench "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' | tee "$out"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 timeout 30 wineserver -w 2>/dev/null
+wine "$driver" bench-find-fill "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' || status=1
+wine "$driver" bench-find "$winapp" "$QV_BUILD/bench-gui" 2>&1 | tr -d '\r' | tee -a "$out"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+timeout 30 wineserver -w 2>/dev/null
 [ -n "$QV_XVFB_PID" ] && qv_stop_x
 
 awk '
@@ -38,6 +45,8 @@ awk '
                   print "goal keyword choice under 10 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^save_ms/    { split($2, m, "="); ok = (m[2] + 0 < 30);
                   print "goal page save under 30 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^find_/      { split($2, m, "="); ok = (m[2] + 0 < 300);
+                  print "goal " $1 " under 300 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^peak_working_set_mb/ { split($2, m, "="); ok = (m[2] + 0 < 16);
                   print "goal working set under 16 MB: " (ok ? "met" : "NOT met") " (" m[2] " MB)" }
 ' "$out"

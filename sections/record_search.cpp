@@ -5,6 +5,7 @@
 
 #include "storage/text.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,14 @@ std::string Trimmed(const char *text) {
   return s;
 }
 
+// The length of a text. A plain loop: the C library's strlen of the
+// Windows build reads byte by byte through a call, far slower here.
+size_t Search_Length(const char *text) {
+  size_t i = 0;
+  while (text[i] != '\0') ++i;
+  return i;
+}
+
 }  // namespace
 
 std::string Search_Folded(const std::string &text) {
@@ -41,15 +50,41 @@ std::string Search_Folded(const std::string &text) {
 }
 
 bool Search_Contains(const char *text, const std::string &folded) {
-  if (text == nullptr || folded.empty()) return false;
+  return text != nullptr && Search_ContainsIn(text, std::strlen(text), folded);
+}
+
+bool Search_ContainsIn(const char *text, size_t length,
+                       const std::string &folded) {
   const size_t n = folded.size();
-  const char first = folded[0];
-  for (const char *p = text; *p != '\0'; ++p) {
-    if (Fold(*p) != first) continue;
-    size_t k = 1;
-    while (k < n && p[k] != '\0' && Fold(p[k]) == folded[k]) ++k;
-    if (k == n) return true;
-    if (p[k] == '\0') return false;  // too little text left
+  if (text == nullptr || n == 0 || length < n) return false;
+  // Candidates for the first character are found eight bytes at a time:
+  // with 0x20 set in every byte, a letter in either case equals its lower
+  // case (other bytes may match falsely; the full compare sorts them out).
+  const unsigned char first = static_cast<unsigned char>(folded[0]);
+  const bool letter = first >= 'a' && first <= 'z';
+  const uint64_t ones = 0x0101010101010101ULL;
+  const uint64_t highs = 0x8080808080808080ULL;
+  const uint64_t caseBits = letter ? 0x2020202020202020ULL : 0;
+  const uint64_t pattern = ones * first;
+  const size_t last = length - n;  // the last possible start
+  size_t i = 0;
+  while (i <= last) {
+    if (i + 8 <= length) {
+      uint64_t word;
+      std::memcpy(&word, text + i, sizeof word);
+      const uint64_t x = (word | caseBits) ^ pattern;
+      if (((x - ones) & ~x & highs) == 0) {  // no byte can match here
+        i += 8;
+        continue;
+      }
+    }
+    const size_t stop = i + 8 < last + 1 ? i + 8 : last + 1;
+    for (; i < stop; ++i) {
+      if (Fold(text[i]) != folded[0]) continue;
+      size_t k = 1;
+      while (k < n && Fold(text[i + k]) == folded[k]) ++k;
+      if (k == n) return true;
+    }
   }
   return false;
 }
@@ -69,8 +104,14 @@ void Search_Table(const SectionInfo &info, DATA4 *table,
       FIELD4 *field = fields[i];
       if (field == nullptr) continue;
       const FIELD4INFO &layout = info.fields[positions[i]];
-      const char *text = layout.type == 'M' ? f4memoStr(field) : f4str(field);
-      if (!Search_Contains(text, folded)) continue;
+      bool found;
+      if (layout.type == 'M') {
+        const char *memo = f4memoStr(field);
+        found = Search_ContainsIn(memo, Search_Length(memo), folded);
+      } else {
+        found = Search_ContainsIn(f4str(field), f4len(field), folded);
+      }
+      if (!found) continue;
       hits->push_back(
           {info.code, d4recNo(table), Trimmed(f4str(keyword)), layout.name});
       break;

@@ -22,6 +22,9 @@ struct SearchHit {
 std::string Search_Folded(const std::string &text);
 // Whether text holds folded (a Search_Folded text) regardless of case.
 bool Search_Contains(const char *text, const std::string &folded);
+// The same for the first length bytes of text (which need no terminator).
+bool Search_ContainsIn(const char *text, size_t length,
+                       const std::string &folded);
 // Appends a hit for every record of the open table, in the order of its
 // selected tag, whose keyword or unscrambled field holds folded. The record
 // current before stays current afterwards. An empty text finds nothing.
