@@ -49,10 +49,6 @@ std::string Search_Folded(const std::string &text) {
   return folded;
 }
 
-bool Search_Contains(const char *text, const std::string &folded) {
-  return text != nullptr && Search_ContainsIn(text, std::strlen(text), folded);
-}
-
 bool Search_ContainsIn(const char *text, size_t length,
                        const std::string &folded) {
   const size_t n = folded.size();

@@ -20,9 +20,8 @@ struct SearchHit {
 
 // The text as the search compares it: ASCII letters in lower case.
 std::string Search_Folded(const std::string &text);
-// Whether text holds folded (a Search_Folded text) regardless of case.
-bool Search_Contains(const char *text, const std::string &folded);
-// The same for the first length bytes of text (which need no terminator).
+// Whether the first length bytes of text (no terminator needed) hold
+// folded (a Search_Folded text) regardless of case.
 bool Search_ContainsIn(const char *text, size_t length,
                        const std::string &folded);
 // Appends a hit for every record of the open table, in the order of its
