@@ -154,6 +154,21 @@ TEST_F(KeeperLock, ALockDueInsideAModalDialogWaitsForItsEnd) {
   EXPECT_FALSE(lockedInside);
   Gui_Pump(30);
   ExpectLocked();
+  // File, Open User Account still opens an account; the lock is gone.
+  DialogAction open;
+  open.caption = "Open User Account";
+  open.before = [](HWND d) {
+    SendDlgItemMessageA(d, IDC_OPEN_USERS, LB_SETCURSEL, 0, 0);
+  };
+  open.button = IDC_OPEN_OPEN;
+  Gui_Expect(open);
+  ExpectPrompt("secret");
+  Gui_ExpectMessage("Account Opened");
+  Shell_Command(IDM_OPEN_ACCOUNT);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_FALSE(Lock_IsLocked());
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(Title(), "Quorvane User: Alice");
 }
 
 }  // namespace
