@@ -89,8 +89,14 @@ TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
   std::vector<std::string> listed;
   DialogAction find;
   find.caption = "Find";
-  find.texts = {{IDC_FIND_TEXT, "licence"}};
   find.before = [&](HWND d) {
+    // A picture with several results first.
+    SetDlgItemTextA(d, IDC_FIND_TEXT, "acme");
+    SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
+    RedrawWindow(d, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Gui_SaveScreenshot(d, "keeper_find_dialog");
+    SetDlgItemTextA(d, IDC_FIND_TEXT, "licence");
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
     HWND list = GetDlgItem(d, IDC_FIND_RESULTS);
     for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
@@ -98,7 +104,6 @@ TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
       SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
       listed.push_back(line);
     }
-    Gui_SaveScreenshot(d, "keeper_find_dialog");
     // Enter in the result list chooses the selected result.
     SetFocus(list);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
