@@ -108,7 +108,10 @@ void Lock_Now() {
   if (Lock_IsLocked() || CurrentAccount == ACCOUNT_NONE || ShutdownBegun)
     return;
   const SectionCode section = CurrentSection;
-  if (section != SECTION_NONE) Page_Save(section);
+  // Saved as a section switch saves; a page that cannot be stored (the
+  // person has been told) keeps the account open with the typing, and the
+  // next lock that falls due tries again.
+  if (section != SECTION_NONE && !Page_Store(section)) return;
   if (ShutdownBegun) return;
   SectionState *state = Section_State(section);
   const long record =

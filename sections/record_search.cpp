@@ -18,6 +18,7 @@ inline char Fold(char c) {
 // memos.
 std::vector<int> SearchedFields(const SectionInfo &info) {
   std::vector<int> positions;
+  positions.reserve(static_cast<size_t>(info.fieldCount));
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < info.fieldCount; ++i) {
       const FIELD4INFO &f = info.fields[i];
@@ -90,6 +91,7 @@ void Search_Table(const SectionInfo &info, DATA4 *table,
   if (table == nullptr || folded.empty() || hits == nullptr) return;
   const std::vector<int> positions = SearchedFields(info);
   std::vector<FIELD4 *> fields;
+  fields.reserve(positions.size());
   for (int position : positions)
     fields.push_back(d4field(table, info.fields[position].name));
   FIELD4 *keyword = d4field(table, info.fields[SECTION_KEYWORD_POSITION].name);
