@@ -13,7 +13,7 @@
 #include "accounts/registry.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
-#include "app/lock_win.h"
+#include "accounts/account_lock_win.h"
 #include "accounts/keeper_settings_win.h"
 #include "resources/resource.h"
 

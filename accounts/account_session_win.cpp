@@ -5,8 +5,8 @@
 #include "accounts/account_dialogs_win.h"
 #include "accounts/registry.h"
 #include "base/app_windows_win.h"
-#include "app/keeper_win.h"
-#include "app/lock_win.h"
+#include "accounts/keeper_state_win.h"
+#include "accounts/account_lock_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_switch_win.h"
 

@@ -3,7 +3,7 @@
 
 #include "accounts/keeper_settings_win.h"
 #include "base/app_state.h"
-#include "app/keeper_win.h"
+#include "accounts/keeper_state_win.h"
 #include "resources/resource.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "accounts/account_session_win.h"
 #include "accounts/registry.h"
 #include "app/keeper_win.h"
-#include "app/lock_win.h"
+#include "accounts/account_lock_win.h"
 #include "app/main_children_win.h"
 #include "app/main_window_win.h"
 #include "app/menu_win.h"

@@ -1,8 +1,8 @@
 // The Find dialog and the search across the open account's sections.
 #include "app/find_win.h"
 
-#include "app/app_windows_win.h"
-#include "app/main_children_win.h"
+#include "base/app_windows_win.h"
+#include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"

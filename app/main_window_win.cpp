@@ -5,7 +5,7 @@
 #include "app/app_main_win.h"
 #include "app/app_shutdown_win.h"
 #include "app/keeper_win.h"
-#include "app/lock_win.h"
+#include "accounts/account_lock_win.h"
 #include "app/main_children_win.h"
 #include "app/menu_win.h"
 #include "base/app_state.h"

@@ -4,7 +4,7 @@
 #include "extras/password_dialog_win.h"
 
 #include "base/dialog_shape_win.h"
-#include "app/field_copy_win.h"
+#include "sections/field_copy_win.h"
 #include "extras/password_gen.h"
 #include "resources/resource.h"
 

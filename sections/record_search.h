@@ -4,7 +4,7 @@
 #ifndef QUORVANE_SECTIONS_RECORD_SEARCH_H
 #define QUORVANE_SECTIONS_RECORD_SEARCH_H
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "sections/section_catalog.h"
 #include "storage/engine.h"
 

@@ -2,7 +2,7 @@
 // toolbar buttons greyed and enabled together.
 #include "sections/section_commands_win.h"
 
-#include "app/keeper_win.h"
+#include "accounts/keeper_state_win.h"
 
 #include "base/app_state.h"
 #include "base/app_windows_win.h"

@@ -6,7 +6,7 @@
 #include "tests/e2e/e2e_registry_fixture.h"
 #include "tests/e2e/e2e_support.h"
 
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "resources/resource.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"

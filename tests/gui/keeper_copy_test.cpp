@@ -1,7 +1,7 @@
 // Copy User Name, Copy Password, the fields' context menu, Edit Copy and
 // Ctrl+C in a field, the generator's copy: what reaches the clipboard, its
 // marks, and its clearing.
-#include "app/field_copy_win.h"
+#include "sections/field_copy_win.h"
 #include "extras/password_dialog_win.h"
 #include "sections/pages_win.h"
 #include "sections/section_catalog.h"

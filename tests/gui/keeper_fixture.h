@@ -5,12 +5,12 @@
 #ifndef QUORVANE_TESTS_GUI_KEEPER_FIXTURE_H
 #define QUORVANE_TESTS_GUI_KEEPER_FIXTURE_H
 
-#include "app/app_state.h"
-#include "app/app_windows_win.h"
-#include "app/clipboard_win.h"
+#include "base/app_state.h"
+#include "base/app_windows_win.h"
+#include "base/clipboard_win.h"
 #include "app/keeper_win.h"
-#include "app/lock_win.h"
-#include "app/main_children_win.h"
+#include "accounts/account_lock_win.h"
+#include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/shell_test_helpers.h"

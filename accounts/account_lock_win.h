@@ -2,8 +2,8 @@
 // locks the session, on minimising (if chosen) and by File, Lock. A lock
 // that falls due while a modal dialog or message box runs its own loop
 // waits until the main loop has the next message.
-#ifndef QUORVANE_APP_LOCK_WIN_H
-#define QUORVANE_APP_LOCK_WIN_H
+#ifndef QUORVANE_ACCOUNTS_ACCOUNT_LOCK_WIN_H
+#define QUORVANE_ACCOUNTS_ACCOUNT_LOCK_WIN_H
 
 #include "base/app_state.h"
 

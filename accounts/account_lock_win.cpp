@@ -1,14 +1,14 @@
 // The lock. While locked no account is open (CurrentAccount is -1, so the
 // section commands stay grey and every command behaves as with no account),
 // and this file keeps which account, section and record to bring back.
-#include "app/lock_win.h"
+#include "accounts/account_lock_win.h"
 
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_session_win.h"
 #include "accounts/registry.h"
 #include "base/app_windows_win.h"
-#include "app/clipboard_win.h"
-#include "app/keeper_win.h"
+#include "base/clipboard_win.h"
+#include "accounts/keeper_state_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"

@@ -1,9 +1,9 @@
 // Page fields are subclassed: a masked edit control refuses WM_COPY on
 // Windows, and a copy by the control itself would reach clipboard history.
-#include "app/field_copy_win.h"
+#include "sections/field_copy_win.h"
 
-#include "app/clipboard_win.h"
-#include "app/keeper_win.h"
+#include "base/clipboard_win.h"
+#include "accounts/keeper_state_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"

@@ -3,8 +3,8 @@
 // bar, and cleared after the person's delay, at Exit, at lock and when the
 // account closes, in each case only while the clipboard still holds what
 // the program put there.
-#ifndef QUORVANE_APP_CLIPBOARD_WIN_H
-#define QUORVANE_APP_CLIPBOARD_WIN_H
+#ifndef QUORVANE_BASE_CLIPBOARD_WIN_H
+#define QUORVANE_BASE_CLIPBOARD_WIN_H
 
 #include <string>
 

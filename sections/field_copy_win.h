@@ -2,8 +2,8 @@
 // not, has a context menu with "Copy"; WM_COPY and Ctrl+C in a field, Edit
 // Copy and the toolbar's Copy button, Copy User Name and Copy Password all
 // put the field's text on the clipboard through Clipboard_CopySecret.
-#ifndef QUORVANE_APP_FIELD_COPY_WIN_H
-#define QUORVANE_APP_FIELD_COPY_WIN_H
+#ifndef QUORVANE_SECTIONS_FIELD_COPY_WIN_H
+#define QUORVANE_SECTIONS_FIELD_COPY_WIN_H
 
 #include "base/app_state.h"
 

@@ -2,7 +2,7 @@
 // the clipboard's sequence number is the one it had right after the copy:
 // anything copied since then, by this program's edit controls or another
 // program, is left alone.
-#include "app/clipboard_win.h"
+#include "base/clipboard_win.h"
 
 #include "base/app_windows_win.h"
 #include "resources/resource.h"
