@@ -193,3 +193,125 @@ TEST_F(EngineTest, ReadsAndWritesOtherBlockSizes) {
   d4close(data);
   EXPECT_EQ(ReadFileBytes(Path("OTHER.FPT")).size(), 512u * 4);
 }
+
+// Memo compression keeps the memos that read; a pointer to an empty memo or
+// to one that does not read ends up blank. Left as it was, it would name
+// whatever the new file holds at that block: the old blocks 2 and 3 are the
+// new home of records 2 and 3's memos.
+TEST_F(EngineTest, MemoCompressBlanksPointersToEmptyOrUnreadableMemos) {
+  struct Record {
+    const char *name;
+    const char *pointer;  // NOTES, 10 bytes
+    const char *memoAfter;
+  } const records[] = {
+      {"a", "         1", "one"},  {"b", "         4", "four"},
+      {"c", "         5", "five"}, {"d", "         6", "six"},
+      {"e", "         2", ""},  // an empty memo
+      {"f", "         3", ""},  // a length past the end of the file
+      {"g", "       999", ""},  // a block past the end of the file
+      {"h", "      12ab", ""},  // no number
+  };
+  std::string dbf = Header(
+      0xF5, Bytes({99, 12, 31}), 8,
+      {Descriptor("NAME", 'C', 1, 4, 0), Descriptor("NOTES", 'M', 5, 10, 0)},
+      15);
+  for (const Record &r : records) {
+    std::string name = r.name;
+    name.resize(4, ' ');
+    dbf += " " + name + r.pointer;
+  }
+  dbf += "\x1A";
+  std::string fpt = MemoHeader(7);
+  fpt += MemoBlock("one");                                    // block 1
+  fpt += MemoBlock("");                                       // block 2
+  fpt += Be32(1) + Be32(0x00FFFFFF) + std::string(504, 'x');  // block 3
+  fpt += MemoBlock("four") + MemoBlock("five") + MemoBlock("six");
+  ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), dbf));
+  ASSERT_TRUE(WriteFileBytes(Path("T.FPT"), fpt));
+
+  DATA4 *data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(d4memoCompress(data), 0);
+  ASSERT_EQ(d4close(data), 0);
+  const std::string after = ReadFileBytes(Path("T.DBF"));
+  const size_t headerLength = 32 * 2 + 33;
+  ASSERT_GE(after.size(), headerLength + 8 * 15);
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  int rc = d4top(data);
+  for (size_t i = 0; i < 8; ++i) {
+    const Record &r = records[i];
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(Str(data, "NAME"), r.name);
+    EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), r.memoAfter);
+    if (*r.memoAfter == '\0') {
+      EXPECT_EQ(after.substr(headerLength + i * 15 + 5, 10),
+                std::string(10, ' '));
+    }
+    rc = d4skip(data, 1);
+  }
+  EXPECT_EQ(rc, r4eof);
+  d4close(data);
+}
+
+// A table with two memo fields, written in turn: one field at a time, both
+// in one visit, growing and shrinking. Each memo reads back as written, so
+// no write of one lands on the blocks of the other.
+TEST_F(EngineTest, TwoMemoFieldsWrittenInTurnKeepTheirOwnTexts) {
+  static const FIELD4INFO fields[] = {{"NAME", 'C', 10, 0, 0},
+                                      {"FIRST", 'M', 10, 0, 0},
+                                      {"SECOND", 'M', 10, 0, 0},
+                                      {nullptr, 0, 0, 0, 0}};
+  DATA4 *data = d4create(&code, Path("t").c_str(), fields, nullptr);
+  ASSERT_NE(data, nullptr);
+  const int count = 3;
+  // The model: the two texts of each record.
+  std::vector<std::pair<std::string, std::string>> model(count);
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(d4appendBlank(data), 0);
+    f4assign(d4field(data, "NAME"), std::to_string(i).c_str());
+  }
+  struct Step {
+    int record;     // 1-based
+    int which;      // 1 FIRST, 2 SECOND, 3 both (FIRST then SECOND)
+    size_t length;  // of the new text(s)
+  } const steps[] = {
+      {1, 3, 10},  {2, 1, 600}, {2, 2, 600},  {1, 1, 1500}, {1, 2, 20},
+      {3, 3, 700}, {1, 2, 900}, {2, 3, 5},    {3, 1, 2000}, {3, 2, 2000},
+      {1, 3, 0},   {2, 1, 0},   {2, 3, 1100}, {1, 3, 512},
+  };
+  char letter = 'a';
+  auto check = [&](const char *when) {
+    int r = 0;
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1), ++r) {
+      SCOPED_TRACE(when);
+      SCOPED_TRACE(r + 1);
+      EXPECT_EQ(std::string(f4memoStr(d4field(data, "FIRST"))),
+                model[size_t(r)].first);
+      EXPECT_EQ(std::string(f4memoStr(d4field(data, "SECOND"))),
+                model[size_t(r)].second);
+    }
+    EXPECT_EQ(r, count);
+  };
+  for (const Step &s : steps) {
+    ASSERT_EQ(d4go(data, s.record), 0);
+    auto &texts = model[size_t(s.record - 1)];
+    if (s.which & 1) {
+      texts.first = std::string(s.length, letter++);
+      ASSERT_EQ(f4memoAssign(d4field(data, "FIRST"), texts.first.c_str()), 0);
+    }
+    if (s.which & 2) {
+      texts.second = std::string(s.length, letter++);
+      ASSERT_EQ(f4memoAssign(d4field(data, "SECOND"), texts.second.c_str()), 0);
+    }
+    check("after a step");
+  }
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  check("reopened");
+  ASSERT_EQ(d4memoCompress(data), 0);
+  check("compressed");
+  d4close(data);
+}

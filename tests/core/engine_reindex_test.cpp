@@ -4,6 +4,7 @@
 #include "storage/engine_internal.h"
 #include "tests/core/keyword_table_fixture.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -269,4 +270,57 @@ TEST_F(EngineReindex, FullDiskLeavesATableThatOpens) {
     ASSERT_TRUE(Os_Remove(Path("T.FPT")));
     Os_Remove(Path("T.CDX"));
   }
+}
+
+// The pack builds the index anew over the records that stay. Keys ascend
+// with the record number, except for a run at the front whose keys sort
+// last; each pass adds one record to that run (and deletes the last
+// record), so the place where record 4096 falls in its leaf moves through a
+// whole leaf.
+TEST_F(EngineTest, PackRebuildsTheLeafWhereRecordNumbersPass4095) {
+  static const FIELD4INFO fields[] = {{"KEYWORD", 'C', 50, 0, 0},
+                                      {nullptr, 0, 0, 0, 0}};
+  const TAG4INFO tags[] = {{"KEYWORD", "KEYWORD", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  DATA4 *data = d4create(&code, Path("t").c_str(), fields, tags);
+  ASSERT_NE(data, nullptr);
+  FIELD4 *keyword = d4field(data, "KEYWORD");
+  char key[16];
+  const long total = 4300;
+  for (long r = 1; r <= total; ++r) {
+    ASSERT_EQ(d4appendBlank(data), 0);
+    std::snprintf(key, sizeof key, "k%07ld", r);
+    f4assign(keyword, key);
+  }
+  TAG4 *tag = d4tag(data, "KEYWORD");
+  for (long moved = 1; moved <= 120; ++moved) {
+    SCOPED_TRACE(moved);
+    ASSERT_EQ(d4go(data, moved), 0);
+    std::snprintf(key, sizeof key, "z%07ld", moved);
+    f4assign(keyword, key);
+    ASSERT_EQ(d4go(data, d4recCount(data)), 0);
+    ASSERT_EQ(d4delete(data), 0);
+    ASSERT_EQ(d4pack(data), 0);
+    ASSERT_EQ(CdxCheck_Index(data->index), "");
+    ASSERT_EQ(d4recCount(data), total - moved);
+    tag = d4tag(data, "KEYWORD");
+    d4tagSelect(data, tag);
+    std::snprintf(key, sizeof key, "k%07ld", 4096L);
+    ASSERT_EQ(d4seek(data, key), 0);
+    EXPECT_EQ(d4recNo(data), 4096);
+    ASSERT_EQ(d4bottom(data), 0);
+    EXPECT_EQ(d4recNo(data), moved);
+    d4tagSelect(data, nullptr);
+  }
+  // The whole order: the k keys by record number, then the z run.
+  d4tagSelect(data, tag);
+  std::vector<long> order;
+  for (int rc = d4top(data); rc == 0 && order.size() <= size_t(total);
+       rc = d4skip(data, 1))
+    order.push_back(d4recNo(data));
+  std::vector<long> want;
+  for (long r = 121; r <= total - 120; ++r) want.push_back(r);
+  for (long r = 1; r <= 120; ++r) want.push_back(r);
+  EXPECT_EQ(order, want);
+  EXPECT_EQ(d4close(data), 0);
 }

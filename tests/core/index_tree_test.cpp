@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -209,6 +210,37 @@ TEST_F(IndexTree, BulkBuildMatchesIncrementalOrder) {
   table.records[10][0] = '*';
   ASSERT_EQ(0, Index_Rebuild(index.get(), table.Count(), table.Reader()));
   ExpectConsistent(index.get(), "rebuilt");
+}
+
+// The bulk build (create and rebuild) fills each leaf as far as it goes; the
+// leaf where the record numbers pass 4095 must be cut for the wider entries
+// there. Keys ascend with the record number, and a run of deleted records
+// at the front shifts where in its leaf record 4096 falls, through every
+// place from the first entry to the last.
+TEST_F(IndexTree, BulkBuildsWidenTheLeafWhereRecordNumbersPass4095) {
+  char key[16];
+  for (long r = 1; r <= 4300; ++r) {
+    std::snprintf(key, sizeof key, "k%07ld", r);
+    table.Append(table.Make(key));
+  }
+  for (int shift = 0; shift < 120; ++shift) {
+    SCOPED_TRACE(shift);
+    if (shift > 0) table.records[size_t(shift - 1)][0] = '*';
+    IndexPtr index = Create();
+    ASSERT_TRUE(index);
+    ASSERT_EQ("", CdxCheck_Index(index.get()));
+    TAG4 *tag = Index_FindTag(index.get(), "KEYWORD_TAG");
+    ASSERT_EQ(Expected(), Tag_Walk(tag, table));
+    // The rebuild over the same records, one more of them deleted.
+    table.records[4200][0] = '*';
+    ASSERT_EQ(0, Index_Rebuild(index.get(), table.Count(), table.Reader()));
+    table.records[4200][0] = ' ';
+    ASSERT_EQ("", CdxCheck_Index(index.get()));
+    tag = Index_FindTag(index.get(), "KEYWORD_TAG");
+    std::vector<long> want = Expected();
+    want.erase(std::find(want.begin(), want.end(), 4201L));
+    ASSERT_EQ(want, Tag_Walk(tag, table));
+  }
 }
 
 }  // namespace
