@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks without sanitizers, optimised (build/bench), and
-# runs the table engine benchmark against SQLite, then the index benchmark.
-# Arguments go to the table engine benchmark (record counts; default 1000
-# 100000); QV_INDEX_BENCH_SIZES sets the index benchmark's record counts
-# (default 1000 100000 1000000; it checks the free disk space first).
+# runs the table engine benchmark against SQLite (each line the same work on
+# both sides, with the ratio), then the index benchmark. Arguments go to the
+# table engine benchmark (record counts; default 1000 100000 1000000, which
+# needs about 8 GB of temporary space at the largest);
+# QV_INDEX_BENCH_SIZES sets the index benchmark's record counts (default
+# 1000 100000 1000000; it checks the free disk space first).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 qv_configure "$QV_BUILD/bench" -DQV_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release

@@ -1,11 +1,25 @@
-// The table engine against SQLite on the same work: append N records of
-// the WWW section's layout (KEYWORD C50, URL C1024, USER_ID C50, PASSWORD
-// C50, NOTES memo of 1 KB), scan them all, delete every third and pack,
-// compress the memo file. SQLite runs in one transaction with synchronous
-// off; its pack is the DELETE, its memo compression a VACUUM.
+// The table engine against SQLite on the same work, through the d4* calls,
+// for N records of the WWW section's layout (KEYWORD C50, URL C1024,
+// USER_ID C50, PASSWORD C50, NOTES memo of 1 KB) with a tag on KEYWORD:
+//  - append N records with the index kept current (SQLite: an index on
+//    keyword, one transaction, synchronous off);
+//  - 10,000 prefix seeks (the first four letters of a stored keyword), each
+//    reading the keyword found (SQLite: "keyword >= ? ORDER BY keyword
+//    LIMIT 1" from its covering index);
+//  - a traversal in tag order reading the keyword (SQLite: its covering
+//    index), and one reading every field and the memo (SQLite: SELECT * in
+//    index order);
+//  - delete 10% and pack, durable (SQLite: DELETE then VACUUM, synchronous
+//    FULL), with its two parts timed apart on a copy of the table: the
+//    table's rewrite (a pack of the table opened without its index) against
+//    copying the same .dbf bytes one read and one write per 1 MB then a
+//    sync, and the index's rebuild (i4create) against SQLite's CREATE INDEX
+//    on the same keys;
+//  - memo compression against VACUUM, both durable.
 //
-// Usage: engine_bench [N ...]   (default 1000 100000)
+// Usage: engine_bench [N ...]   (default 1000 100000 1000000)
 #include "storage/engine.h"
+#include "storage/osfile.h"
 
 #include <sqlite3.h>
 
@@ -13,24 +27,47 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+const int kSeeks = 10000;
 
 double Ms(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since)
       .count();
 }
 
+struct Work {
+  std::vector<std::string> keywords;
+  std::vector<std::string> seeks;
+};
+
+Work MakeWork(long n) {
+  Work w;
+  std::mt19937 rng(static_cast<unsigned>(n));
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::uniform_int_distribution<int> length(6, 14);
+  for (long i = 0; i < n; ++i) {
+    std::string k(static_cast<size_t>(length(rng)), ' ');
+    for (char &c : k) c = static_cast<char>(letter(rng));
+    w.keywords.push_back(k);
+  }
+  std::uniform_int_distribution<long> pick(0, n - 1);
+  for (int i = 0; i < kSeeks; ++i)
+    w.seeks.push_back(w.keywords[static_cast<size_t>(pick(rng))].substr(0, 4));
+  return w;
+}
+
 struct Row {
-  std::string keyword, url, user, password, notes;
+  std::string url, user, password, notes;
 };
 
 Row MakeRow(long i) {
   Row r;
-  r.keyword = "keyword " + std::to_string(i);
   r.url = "https://www.example.com/login/" + std::to_string(i * 7919) + "/" +
           std::string(200, 'u');
   r.user = "user" + std::to_string(i);
@@ -40,26 +77,71 @@ Row MakeRow(long i) {
 }
 
 struct Times {
-  double append = 0, scan = 0, pack = 0, compress = 0;
-  long check = 0;  // something the scans computed, so they are not dropped
+  double append = 0, seek = 0, walkKey = 0, walkAll = 0, pack = 0, rewrite = 0,
+         copy = 0, rebuild = 0, compress = 0;
+  long seekCheck = 0, keyCheck = 0, allCheck = 0;  // what the reads saw
 };
 
-Times RunEngine(const std::string &dir, long n) {
+const FIELD4INFO kFields[] = {
+    {"KEYWORD", 'C', 50, 0, 0}, {"URL", 'C', 1024, 0, 0},
+    {"USER_ID", 'C', 50, 0, 0}, {"PASSWORD", 'C', 50, 0, 0},
+    {"NOTES", 'M', 10, 0, 0},   {nullptr, 0, 0, 0, 0}};
+const TAG4INFO kTags[] = {{"KEYWORD", "KEYWORD", nullptr, 0, 0},
+                          {nullptr, nullptr, nullptr, 0, 0}};
+
+[[noreturn]] void Fail(const char *what) {
+  std::fprintf(stderr, "%s failed\n", what);
+  std::exit(1);
+}
+
+DATA4 *OpenTagged(CODE4 *code, const std::string &name) {
+  DATA4 *data = d4open(code, name.c_str());
+  if (data == nullptr) Fail("d4open");
+  d4tagSelect(data, d4tag(data, "KEYWORD"));
+  return data;
+}
+
+// Deletes every tenth record by record number, as SQLite's rowid % 10 = 0.
+void DeleteTenth(DATA4 *data) {
+  d4tagSelect(data, nullptr);
+  for (long r = 10; r <= d4recCount(data); r += 10) {
+    if (d4go(data, r) != 0 || d4delete(data) != 0) Fail("d4delete");
+  }
+}
+
+// The floor for rewriting a table: its bytes copied 1 MB at a time, synced.
+double PlainCopy(const std::string &from, const std::string &to) {
+  auto start = Clock::now();
+  OsFile in, out;
+  if (!Os_Open(&in, from, OS_OPEN_READONLY) ||
+      !Os_Open(&out, to, OS_CREATE_TRUNCATE))
+    Fail("copy open");
+  uint64_t size = 0;
+  Os_Size(&in, &size);
+  std::vector<unsigned char> buffer(1 << 20);
+  for (uint64_t at = 0; at < size; at += buffer.size()) {
+    size_t n =
+        static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at));
+    if (!Os_ReadAt(&in, at, buffer.data(), n) ||
+        !Os_WriteAt(&out, at, buffer.data(), n))
+      Fail("copy");
+  }
+  if (!Os_Sync(&out)) Fail("copy sync");
+  Os_Close(&in);
+  Os_Close(&out);
+  return Ms(start);
+}
+
+Times RunEngine(const std::string &dir, const Work &w) {
+  const long n = static_cast<long>(w.keywords.size());
   Times t;
   CODE4 code;
   code4init(&code);
   code.safety = 0;
-  static const FIELD4INFO fields[] = {
-      {"KEYWORD", 'C', 50, 0, 0}, {"URL", 'C', 1024, 0, 0},
-      {"USER_ID", 'C', 50, 0, 0}, {"PASSWORD", 'C', 50, 0, 0},
-      {"NOTES", 'M', 10, 0, 0},   {nullptr, 0, 0, 0, 0}};
   std::string name = dir + "/www";
   auto start = Clock::now();
-  DATA4 *data = d4create(&code, name.c_str(), fields, nullptr);
-  if (data == nullptr) {
-    std::fprintf(stderr, "d4create failed\n");
-    std::exit(1);
-  }
+  DATA4 *data = d4create(&code, name.c_str(), kFields, kTags);
+  if (data == nullptr) Fail("d4create");
   FIELD4 *keyword = d4field(data, "KEYWORD");
   FIELD4 *url = d4field(data, "URL");
   FIELD4 *user = d4field(data, "USER_ID");
@@ -68,38 +150,71 @@ Times RunEngine(const std::string &dir, long n) {
   for (long i = 0; i < n; ++i) {
     Row r = MakeRow(i);
     d4appendBlank(data);
-    f4assign(keyword, r.keyword.c_str());
+    f4assign(keyword, w.keywords[static_cast<size_t>(i)].c_str());
     f4assign(url, r.url.c_str());
     f4assign(user, r.user.c_str());
     f4assign(password, r.password.c_str());
     f4memoAssign(notes, r.notes.c_str());
   }
-  d4close(data);
+  if (d4close(data) != 0) Fail("d4close");
   t.append = Ms(start);
 
-  start = Clock::now();
-  data = d4open(&code, name.c_str());
+  data = OpenTagged(&code, name);
   keyword = d4field(data, "KEYWORD");
   url = d4field(data, "URL");
   user = d4field(data, "USER_ID");
   password = d4field(data, "PASSWORD");
   notes = d4field(data, "NOTES");
-  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
-    t.check +=
-        f4str(keyword)[0] + f4str(url)[0] + f4str(user)[0] + f4str(password)[0];
-    t.check += static_cast<long>(f4memoLen(notes)) + f4memoStr(notes)[0];
+  start = Clock::now();
+  for (const std::string &prefix : w.seeks) {
+    if (d4seek(data, prefix.c_str()) < 0) Fail("d4seek");
+    t.seekCheck += f4str(keyword)[4];
   }
-  t.scan = Ms(start);
+  t.seek = Ms(start);
+
+  start = Clock::now();
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
+    t.keyCheck += f4str(keyword)[1];
+  t.walkKey = Ms(start);
 
   start = Clock::now();
   for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
-    if (d4recNo(data) % 3 == 0) d4delete(data);
+    t.allCheck += f4str(keyword)[1] + f4str(url)[30] + f4str(user)[4] +
+                  f4str(password)[2];
+    t.allCheck += static_cast<long>(f4memoLen(notes)) + f4memoStr(notes)[0];
   }
-  if (d4pack(data) != 0) std::fprintf(stderr, "d4pack failed\n");
+  t.walkAll = Ms(start);
+  d4close(data);
+
+  // The parts, on a copy: the rewrite alone, the copy floor, the rebuild.
+  std::string part = dir + "/part";
+  fs::create_directories(part);
+  for (const char *ext : {".DBF", ".FPT", ".CDX"})
+    fs::copy_file(dir + "/WWW" + ext, part + "/WWW" + ext,
+                  fs::copy_options::overwrite_existing);
+  t.copy = PlainCopy(part + "/WWW.DBF", part + "/COPY.DBF");
+  code.autoOpen = 0;
+  DATA4 *bare = d4open(&code, (part + "/www").c_str());
+  code.autoOpen = 1;
+  if (bare == nullptr) Fail("d4open without the index");
+  DeleteTenth(bare);
+  start = Clock::now();
+  if (d4pack(bare) != 0) Fail("d4pack without the index");
+  t.rewrite = Ms(start);
+  start = Clock::now();
+  if (i4create(bare, kTags) != 0) Fail("i4create");
+  t.rebuild = Ms(start);
+  d4close(bare);
+  fs::remove_all(part);
+
+  data = OpenTagged(&code, name);
+  start = Clock::now();
+  DeleteTenth(data);
+  if (d4pack(data) != 0) Fail("d4pack");
   t.pack = Ms(start);
 
   start = Clock::now();
-  if (d4memoCompress(data) != 0) std::fprintf(stderr, "compress failed\n");
+  if (d4memoCompress(data) != 0) Fail("d4memoCompress");
   d4close(data);
   t.compress = Ms(start);
   code4initUndo(&code);
@@ -115,7 +230,25 @@ void Exec(sqlite3 *db, const char *sql) {
   }
 }
 
-Times RunSqlite(const std::string &dir, long n) {
+sqlite3_stmt *Prepare(sqlite3 *db, const char *sql) {
+  sqlite3_stmt *s = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) Fail(sql);
+  return s;
+}
+
+const char *Text(sqlite3_stmt *s, int column) {
+  return reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+}
+
+// The engine's C fields read padded with blanks to their width; SQLite's
+// texts end where they end. Position at of the padded field.
+long PaddedAt(sqlite3_stmt *s, int column, int at) {
+  int length = sqlite3_column_bytes(s, column);
+  return at < length ? Text(s, column)[at] : ' ';
+}
+
+Times RunSqlite(const std::string &dir, const Work &w) {
+  const long n = static_cast<long>(w.keywords.size());
   Times t;
   std::string path = dir + "/www.sqlite";
   auto start = Clock::now();
@@ -125,13 +258,13 @@ Times RunSqlite(const std::string &dir, long n) {
   Exec(db,
        "CREATE TABLE www (keyword TEXT, url TEXT, user_id TEXT, password "
        "TEXT, notes TEXT)");
+  Exec(db, "CREATE INDEX www_keyword ON www(keyword)");
   Exec(db, "BEGIN");
-  sqlite3_stmt *insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO www VALUES (?, ?, ?, ?, ?)", -1, &insert,
-                     nullptr);
+  sqlite3_stmt *insert = Prepare(db, "INSERT INTO www VALUES (?, ?, ?, ?, ?)");
   for (long i = 0; i < n; ++i) {
     Row r = MakeRow(i);
-    sqlite3_bind_text(insert, 1, r.keyword.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 1, w.keywords[static_cast<size_t>(i)].c_str(), -1,
+                      SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 2, r.url.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 3, r.user.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 4, r.password.c_str(), -1, SQLITE_TRANSIENT);
@@ -144,25 +277,49 @@ Times RunSqlite(const std::string &dir, long n) {
   sqlite3_close(db);
   t.append = Ms(start);
 
-  start = Clock::now();
   sqlite3_open(path.c_str(), &db);
-  Exec(db, "PRAGMA synchronous=OFF");
-  sqlite3_stmt *scan = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT keyword, url, user_id, password, notes FROM www",
-                     -1, &scan, nullptr);
-  while (sqlite3_step(scan) == SQLITE_ROW) {
-    for (int c = 0; c < 4; ++c) t.check += sqlite3_column_text(scan, c)[0];
-    t.check += sqlite3_column_bytes(scan, 4) + sqlite3_column_text(scan, 4)[0];
+  Exec(db, "PRAGMA synchronous=FULL");
+  // The reads in one read transaction: the file is not locked again for
+  // every statement.
+  Exec(db, "BEGIN");
+  sqlite3_stmt *seek = Prepare(
+      db,
+      "SELECT keyword FROM www WHERE keyword >= ? ORDER BY keyword LIMIT 1");
+  start = Clock::now();
+  for (const std::string &prefix : w.seeks) {
+    sqlite3_bind_text(seek, 1, prefix.c_str(), -1, SQLITE_STATIC);
+    if (sqlite3_step(seek) == SQLITE_ROW) t.seekCheck += PaddedAt(seek, 0, 4);
+    sqlite3_reset(seek);
   }
-  sqlite3_finalize(scan);
-  t.scan = Ms(start);
+  t.seek = Ms(start);
+  sqlite3_finalize(seek);
+
+  sqlite3_stmt *walk = Prepare(db, "SELECT keyword FROM www ORDER BY keyword");
+  start = Clock::now();
+  while (sqlite3_step(walk) == SQLITE_ROW) t.keyCheck += PaddedAt(walk, 0, 1);
+  t.walkKey = Ms(start);
+  sqlite3_finalize(walk);
+
+  walk = Prepare(db, "SELECT * FROM www ORDER BY keyword");
+  start = Clock::now();
+  while (sqlite3_step(walk) == SQLITE_ROW) {
+    t.allCheck += PaddedAt(walk, 0, 1) + PaddedAt(walk, 1, 30) +
+                  PaddedAt(walk, 2, 4) + PaddedAt(walk, 3, 2);
+    t.allCheck += sqlite3_column_bytes(walk, 4) + Text(walk, 4)[0];
+  }
+  t.walkAll = Ms(start);
+  sqlite3_finalize(walk);
+  Exec(db, "COMMIT");
 
   start = Clock::now();
-  Exec(db, "BEGIN");
-  Exec(db, "DELETE FROM www WHERE rowid % 3 = 0");
-  Exec(db, "COMMIT");
+  Exec(db, "DELETE FROM www WHERE rowid % 10 = 0");
+  Exec(db, "VACUUM");
   t.pack = Ms(start);
+
+  start = Clock::now();
+  Exec(db, "DROP INDEX www_keyword");
+  Exec(db, "CREATE INDEX www_keyword ON www(keyword)");
+  t.rebuild = Ms(start);
 
   start = Clock::now();
   Exec(db, "VACUUM");
@@ -171,35 +328,42 @@ Times RunSqlite(const std::string &dir, long n) {
   return t;
 }
 
-void Line(const char *what, long n, double engine, double sqlite) {
-  std::printf("%-26s %8ld %12.1f %12.1f %8.2f\n", what, n, engine, sqlite,
-              sqlite > 0 ? engine / sqlite : 0.0);
+void Line(const char *what, long n, double engine, const char *other,
+          double against) {
+  std::printf("%-30s %8ld %11.1f %-14s %11.1f %7.2f\n", what, n, engine, other,
+              against, against > 0 ? engine / against : 0.0);
 }
 }  // namespace
 
 int main(int argc, char **argv) {
   std::vector<long> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atol(argv[i]));
-  if (counts.empty()) counts = {1000, 100000};
-  std::filesystem::path base =
-      std::filesystem::temp_directory_path() /
-      ("qv-engine-bench-" + std::to_string(std::rand()));
-  std::printf("%-26s %8s %12s %12s %8s\n", "operation", "records", "engine ms",
-              "sqlite ms", "ratio");
+  if (counts.empty()) counts = {1000, 100000, 1000000};
+  fs::path base = fs::temp_directory_path() /
+                  ("qv-engine-bench-" + std::to_string(std::rand()));
+  std::printf("%-30s %8s %11s %-14s %11s %7s\n", "operation", "records",
+              "engine ms", "against", "ms", "ratio");
   for (long n : counts) {
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    Times e = RunEngine(base.string(), n);
-    Times s = RunSqlite(base.string(), n);
-    if (e.check != s.check) {
-      std::fprintf(stderr, "scans disagree: %ld %ld\n", e.check, s.check);
-    }
-    Line("append (with 1 KB memo)", n, e.append, s.append);
-    Line("scan (all fields, memo)", n, e.scan, s.scan);
-    Line("delete 1/3 + pack", n, e.pack, s.pack);
-    Line("memo compress / vacuum", n, e.compress, s.compress);
+    fs::remove_all(base);
+    fs::create_directories(base);
+    Work w = MakeWork(n);
+    Times e = RunEngine(base.string(), w);
+    Times s = RunSqlite(base.string(), w);
+    if (e.seekCheck != s.seekCheck || e.keyCheck != s.keyCheck ||
+        e.allCheck != s.allCheck)
+      std::fprintf(stderr, "reads disagree: %ld/%ld %ld/%ld %ld/%ld\n",
+                   e.seekCheck, s.seekCheck, e.keyCheck, s.keyCheck, e.allCheck,
+                   s.allCheck);
+    Line("append, index kept", n, e.append, "sqlite", s.append);
+    Line("10,000 prefix seeks + keyword", n, e.seek, "sqlite", s.seek);
+    Line("traversal, keyword", n, e.walkKey, "sqlite", s.walkKey);
+    Line("traversal, every field", n, e.walkAll, "sqlite", s.walkAll);
+    Line("delete 10% + pack", n, e.pack, "sqlite+vacuum", s.pack);
+    Line("  table rewrite", n, e.rewrite, "plain copy", e.copy);
+    Line("  index rebuild", n, e.rebuild, "create index", s.rebuild);
+    Line("memo compress", n, e.compress, "vacuum", s.compress);
   }
-  std::filesystem::remove_all(base);
-  std::printf("ratio = engine / sqlite (below 1: the engine is faster)\n");
+  fs::remove_all(base);
+  std::printf("ratio = engine / other (below 1: the engine is faster)\n");
   return 0;
 }
