@@ -199,7 +199,11 @@ Times RunEngine(const std::string &dir, const Work &w) {
   if (bare == nullptr) Fail("d4open without the index");
   DeleteTenth(bare);
   start = Clock::now();
-  if (d4pack(bare) != 0) Fail("d4pack without the index");
+  int rc = d4pack(bare);
+  if (rc != 0) {
+    std::fprintf(stderr, "d4pack without the index: %d\n", rc);
+    std::exit(1);
+  }
   t.rewrite = Ms(start);
   start = Clock::now();
   if (i4create(bare, kTags) != 0) Fail("i4create");
@@ -340,7 +344,7 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) counts.push_back(std::atol(argv[i]));
   if (counts.empty()) counts = {1000, 100000, 1000000};
   fs::path base = fs::temp_directory_path() /
-                  ("qv-engine-bench-" + std::to_string(std::rand()));
+                  ("qv-engine-bench-" + std::to_string(std::random_device()()));
   std::printf("%-30s %8s %11s %-14s %11s %7s\n", "operation", "records",
               "engine ms", "against", "ms", "ratio");
   for (long n : counts) {
