@@ -41,6 +41,16 @@ std::string ControlText(HWND page, const PageBinding &binding) {
   return buffer.data();
 }
 
+// The control's whole text as it stands, nothing cut.
+std::string WholeControlText(HWND page, int controlId) {
+  HWND control = GetDlgItem(page, controlId);
+  int length = GetWindowTextLengthA(control);
+  if (length <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+  GetWindowTextA(control, buffer.data(), length + 1);
+  return buffer.data();
+}
+
 void Page_SetMask(HWND page, const PageBinding &binding) {
   const WPARAM mask = HidePasswords == 1 ? '*' : 0;
   SendDlgItemMessageA(page, binding.controlId, EM_SETPASSWORDCHAR, mask, 0);
@@ -117,9 +127,18 @@ void Page_ReadRecord(SectionCode code) {
     FIELD4 *field = d4field(table, binding.field);
     const char *stored = binding.memo ? f4memoStr(field) : f4str(field);
     const std::string text = Page_ShownText(binding, stored, CurrentAccount);
-    SetDlgItemTextA(page, binding.controlId, text.c_str());
+    // A control that already shows exactly this text is left alone: set
+    // again, it would only be drawn again. What it shows is read from the
+    // control itself, so an edit not saved never stays for another record.
+    if (WholeControlText(page, binding.controlId) != text)
+      SetDlgItemTextA(page, binding.controlId, text.c_str());
     shown[static_cast<size_t>(i)] = ControlText(page, binding);
-    if (binding.scrambled) Page_SetMask(page, binding);
+    if (binding.scrambled) {
+      const LRESULT mask = HidePasswords == 1 ? '*' : 0;
+      if (SendDlgItemMessageA(page, binding.controlId, EM_GETPASSWORDCHAR, 0,
+                              0) != mask)
+        Page_SetMask(page, binding);
+    }
   }
   SetFocus(GetDlgItem(page, layout->focusControl));
 }

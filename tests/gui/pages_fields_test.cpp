@@ -320,3 +320,43 @@ TEST_F(PagesTest, UnopenableTableShowsABlankPage) {
   Section_Deactivate('X');
   CurrentSection = SECTION_NONE;
 }
+
+// Choosing another record shows that record's texts in every control, also
+// where the control was edited and not saved and the record holds what the
+// page showed before: what is on the screen is compared with the record,
+// not what was loaded.
+TEST_F(PagesTest, AnotherRecordReplacesEveryEditNotSaved) {
+  const std::string notes = "line one\r\nline two";
+  const PageRecord same = {{"USER_ID", "same user"},
+                           {"PASSWORD", Text_Scramble("same pw", ACCOUNT)},
+                           {"NOTES", notes}};
+  PageRecord first = same, second = same;
+  first["KEYWORD"] = "First";
+  second["KEYWORD"] = "Second";
+  Seed('V', {first, second});
+  HidePasswords = 1;
+  Section_Activate('V');
+  ASSERT_EQ(Text('V', IDC_WWW_USER_ID), "same user");
+  Page_SetEditable('V', true);
+  SetText('V', IDC_WWW_USER_ID, "typed over");
+  SetText('V', IDC_WWW_PASSWORD, "typed pw");
+  SetText('V', IDC_WWW_NOTES, "typed notes");
+  Record_Seek('V', "Second");  // no save on the way
+  EXPECT_EQ(d4recNo(Section_State('V')->table), 2);
+  EXPECT_EQ(Text('V', IDC_WWW_USER_ID), "same user");
+  EXPECT_EQ(Text('V', IDC_WWW_PASSWORD), "same pw");
+  EXPECT_EQ(Text('V', IDC_WWW_NOTES), notes);
+  EXPECT_EQ(
+      SendMessageA(Control('V', IDC_WWW_PASSWORD), EM_GETPASSWORDCHAR, 0, 0),
+      '*');
+  // The edits were never stored: both records are as they were seeded.
+  Page_SetEditable('V', false);
+  Section_Deactivate('V');
+  const std::vector<PageRecord> stored = ReadBack('V');
+  ASSERT_EQ(stored.size(), 2u);
+  for (const PageRecord &r : stored) {
+    EXPECT_EQ(Trimmed(r.at("USER_ID")), "same user");
+    EXPECT_EQ(r.at("NOTES"), notes);
+  }
+  CurrentSection = SECTION_NONE;
+}
