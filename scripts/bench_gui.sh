@@ -3,14 +3,15 @@
 # to its visible main window beside Wine's notepad in the same run, a
 # section switch with 10,000 records (list filled, first record shown), a
 # keyword choice among them, a changed page saved to the disk (with the
-# move to the next record), and the program's peak working set with them;
-# then Edit, Find over nine sections of 10,000 records with 1 KB memos, a
-# text found nowhere and one in 1% of the records (timed from the click on
-# Find until the result list is filled).
-# Goals: start-up within 1.3x notepad's, switch under 100 ms, keyword choice
-# under 10 ms, page save under 30 ms, working set under 16 MB, each search
-# under 300 ms. Prints the figures and whether each goal is met; exits
-# non-zero when the run itself failed.
+# move to the next record), and the program's peak working set and private
+# bytes with them; then Edit, Find over nine sections of 10,000 records
+# with 1 KB memos, a text found nowhere and one in 1% of the records (timed
+# from the click on Find until the result list is filled). Goals: start-up
+# no slower than notepad's, private bytes with the 10,000 records at most
+# notepad's plus 4 MB, switch under 25 ms, keyword choice under 5 ms median
+# and 10 ms at most, page save under 30 ms, each search under 300 ms.
+# Prints the figures and whether each goal is met; exits non-zero when the
+# run itself failed.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -37,17 +38,22 @@ timeout 30 wineserver -w 2>/dev/null
 [ -n "$QV_XVFB_PID" ] && qv_stop_x
 
 awk '
-  /^startup_ms/ { split($4, r, "="); ok = (r[2] + 0 <= 1.3);
-                  print "goal start-up within 1.3x notepad: " (ok ? "met" : "NOT met") " (" r[2] "x)" }
-  /^switch_ms/  { split($2, m, "="); ok = (m[2] + 0 < 100);
-                  print "goal switch under 100 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
-  /^keyword_ms/ { split($2, m, "="); ok = (m[2] + 0 < 10);
-                  print "goal keyword choice under 10 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^startup_ms/ { split($4, r, "="); ok = (r[2] + 0 <= 1.0);
+                  print "goal start-up no slower than notepad: " (ok ? "met" : "NOT met") " (" r[2] "x)" }
+  /^switch_ms/  { split($2, m, "="); ok = (m[2] + 0 < 25);
+                  print "goal switch under 25 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^keyword_ms/ { split($2, m, "="); split($3, x, "=");
+                  ok = (m[2] + 0 < 5);
+                  print "goal keyword choice under 5 ms median: " (ok ? "met" : "NOT met") " (" m[2] " ms)"
+                  ok = (x[2] + 0 <= 10);
+                  print "goal keyword choice at most 10 ms: " (ok ? "met" : "NOT met") " (" x[2] " ms)" }
   /^save_ms/    { split($2, m, "="); ok = (m[2] + 0 < 30);
                   print "goal page save under 30 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^find_/      { split($2, m, "="); ok = (m[2] + 0 < 300);
                   print "goal " $1 " under 300 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
-  /^peak_working_set_mb/ { split($2, m, "="); ok = (m[2] + 0 < 16);
-                  print "goal working set under 16 MB: " (ok ? "met" : "NOT met") " (" m[2] " MB)" }
+  /^peak_working_set_mb/ { q = $4; sub(/\)$/, "", q);
+                  n = $7; sub(/\)$/, "", n);
+                  ok = (q + 0 <= n + 4);
+                  print "goal private bytes at most notepad plus 4 MB: " (ok ? "met" : "NOT met") " (" q " MB against " n " + 4)" }
 ' "$out"
 exit $status
