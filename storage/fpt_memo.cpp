@@ -44,8 +44,13 @@ std::vector<unsigned char> BlockImage(const std::string &text,
 }
 
 const size_t kMemoWindow = 256 * 1024;
+const size_t kMemoJumpWindow = 4 * 1024;
 
-// Reads from the memo file through the read-ahead window.
+// Reads from the memo file through the read-ahead window. Reads that go on
+// from the window (memos in the order they were written, as a walk in
+// record order meets them) fill a large window; a read elsewhere, as in a
+// tag's order, fills a small one: a large one would mostly be thrown away
+// at the next memo.
 bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
   std::vector<unsigned char> &cache = data->memoCache;
   if (offset >= data->memoCacheOffset &&
@@ -54,10 +59,14 @@ bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
         out, &cache[static_cast<size_t>(offset - data->memoCacheOffset)], size);
     return true;
   }
-  if (size > kMemoWindow / 2 || offset >= data->memoFileSize) {
+  const bool onward =
+      !cache.empty() && offset >= data->memoCacheOffset &&
+      offset - data->memoCacheOffset <= cache.size() + kMemoJumpWindow;
+  const size_t window = onward ? kMemoWindow : kMemoJumpWindow;
+  if (size > window / 2 || offset >= data->memoFileSize) {
     return Os_ReadAt(&data->fpt, offset, out, size);
   }
-  uint64_t end = offset + kMemoWindow;
+  uint64_t end = offset + window;
   if (end > data->memoFileSize) end = data->memoFileSize;
   if (offset + size > end) return false;
   cache.resize(static_cast<size_t>(end - offset));

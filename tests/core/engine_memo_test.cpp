@@ -315,3 +315,42 @@ TEST_F(EngineTest, TwoMemoFieldsWrittenInTurnKeepTheirOwnTexts) {
   check("compressed");
   d4close(data);
 }
+
+// Memos read back whole in every order of visits: in the order they were
+// written (the large read-ahead), jumping about and backwards (the small
+// one), with lengths around the sizes the reads are cut at and a memo file
+// that ends inside a window.
+TEST_F(EngineTest, MemosReadRightInEveryOrderOfVisits) {
+  const size_t lengths[] = {1,    500,  2039, 2040, 2041,  2047,   2048,
+                            2049, 4088, 4089, 5000, 70000, 140000, 300000};
+  const long n = 60;
+  auto textOf = [&](long recNo) {
+    size_t length = lengths[size_t(recNo) % (sizeof lengths / sizeof *lengths)];
+    std::string text(length, static_cast<char>('a' + recNo % 26));
+    text[0] = static_cast<char>('A' + recNo % 26);
+    text.back() = static_cast<char>('0' + recNo % 10);
+    return text;
+  };
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), nullptr);
+  ASSERT_NE(data, nullptr);
+  for (long r = 1; r <= n; ++r)
+    AddRecord(data, "r" + std::to_string(r), r, textOf(r).c_str());
+  ASSERT_EQ(d4close(data), 0);
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(data, nullptr);
+  FIELD4 *notes = d4field(data, "NOTES");
+  std::vector<long> orders[3];
+  for (long r = 1; r <= n; ++r) {
+    orders[0].push_back(r);
+    orders[1].push_back(n + 1 - r);
+    orders[2].push_back((r * 37) % n + 1);
+  }
+  for (const std::vector<long> &order : orders) {
+    for (long r : order) {
+      ASSERT_EQ(d4go(data, r), 0);
+      ASSERT_EQ(f4memoLen(notes), textOf(r).size()) << r;
+      ASSERT_EQ(std::string(f4memoStr(notes)), textOf(r)) << r;
+    }
+  }
+  d4close(data);
+}
