@@ -4,14 +4,14 @@
 # section switch with 10,000 records (list filled, first record shown), a
 # keyword choice among them, a changed page saved to the disk (with the
 # move to the next record), and the program's peak working set and private
-# bytes with them; then Edit, Find over nine sections of 10,000 records
-# with 1 KB memos, a text found nowhere and one in 1% of the records (timed
-# from the click on Find until the result list is filled). Goals: start-up
-# no slower than notepad's, private bytes with the 10,000 records at most
-# notepad's plus 4 MB, switch under 25 ms, keyword choice under 5 ms median
-# and 10 ms at most, page save under 30 ms, each search under 300 ms.
-# Prints the figures and whether each goal is met; exits non-zero when the
-# run itself failed.
+# bytes with them (the program measured is the packaged one); then Edit,
+# Find over nine sections of 10,000 records with 1 KB memos, a text found
+# nowhere and one in 1% of the records (timed from the click on Find until
+# the result list is filled). Goals: start-up no slower than notepad's,
+# private bytes with the 10,000 records at most notepad's plus 4 MB, switch
+# under 25 ms, keyword choice under 5 ms median and 10 ms at most, page save
+# under 30 ms, each search under 300 ms. Prints the figures and whether each
+# goal is met; exits non-zero when the run itself failed.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -23,6 +23,11 @@ qv_wine_prefix
 qv_start_x || exit 1  # sets QV_XVFB_PID only when it started Xvfb
 app="$QV_BUILD/bench-gui/app"
 qv_app_folder "$app"
+# The program as it is shipped: the package's, without its debug sections
+# (Wine loads them with the image, and they would count among the private
+# bytes).
+cmake --build "$QV_BUILD/windows" --target package >/dev/null || exit 1
+cp "$QV_BUILD/windows/package/Quorvane/Quorvane.exe" "$app/"
 winapp="$QV_WINAPP"
 driver="$QV_BUILD/windows/e2e_driver.exe"
 out="$QV_BUILD/bench-gui/figures.txt"
