@@ -10,7 +10,8 @@
 //    index), and one reading every field and the memo (SQLite: SELECT * in
 //    index order);
 //  - delete 10% and pack, durable (SQLite: DELETE then VACUUM, synchronous
-//    FULL), with its two parts timed apart on a copy of the table: the
+//    FULL), the deletes also timed on their own (up to d4flush, against the
+//    DELETE), and the pack's two parts timed apart on a copy of the table: the
 //    table's rewrite (a pack of the table opened without its index) against
 //    copying the same .dbf bytes one read and one write per 1 MB then a
 //    sync, and the index's rebuild (i4create) against SQLite's CREATE INDEX
@@ -77,8 +78,8 @@ Row MakeRow(long i) {
 }
 
 struct Times {
-  double append = 0, seek = 0, walkKey = 0, walkAll = 0, pack = 0, rewrite = 0,
-         copy = 0, rebuild = 0, compress = 0;
+  double append = 0, seek = 0, walkKey = 0, walkAll = 0, pack = 0, deletes = 0,
+         rewrite = 0, copy = 0, rebuild = 0, compress = 0;
   long seekCheck = 0, keyCheck = 0, allCheck = 0;  // what the reads saw
 };
 
@@ -214,6 +215,8 @@ Times RunEngine(const std::string &dir, const Work &w) {
   data = OpenTagged(&code, name);
   start = Clock::now();
   DeleteTenth(data);
+  if (d4flush(data) != 0) Fail("d4flush");
+  t.deletes = Ms(start);
   if (d4pack(data) != 0) Fail("d4pack");
   t.pack = Ms(start);
 
@@ -317,6 +320,7 @@ Times RunSqlite(const std::string &dir, const Work &w) {
 
   start = Clock::now();
   Exec(db, "DELETE FROM www WHERE rowid % 10 = 0");
+  t.deletes = Ms(start);
   Exec(db, "VACUUM");
   t.pack = Ms(start);
 
@@ -363,6 +367,7 @@ int main(int argc, char **argv) {
     Line("traversal, keyword", n, e.walkKey, "sqlite", s.walkKey);
     Line("traversal, every field", n, e.walkAll, "sqlite", s.walkAll);
     Line("delete 10% + pack", n, e.pack, "sqlite+vacuum", s.pack);
+    Line("  of which the deletes", n, e.deletes, "delete", s.deletes);
     Line("  table rewrite", n, e.rewrite, "plain copy", e.copy);
     Line("  index rebuild", n, e.rebuild, "create index", s.rebuild);
     Line("memo compress", n, e.compress, "vacuum", s.compress);
