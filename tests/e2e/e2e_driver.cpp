@@ -12,7 +12,6 @@
 #include "resources/resource.h"
 #include "tests/e2e/accounts_e2e.h"
 #include "tests/e2e/e2e_fill.h"
-#include "tests/e2e/e2e_registry_fixture.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/index_repair_e2e.h"
 #include "tests/e2e/keeper_e2e.h"
@@ -428,17 +427,7 @@ std::string ImmutablePath;
 // the two-account registry; it becomes the folder the program is started
 // in. Empty when it could not be made.
 std::string RegistryFolder(const std::string &caseName) {
-  std::string folder = E2e_AppDir + "registry-" + caseName + "\\";
-  RemoveTree(folder);
-  if (!CreateDirectoryA(folder.c_str(), nullptr) ||
-      !CopyFileA((E2e_AppDir + "Quorvane.exe").c_str(),
-                 (folder + "Quorvane.exe").c_str(), FALSE) ||
-      !Fixture_WriteRegistry(folder.c_str())) {
-    std::printf("  could not prepare %s\n", folder.c_str());
-    return "";
-  }
-  E2e_AppDir = folder;
-  return folder;
+  return E2e_PrepareCaseFolder(E2e_AppDir, "registry-" + caseName);
 }
 
 // Damages the file; a file held open is returned as the handle to close

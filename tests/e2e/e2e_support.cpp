@@ -2,6 +2,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include "resources/resource.h"
+#include "tests/e2e/e2e_registry_fixture.h"
 
 #include <utility>
 #include <vector>
@@ -302,4 +303,19 @@ void RemoveTree(const std::string &folder) {
     FindClose(search);
   }
   RemoveDirectoryA(folder.c_str());
+}
+
+std::string E2e_PrepareCaseFolder(const std::string &appDir,
+                                  const std::string &caseName) {
+  const std::string folder = appDir + caseName + "\\";
+  RemoveTree(folder);
+  if (!CreateDirectoryA(folder.c_str(), nullptr) ||
+      !CopyFileA((appDir + "Quorvane.exe").c_str(),
+                 (folder + "Quorvane.exe").c_str(), FALSE) ||
+      !Fixture_WriteRegistry(folder.c_str())) {
+    std::printf("  could not prepare %s\n", folder.c_str());
+    return "";
+  }
+  E2e_AppDir = folder;
+  return folder;
 }

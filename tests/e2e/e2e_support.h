@@ -90,5 +90,12 @@ std::string UnixName(const std::string &path);
 bool SetImmutable(const std::string &path, bool on);
 // Removes a folder (ending with a backslash) and everything below it.
 void RemoveTree(const std::string &folder);
+// Makes a fresh folder caseName below appDir (ending with a backslash)
+// holding a copy of the program and the two-account registry, and makes it
+// the folder the program is started in (E2e_AppDir). Returns the folder
+// with its trailing backslash, or empty (after saying so) when it could
+// not be made.
+std::string E2e_PrepareCaseFolder(const std::string &appDir,
+                                  const std::string &caseName);
 
 #endif

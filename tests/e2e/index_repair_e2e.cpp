@@ -116,16 +116,12 @@ std::vector<std::string> Entries(HWND list) {
 }
 
 void Case_WwwIndexLoop() {
-  const std::string folder = E2e_AppDir + "www-index-loop\\";
-  const bool ready = CreateDirectoryA(folder.c_str(), nullptr) &&
-                     CopyFileA((E2e_AppDir + "Quorvane.exe").c_str(),
-                               (folder + "Quorvane.exe").c_str(), FALSE) &&
-                     Fixture_WriteRegistry(folder.c_str()) &&
-                     WriteRecords(folder) &&
+  const std::string folder =
+      E2e_PrepareCaseFolder(E2e_AppDir, "www-index-loop");
+  const bool ready = !folder.empty() && WriteRecords(folder) &&
                      LoopLastLeaf(folder + "1\\WWW1.CDX");
   CHECK(ready);
   if (!ready) return;
-  E2e_AppDir = folder;
 
   Program p = Start();
   DWORD pid = p.pi.dwProcessId;

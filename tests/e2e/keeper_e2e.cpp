@@ -27,17 +27,8 @@ enum { WWW_URL = 1026, WWW_PASSWORD = 1028, BENCH_RECORDS = 10000 };
 std::string Folder;
 
 bool PrepareFolder(const std::string &appDir, const std::string &caseName) {
-  Folder = appDir + caseName + "\\";
-  RemoveTree(Folder);
-  if (!CreateDirectoryA(Folder.c_str(), nullptr) ||
-      !CopyFileA((appDir + "Quorvane.exe").c_str(),
-                 (Folder + "Quorvane.exe").c_str(), FALSE) ||
-      !Fixture_WriteRegistry(Folder.c_str())) {
-    std::printf("  could not prepare %s\n", Folder.c_str());
-    return false;
-  }
-  E2e_AppDir = Folder;
-  return true;
+  Folder = E2e_PrepareCaseFolder(appDir, caseName);
+  return !Folder.empty();
 }
 
 // Appends records to Alice's section code with the program closed: keyword

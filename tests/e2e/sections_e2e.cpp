@@ -30,17 +30,8 @@ bool Skipped = false;
 // The case's folder with the program and the registry; false when it
 // could not be made.
 bool PrepareFolder(const std::string &caseName) {
-  Folder = E2e_AppDir + caseName + "\\";
-  RemoveTree(Folder);
-  if (!CreateDirectoryA(Folder.c_str(), nullptr) ||
-      !CopyFileA((E2e_AppDir + "Quorvane.exe").c_str(),
-                 (Folder + "Quorvane.exe").c_str(), FALSE) ||
-      !Fixture_WriteRegistry(Folder.c_str())) {
-    std::printf("  could not prepare %s\n", Folder.c_str());
-    return false;
-  }
-  E2e_AppDir = Folder;
-  return true;
+  Folder = E2e_PrepareCaseFolder(E2e_AppDir, caseName);
+  return !Folder.empty();
 }
 
 // Appends a record with keyword and one more field to a section table of
