@@ -175,6 +175,14 @@ DATA4 *OpenMaster(bool *exists) {
   return master;
 }
 
+// Closes Master.dbf after a change; a change that could not be written is
+// reported, not dropped in silence.
+void CloseChangedMaster(DATA4 *master) {
+  if (d4close(master) < 0) {
+    Ui_MessageBox("The master file could not be written.", nullptr, UI_MB_OK);
+  }
+}
+
 // The work of Master_NextId (commit) and Master_PeekNextId (no change, no
 // message).
 AccountId NextId(bool commit) {
@@ -298,7 +306,7 @@ void Master_SetDefault(AccountId id) {
   DATA4 *master = OpenMaster(&exists);
   if (master == nullptr) return;
   if (d4top(master) == 0) f4assignInt(Field(master, "DEF_UID"), id);
-  d4close(master);
+  CloseChangedMaster(master);
 }
 
 void Master_ForgetDefault(AccountId id) {
@@ -308,7 +316,7 @@ void Master_ForgetDefault(AccountId id) {
   if (master == nullptr) return;
   FIELD4 *defUid = Field(master, "DEF_UID");
   if (d4top(master) == 0 && f4int(defUid) == id) f4assignInt(defUid, 0);
-  d4close(master);
+  CloseChangedMaster(master);
 }
 
 void Master_ResetLastId() {
@@ -322,7 +330,7 @@ void Master_ResetLastId() {
     return;
   }
   if (d4top(master) == 0) f4assignInt(Field(master, "LAST_ID"), 0);
-  d4close(master);
+  CloseChangedMaster(master);
 }
 
 void Account_ReadSettings(AccountId id) {

@@ -9,8 +9,13 @@
 #include "app/tray_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "sections/section_tables.h"
 
 void App_Shutdown() {
+  // The page was saved before the shut-down began, and a save that failed
+  // was told and answered (or, as the session ends, tried once): what the
+  // table's close cannot write is not asked about again.
+  Section_CloseTable(CurrentSection, false);
   Account_Close();
   Keeper_Stop();
   // The shut-down may run inside a modal dialog's loop, whose caller still

@@ -2,6 +2,7 @@
 // Windows, and a copy by the control itself would reach clipboard history.
 #include "sections/field_copy_win.h"
 
+#include "base/app_windows_win.h"
 #include "base/clipboard_win.h"
 #include "accounts/keeper_state_win.h"
 #include "sections/page_windows_win.h"
@@ -37,8 +38,15 @@ std::string FieldCopy_Text(HWND control, bool selectionOnly) {
   return part;
 }
 
+// A copy that does not reach the clipboard (another program holds it
+// open) is told: the person would otherwise paste whatever was there.
 void FieldCopy_Put(std::string text) {
-  if (!text.empty()) Clipboard_CopySecret(text, Keeper_ClipboardSeconds());
+  if (!text.empty() && !Clipboard_CopySecret(text, Keeper_ClipboardSeconds())) {
+    MessageBoxA(MainWindow,
+                "Nothing was copied: another program is using the clipboard. "
+                "Try again in a moment.",
+                "Copy", MB_OK | MB_ICONWARNING);
+  }
   Secret_Wipe(&text[0], text.size());
 }
 

@@ -234,9 +234,17 @@ bool Account_OpenFile(SectionCode code, AccountId accountId) {
   return false;
 }
 
-void Section_CloseTable(SectionCode code) {
+void Section_CloseTable(SectionCode code, bool tellFailure) {
   SectionState *state = Section_State(code);
   if (state == nullptr) return;
-  if (state->table != nullptr) d4close(state->table);
+  // The close writes what is still pending; a write that fails is told,
+  // not dropped in silence.
+  if (state->table != nullptr && d4close(state->table) < 0 && tellFailure) {
+    const SectionInfo *info = Section_Info(code);
+    const std::string text = "The last changes to the " +
+                             std::string(info != nullptr ? info->title : "") +
+                             " section could not be written to its table.";
+    Ui_MessageBox(text.c_str(), "Changes Not Saved", UI_MB_ICONERROR);
+  }
   *state = SectionState{};
 }

@@ -25,7 +25,9 @@ bool Section_CreateTables(AccountId accountId);
 bool Account_OpenFile(SectionCode code, AccountId accountId);
 
 // Closes the section's table if it is open (a changed record is written
-// first) and forgets its handles.
-void Section_CloseTable(SectionCode code);
+// first) and forgets its handles. A write that fails at the close is told,
+// unless tellFailure is false (the shut-down, whose save has already told
+// the person of a failure and had the answer).
+void Section_CloseTable(SectionCode code, bool tellFailure = true);
 
 #endif

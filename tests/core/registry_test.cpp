@@ -694,6 +694,47 @@ TEST_F(RegistryTest, MasterWriteThatFailsHandsOutNoId) {
   EXPECT_TRUE(Ui_RecordedMessages().empty());
 }
 
+// The changes to Master.dbf besides a new id: a write that fails is
+// reported, and the file keeps what it held.
+TEST_F(RegistryTest, MasterChangesThatCannotBeWrittenAreReported) {
+  const struct {
+    const char *what;
+    void (*change)();
+  } cases[] = {
+      {"set the default", [] { Master_SetDefault(2); }},
+      {"forget the default", [] { Master_ForgetDefault(1); }},
+      {"reset the last id", [] { Master_ResetLastId(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    std::filesystem::remove(MasterFile());
+    std::filesystem::remove(AccountsFile());
+    OpenFresh();
+    ASSERT_EQ(Master_NextId(), 1);  // default 1, last id 1
+    ASSERT_EQ(Master_NextId(), 2);
+    ASSERT_TRUE(Accounts_AddRecord("alice", "abc", 1));
+    ASSERT_TRUE(Accounts_AddRecord("bob", "xyz", 2));
+    ASSERT_EQ(Master_GetDefault(), 1);
+    const std::string before = ReadFileBytes(MasterFile());
+    g_failName = "MASTER";
+    Os_SetFaultHook(FailWritesTo);
+    c.change();
+    Os_SetFaultHook(nullptr);
+    ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+    EXPECT_EQ(Ui_RecordedMessages()[0].text,
+              "The master file could not be written.");
+    EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Error");
+    Ui_RecordedMessages().clear();
+    EXPECT_EQ(ReadFileBytes(MasterFile()), before);
+    EXPECT_EQ(Master_GetDefault(), 1);
+    // Written when the file takes writes again, without a message.
+    c.change();
+    EXPECT_TRUE(Ui_RecordedMessages().empty());
+    EXPECT_NE(ReadFileBytes(MasterFile()), before);
+  }
+}
+
 TEST_F(RegistryTest, AccountsFileThatCannotBeCreated) {
   g_failName = "ACCOUNTS";
   Os_SetFaultHook(FailWritesTo);

@@ -117,6 +117,8 @@ bool RecordWrites(const char *, const std::string &path) {
   return true;
 }
 
+bool FailEveryWrite(const char *, const std::string &) { return false; }
+
 class SectionTablesTest : public ProgramDirTest {
  protected:
   std::string TableFile(AccountId id, const char *stem,
@@ -251,6 +253,32 @@ TEST_F(SectionTablesTest, ClosingWritesTheChangedRecord) {
   ASSERT_TRUE(Account_OpenFile(']', 4));
   EXPECT_EQ(std::string(f4memoStr(Section_Field(']', kNotesMemoPosition))),
             "a note");
+}
+
+TEST_F(SectionTablesTest, ClosingThatCannotWriteIsReported) {
+  Section_CreateTables(4);
+  ASSERT_TRUE(Account_OpenFile(']', 4));
+  AddKeyword(']', "first", false);
+  const std::string before = ReadFileBytes(TableFile(4, "notes", ".DBF"));
+  ASSERT_EQ(d4top(Section_State(']')->table), 0);
+  f4assign(Section_Field(']', SECTION_KEYWORD_POSITION), "changed");
+  Ui_RecordedMessages().clear();
+  Os_SetFaultHook(FailEveryWrite);
+  Section_CloseTable(']');
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_EQ(Ui_RecordedMessages()[0].text,
+            "The last changes to the notes section could not be written to "
+            "its table.");
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Changes Not Saved");
+  EXPECT_FALSE(Section_IsOpen(']'));
+  EXPECT_EQ(ReadFileBytes(TableFile(4, "notes", ".DBF")), before);
+  // The table itself is sound: it opens again with the record as it was.
+  Ui_RecordedMessages().clear();
+  ASSERT_TRUE(Account_OpenFile(']', 4));
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  EXPECT_EQ(std::string(f4str(Section_Field(']', SECTION_KEYWORD_POSITION))),
+            Padded("first", 50));
 }
 
 TEST_F(SectionTablesTest, OpeningAnOpenSectionAgainReopensIt) {

@@ -160,6 +160,61 @@ TEST_F(KeeperCopy, TheCopyIsClearedAfterTheDelayOnlyWhileStillOurs) {
   EXPECT_EQ(ClipboardText(), "<none>");
 }
 
+// Holds the clipboard open from another thread, as another program does,
+// until released.
+struct ClipboardHolder {
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = nullptr;
+  bool held = false;
+  static DWORD WINAPI Run(LPVOID self) {
+    ClipboardHolder *h = static_cast<ClipboardHolder *>(self);
+    h->held = OpenClipboard(nullptr) != 0;
+    SetEvent(h->opened);
+    WaitForSingleObject(h->release, INFINITE);
+    if (h->held) CloseClipboard();
+    return 0;
+  }
+  bool Hold() {
+    thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    return thread != nullptr &&
+           WaitForSingleObject(opened, 10000) == WAIT_OBJECT_0 && held;
+  }
+  ~ClipboardHolder() {
+    SetEvent(release);
+    if (thread != nullptr) {
+      WaitForSingleObject(thread, 10000);
+      CloseHandle(thread);
+    }
+    CloseHandle(opened);
+    CloseHandle(release);
+  }
+};
+
+TEST_F(KeeperCopy, ACopyThatCannotReachTheClipboardIsTold) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  CopyElsewhere("before");
+  {
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.Hold());
+    Gui_ExpectMessage("Copy");
+    Shell_Command(IDM_COPY_PASSWORD);
+    EXPECT_EQ(Gui_PendingActions(), 0u);
+    const std::vector<std::string> texts = Gui_MessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(),
+              "Nothing was copied: another program is using the clipboard. "
+              "Try again in a moment.");
+    EXPECT_EQ(StatusText(), "Ready");  // no countdown for a copy not made
+  }
+  EXPECT_EQ(ClipboardText(), "before");
+  // Once the clipboard is free the same command copies, without a message.
+  Gui_ClearSeen();
+  Shell_Command(IDM_COPY_PASSWORD);
+  EXPECT_EQ(ClipboardText(), "pa55word");
+  EXPECT_TRUE(Gui_MessageTexts().empty());
+}
+
 TEST_F(KeeperCopy, LockAndAccountCloseClearOnlyTheProgramsCopy) {
   StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
   Shell_Command(IDM_COPY_PASSWORD);
