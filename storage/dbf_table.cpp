@@ -6,7 +6,8 @@
 // mark are written at once, but the header's count that takes them in only
 // at the durability point, after the records were flushed
 // (engine_durable.cpp). A record the count covers is rewritten in place only
-// once its old image is in the rollback journal (table_journal.cpp).
+// once its old image is in the rollback journal (table_journal.cpp); until
+// then its new image is held (table_write.cpp), and the reads here see it.
 #include "storage/engine_internal.h"
 
 #include "storage/byte_order.h"
@@ -211,6 +212,7 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
     if (!Os_ReadAt(&data->dbf, RecordOffset(data, recNo), out, length)) {
       return false;
     }
+    Table_OverlayHeld(data, recNo, 1, out);
     data->lastRead = recNo;
     return true;
   }
@@ -228,8 +230,13 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
   if (!Os_ReadAt(&data->dbf, RecordOffset(data, first), data->cache.data(),
                  data->cache.size())) {
     Table_DropCache(data);
-    return Os_ReadAt(&data->dbf, RecordOffset(data, recNo), out, length);
+    if (!Os_ReadAt(&data->dbf, RecordOffset(data, recNo), out, length)) {
+      return false;
+    }
+    Table_OverlayHeld(data, recNo, 1, out);
+    return true;
   }
+  Table_OverlayHeld(data, first, count, data->cache.data());
   data->cacheFirst = first;
   data->cacheCount = count;
   std::memcpy(out, &data->cache[static_cast<size_t>(recNo - first) * length],
@@ -327,31 +334,11 @@ int Table_Flush(DATA4 *data) {
       data->appendPending || std::memcmp(data->record.data(), data->disk.data(),
                                          data->record.size()) != 0;
   if (recordChanged) {
-    unsigned length = data->layout.recordLength;
-    data->dbfUnsynced = true;
-    if (data->appendPending) {
-      std::vector<unsigned char> &out = data->scratch;
-      out.assign(data->record.begin(), data->record.end());
-      out.push_back(DBF_FILE_END);
-      if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo), out.data(),
-                      out.size())) {
-        DropChange(data);
-        return e4write;
-      }
-      data->diskCount = recNo;
-    } else {
-      if (Journal_SaveRecord(data, recNo) < 0 ||
-          !Os_WriteAt(&data->dbf, RecordOffset(data, recNo),
-                      data->record.data(), length)) {
-        DropChange(data);
-        return e4write;
-      }
-    }
-    if (data->cacheCount > 0 && recNo >= data->cacheFirst &&
-        recNo < data->cacheFirst + data->cacheCount) {
-      std::memcpy(
-          &data->cache[static_cast<size_t>(recNo - data->cacheFirst) * length],
-          data->record.data(), length);
+    rc = Table_WriteRecord(data, recNo, data->record.data(), data->disk.data(),
+                           data->appendPending);
+    if (rc < 0) {
+      DropChange(data);
+      return rc;
     }
   }
   // A record written may move in the tag's order: a walk counts afresh.
@@ -362,14 +349,16 @@ int Table_Flush(DATA4 *data) {
   data->disk = data->record;
   data->appendPending = false;
   Memo_ClearPending(data);
+  int irc = r4success;
   if (data->index != nullptr && recordChanged) {
-    int irc = appended ? Index_RecordAppended(data->index, data->recNo,
-                                              data->record.data())
-                       : Index_RecordWritten(data->index, data->recNo,
-                                             old.data(), data->record.data());
-    if (irc < 0) return e4index;
+    irc = appended ? Index_RecordAppended(data->index, data->recNo,
+                                          data->record.data())
+                   : Index_RecordWritten(data->index, data->recNo, old.data(),
+                                         data->record.data());
   }
-  return r4success;
+  // The held rewrites (this one among them) once they are due.
+  rc = Table_WriteHeldIfDue(data);
+  return irc < 0 ? e4index : rc;
 }
 
 namespace {
@@ -442,6 +431,9 @@ void Table_Release(DATA4 *data) {
   Os_Close(&data->fpt);
   Os_Close(&data->journal);
   std::vector<uint32_t>().swap(data->journaled);
+  std::unordered_set<uint32_t>().swap(data->journaledSet);
+  std::map<uint32_t, HeldRecord>().swap(data->held);
+  data->heldBytes = 0;
   std::vector<unsigned char>().swap(data->record);
   std::vector<unsigned char>().swap(data->disk);
   std::vector<unsigned char>().swap(data->cache);
@@ -478,10 +470,12 @@ DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
   auto data = std::make_unique<DATA4>();
   data->code = code;
   data->paths = paths;
-  if (!Os_Open(&data->dbf, paths.dbf, OS_OPEN_READWRITE) &&
-      !Os_Open(&data->dbf, paths.dbf, OS_OPEN_READONLY)) {
-    FailOpen(code, e4open);
-    return nullptr;
+  if (!Os_Open(&data->dbf, paths.dbf, OS_OPEN_READWRITE)) {
+    if (!Os_Open(&data->dbf, paths.dbf, OS_OPEN_READONLY)) {
+      FailOpen(code, e4open);
+      return nullptr;
+    }
+    data->dbfReadOnly = true;
   }
   uint64_t size = 0;
   if (!Os_Size(&data->dbf, &size) || !ReadHeader(data.get(), size)) {

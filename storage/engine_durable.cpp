@@ -10,7 +10,8 @@
 //    version or its new one: its old image was flushed to the rollback
 //    journal before it was rewritten, and the journal is emptied only once
 //    the table is flushed (a journal that survives a cut is put back at
-//    the next open).
+//    the next open). The rewrites still held (table_write.cpp) are written
+//    first, their journal entries flushed before any of them.
 //  - The index's "being changed" mark, set and flushed before the first
 //    change, is cleared only at a close that made the table durable first.
 //  - The journal's entry in the folder is flushed when the file is made,
@@ -20,6 +21,8 @@
 
 namespace {
 int FlushFiles(DATA4 *data) {
+  int rc = Table_WriteHeld(data);
+  if (rc < 0) return rc;
   if (data->fptUnsynced) {
     if (!Os_Sync(&data->fpt)) return e4write;
     data->fptUnsynced = false;

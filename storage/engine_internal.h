@@ -10,8 +10,10 @@
 #include "storage/osfile.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct FIELD4 {
@@ -42,6 +44,13 @@ struct TablePaths {
   std::string stem;       // directory + upper-cased name without extension
   std::string packTemp, newFpt, newDbf, memoSwap, newCdx, journal;
   std::string memoRepair;
+};
+
+// A rewrite of a record the header's count on disk covers, held until its
+// journal entry is written (table_write.cpp).
+struct HeldRecord {
+  std::vector<unsigned char> image;    // the new image
+  std::vector<unsigned char> durable;  // the record as the file has it
 };
 
 struct DATA4 {
@@ -110,6 +119,15 @@ struct DATA4 {
   // direction over more entries than the table has records is a loop.
   long walkSteps = 0;
   int walkDirection = 0;
+
+  // Rewrites held for the next batch (table_write.cpp), by record number,
+  // and the bytes their images take.
+  std::map<uint32_t, HeldRecord> held;
+  size_t heldBytes = 0;
+  // The records with an entry in the journal (as journaled, for lookup).
+  std::unordered_set<uint32_t> journaledSet;
+  // The table file could be opened only for reading: nothing is written.
+  bool dbfReadOnly = false;
 };
 
 struct CODE4State {
@@ -150,13 +168,14 @@ std::string Table_DamagedMemoPath(const TablePaths &paths);
 int Table_MakeDurable(DATA4 *data);
 
 // Rollback journal (table_journal.cpp).
-// Saves the old image of record recNo (data->disk) before it is rewritten
-// in place, when the record is covered by the header's count on disk and
-// has no entry yet; the entry is flushed before this returns. 0 (also when
-// the folder takes no new file: the rewrite then goes ahead unprotected)
-// or e4write (another live handle holds the journal, or it cannot be
-// written).
-int Journal_SaveRecord(DATA4 *data, uint32_t recNo);
+// Saves the durable images of the held records that have no entry yet, all
+// in one write, and flushes the journal once, before any of them is
+// rewritten in place. 0 (also when the folder takes no new file: the
+// rewrites then go ahead unprotected) or e4write (another live handle holds
+// the journal, or it cannot be written or flushed: nothing is marked saved).
+int Journal_SaveHeld(DATA4 *data);
+// Whether record recNo has an entry in the journal.
+bool Journal_Has(const DATA4 *data, uint32_t recNo);
 // After the table was made durable: empties the journal and flushes it.
 int Journal_Commit(DATA4 *data);
 // Closes the journal file; an empty one is removed.
@@ -166,6 +185,27 @@ void Journal_Close(DATA4 *data);
 // whose lock a live handle holds is left to it. false when a valid journal
 // could not be applied.
 bool Journal_Recover(const TablePaths &paths);
+
+// Writing records (table_write.cpp).
+// Takes the change of record recNo from old to image: an append is written
+// with the end-of-file mark; a record the durable count covers is held
+// until its journal entry is written, unless it has one already; any other
+// is written in place, only the bytes that changed. e4write when the change
+// could not be taken (it is then to be dropped).
+int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
+                      const unsigned char *old, bool appended);
+// Writes the held rewrites when they are due (as many held as were written
+// since the durability point, or more bytes than the bound); 0 or e4write.
+int Table_WriteHeldIfDue(DATA4 *data);
+// Writes every held rewrite: the journal entries in one write and one
+// flush, then the records in place in record order. e4write when that
+// fails; the records not written stay held (the handle still shows them and
+// its index agrees), to be tried again by the next batch.
+int Table_WriteHeld(DATA4 *data);
+// Puts the held images over records first .. first + count - 1 as read
+// from the file into records (count records of the layout's length).
+void Table_OverlayHeld(const DATA4 *data, uint32_t first, uint32_t count,
+                       unsigned char *records);
 
 // Table file (dbf_table.cpp).
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths);

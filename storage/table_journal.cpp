@@ -1,6 +1,7 @@
 // The rollback journal (NAME.JR$ beside the table): before a record that
 // the header's count on disk covers is rewritten in place, its old image is
-// appended here and flushed; the durability point, once the table is
+// appended here and flushed (the held rewrites of a batch, table_write.cpp,
+// in one write and one flush); the durability point, once the table is
 // flushed, empties the journal. A journal that holds entries at an open is
 // what a cut left between the two: its images are put back, so each record
 // is its durable old version again, never a mix of old and new bytes.
@@ -147,36 +148,52 @@ JournalStart StartJournal(DATA4 *data) {
 }
 }  // namespace
 
-int Journal_SaveRecord(DATA4 *data, uint32_t recNo) {
-  if (recNo > data->durableCount) return r4success;
-  if (std::find(data->journaled.begin(), data->journaled.end(), recNo) !=
-      data->journaled.end()) {
-    return r4success;
+bool Journal_Has(const DATA4 *data, uint32_t recNo) {
+  return data->journaledSet.count(recNo) != 0;
+}
+
+int Journal_SaveHeld(DATA4 *data) {
+  std::vector<unsigned char> &entries = data->scratch;
+  entries.clear();
+  std::vector<uint32_t> saved;
+  for (const auto &h : data->held) {
+    const uint32_t recNo = h.first;
+    if (recNo > data->durableCount || Journal_Has(data, recNo)) continue;
+    const std::vector<unsigned char> &old = h.second.durable;
+    size_t at = entries.size();
+    entries.resize(at + kEntryHead + old.size() + kEntryTail);
+    unsigned char *entry = &entries[at];
+    std::memcpy(entry + kEntryMagic, kMagic, sizeof kMagic);
+    Bytes_PutLE32(entry + kEntryRecNo, recNo);
+    Bytes_PutLE16(entry + kEntryHeaderLength, data->headerLength);
+    Bytes_PutLE16(entry + kEntryRecordLength,
+                  static_cast<uint32_t>(old.size()));
+    std::memcpy(entry + kEntryHead, old.data(), old.size());
+    size_t body = kEntryHead + old.size();
+    Bytes_PutLE32(entry + body, Crc32(entry, body));
+    saved.push_back(recNo);
   }
+  if (saved.empty()) return r4success;
   if (!Os_IsOpen(&data->journal)) {
     JournalStart start = StartJournal(data);
-    // Where no journal can be made the rewrite goes ahead unprotected, as
+    // Where no journal can be made the rewrites go ahead unprotected, as
     // other xBase tools write: a save refused there would be worse than a
     // record a cut may tear.
     if (start == JOURNAL_NO_ROOM) return r4success;
     if (start == JOURNAL_FAILED) return e4write;
   }
-  const std::vector<unsigned char> &old = data->disk;
-  std::vector<unsigned char> entry(kEntryHead + old.size() + kEntryTail);
-  std::memcpy(&entry[kEntryMagic], kMagic, sizeof kMagic);
-  Bytes_PutLE32(&entry[kEntryRecNo], recNo);
-  Bytes_PutLE16(&entry[kEntryHeaderLength], data->headerLength);
-  Bytes_PutLE16(&entry[kEntryRecordLength], static_cast<uint32_t>(old.size()));
-  std::memcpy(&entry[kEntryHead], old.data(), old.size());
-  size_t body = kEntryHead + old.size();
-  Bytes_PutLE32(&entry[body], Crc32(entry.data(), body));
-  if (!Os_WriteAt(&data->journal, data->journalSize, entry.data(),
-                  entry.size()) ||
+  // A write or flush that fails leaves the size as it was: the next batch
+  // writes its entries over whatever of these reached the file.
+  if (!Os_WriteAt(&data->journal, data->journalSize, entries.data(),
+                  entries.size()) ||
       !Os_Sync(&data->journal)) {
     return e4write;
   }
-  data->journalSize += entry.size();
-  data->journaled.push_back(recNo);
+  data->journalSize += entries.size();
+  for (uint32_t recNo : saved) {
+    data->journaled.push_back(recNo);
+    data->journaledSet.insert(recNo);
+  }
   return r4success;
 }
 
@@ -187,6 +204,7 @@ int Journal_Commit(DATA4 *data) {
   }
   data->journalSize = 0;
   data->journaled.clear();
+  data->journaledSet.clear();
   return r4success;
 }
 

@@ -1,0 +1,140 @@
+// Writing records to the table file: appends, rewrites in place, and the
+// batches of held rewrites.
+//
+// Invariants:
+//  - A new record is written with the end-of-file mark after it, in one
+//    write; the header's count takes it in only at the durability point.
+//  - A record the header's count on disk covers is written in place only
+//    once its durable image is in the rollback journal and the journal is
+//    flushed. Until then its new image is held (data->held), with the
+//    durable image beside it: every read of the record through
+//    Table_ReadRecord sees the held image (Table_OverlayHeld), and the
+//    index has its keys. A record rewritten again while held keeps the one
+//    durable image it had.
+//  - Held rewrites are written as one batch: their journal entries in one
+//    write and one flush, then the records in place in record order. A
+//    batch is written at the durability point, when the held images pass
+//    kHeldBound, and whenever as many records are held as were written
+//    since the point: the first rewrites after a point reach the file at
+//    once (a move after an edit reports a write that fails, and other
+//    handles see the record), and a long run of rewrites costs about log2 of
+//    its length in journal flushes, never holding more than half of it.
+//  - A record in place is written only where it changed (the first to the
+//    last changed byte): the rest of it is on the disk already, and once
+//    the journal entry is flushed a cut that tears the write is rolled back.
+//  - A batch that fails keeps the records it did not write held (the handle
+//    still shows them, its index agrees) and reports e4write; the next
+//    batch tries them again, and a close that cannot write them leaves the
+//    journal to put back the ones written (the index is rebuilt).
+#include "storage/engine_internal.h"
+
+#include "storage/dbf_format.h"
+
+#include <cstring>
+
+namespace {
+// The most bytes of held images (new and durable) before a batch is due.
+const size_t kHeldBound = 4u * 1024 * 1024;
+
+uint64_t RecordOffset(const DATA4 *data, uint32_t recNo) {
+  return static_cast<uint64_t>(data->headerLength) +
+         static_cast<uint64_t>(recNo - 1) * data->layout.recordLength;
+}
+
+// Writes the bytes of image that differ from old (the record as the file
+// has it) in place.
+bool WriteChanged(DATA4 *data, uint32_t recNo, const unsigned char *image,
+                  const unsigned char *old) {
+  size_t length = data->layout.recordLength;
+  size_t first = 0;
+  while (first < length && image[first] == old[first]) ++first;
+  if (first == length) return true;
+  size_t end = length;
+  while (image[end - 1] == old[end - 1]) --end;
+  return Os_WriteAt(&data->dbf, RecordOffset(data, recNo) + first,
+                    image + first, end - first);
+}
+
+// The read-ahead cache shows the record as it now is.
+void UpdateCache(DATA4 *data, uint32_t recNo, const unsigned char *image) {
+  if (data->cacheCount > 0 && recNo >= data->cacheFirst &&
+      recNo < data->cacheFirst + data->cacheCount) {
+    size_t length = data->layout.recordLength;
+    std::memcpy(
+        &data->cache[static_cast<size_t>(recNo - data->cacheFirst) * length],
+        image, length);
+  }
+}
+}  // namespace
+
+int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
+                      const unsigned char *old, bool appended) {
+  if (data->dbfReadOnly) return e4write;
+  size_t length = data->layout.recordLength;
+  data->dbfUnsynced = true;
+  if (appended) {
+    std::vector<unsigned char> &out = data->scratch;
+    out.assign(image, image + length);
+    out.push_back(DBF_FILE_END);
+    if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo), out.data(),
+                    out.size())) {
+      return e4write;
+    }
+    data->diskCount = recNo;
+  } else if (recNo > data->durableCount ||
+             (Journal_Has(data, recNo) && data->held.count(recNo) == 0)) {
+    // A record the count on disk does not cover (a cut leaves it out), or
+    // one whose durable image the journal holds.
+    if (!WriteChanged(data, recNo, image, old)) return e4write;
+  } else {
+    auto at = data->held.find(recNo);
+    if (at == data->held.end()) {
+      HeldRecord &h = data->held[recNo];
+      h.durable.assign(old, old + length);
+      h.image.assign(image, image + length);
+      data->heldBytes += 2 * length;
+    } else {
+      std::memcpy(at->second.image.data(), image, length);
+    }
+  }
+  UpdateCache(data, recNo, image);
+  return r4success;
+}
+
+int Table_WriteHeldIfDue(DATA4 *data) {
+  if (data->held.empty()) return r4success;
+  size_t written = data->journaled.size();
+  if (data->held.size() < (written > 0 ? written : 1) &&
+      data->heldBytes < kHeldBound) {
+    return r4success;
+  }
+  return Table_WriteHeld(data);
+}
+
+int Table_WriteHeld(DATA4 *data) {
+  if (data->held.empty()) return r4success;
+  data->dbfUnsynced = true;
+  int rc = Journal_SaveHeld(data);
+  if (rc < 0) return rc;
+  size_t length = data->layout.recordLength;
+  for (auto at = data->held.begin(); at != data->held.end();) {
+    if (!WriteChanged(data, at->first, at->second.image.data(),
+                      at->second.durable.data())) {
+      return e4write;
+    }
+    data->heldBytes -= 2 * length;
+    at = data->held.erase(at);
+  }
+  return r4success;
+}
+
+void Table_OverlayHeld(const DATA4 *data, uint32_t first, uint32_t count,
+                       unsigned char *records) {
+  if (data->held.empty()) return;
+  size_t length = data->layout.recordLength;
+  for (auto at = data->held.lower_bound(first);
+       at != data->held.end() && at->first - first < count; ++at) {
+    std::memcpy(records + static_cast<size_t>(at->first - first) * length,
+                at->second.image.data(), length);
+  }
+}
