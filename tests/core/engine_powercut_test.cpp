@@ -336,3 +336,104 @@ TEST(PowerCut, NoCutLosesADurableChangeOrLeavesATableThatLies) {
       "states, %zu distinct checked, %.1f s\n",
       seeds, operations, tally.cuts, tally.states, tally.distinct, seconds);
 }
+
+namespace {
+// A workload of long runs of rewrites under one flush (the held rewrites
+// written in batches: the journal entries of a batch in one write and one
+// flush, then the records in place), with appends, packs, memo compressions
+// and reopenings between them.
+void RunRewriteRunsWorkload(const std::string &table, unsigned seed,
+                            int operations, Recording *out) {
+  CODE4 code;
+  ASSERT_EQ(code4init(&code), 0);
+  g_changes = &out->changes;
+  Os_SetChangeHook(RecordChange);
+  std::mt19937 random(seed);
+  Model model;
+  auto point = [&]() {
+    out->points.push_back(out->changes.size());
+    out->models.push_back(model);
+  };
+  DATA4 *data = d4create(&code, table.c_str(), kFields, kTags);
+  ASSERT_NE(data, nullptr);
+  point();
+  long serial = 0;
+  auto write = [&](const std::string &id, bool memo) {
+    Rec &r = model[id];
+    r.keyword = "k" + std::to_string(random() % 30);
+    if (memo) {
+      r.memo = random() % 3 == 0 ? std::string()
+                                 : id + ":" + std::string(random() % 900, 'm');
+    }
+    f4assign(d4field(data, "KEYWORD"), r.keyword.c_str());
+    f4assign(d4field(data, "USER_ID"), id.c_str());
+    ASSERT_EQ(f4memoAssign(d4field(data, "NOTES"), r.memo.c_str()), 0);
+  };
+  auto append = [&]() {
+    std::string id = "u" + std::to_string(++serial);
+    ASSERT_EQ(d4appendBlank(data), 0);
+    write(id, true);
+  };
+  for (int i = 0; i < 30; ++i) append();
+  ASSERT_EQ(d4flush(data), 0);
+  point();
+  for (int op = 0; op < operations; ++op) {
+    unsigned pick = random() % 100;
+    if (pick < 70) {
+      // A run over the records in record order: most rewritten (some of
+      // them with their memo), some deleted, a few appended at its end.
+      FIELD4 *idField = d4field(data, "USER_ID");
+      for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+        std::string id = Trim(f4str(idField));
+        if (d4deleted(data) || random() % 4 == 0) continue;
+        if (random() % 10 == 0) {
+          d4delete(data);
+          model[id].deleted = true;
+        } else {
+          write(id, random() % 3 == 0);
+        }
+      }
+      for (unsigned n = random() % 3; n > 0; --n) append();
+    } else if (pick < 80) {
+      ASSERT_EQ(d4pack(data), 0);
+      for (auto it = model.begin(); it != model.end();) {
+        it = it->second.deleted ? model.erase(it) : std::next(it);
+      }
+      while (model.size() < 20) append();
+    } else if (pick < 88) {
+      ASSERT_EQ(d4memoCompress(data), 0);
+    } else {
+      ASSERT_EQ(d4close(data), 0);
+      data = d4open(&code, table.c_str());
+      ASSERT_NE(data, nullptr);
+    }
+    ASSERT_EQ(d4flush(data), 0);
+    point();
+  }
+  ASSERT_EQ(d4close(data), 0);
+  Os_SetChangeHook(nullptr);
+  g_changes = nullptr;
+  code4initUndo(&code);
+}
+}  // namespace
+
+TEST(PowerCut, RunsOfRewritesUnderOneFlushAreWholeAfterEveryCut) {
+  const int operations = Setting("QV_POWERCUT_OPS", 100) / 4;
+  const int seeds = Setting("QV_POWERCUT_SEEDS", 3);
+  const int tries = Setting("QV_POWERCUT_TRIES", 2);
+  Tally tally;
+  for (int s = 1; s <= seeds; ++s) {
+    TempDir work, states;
+    Recording rec;
+    RunRewriteRunsWorkload(work.file("T"), static_cast<unsigned>(s), operations,
+                           &rec);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(rec.models.size(), static_cast<size_t>(operations) + 2);
+    CheckCuts(rec, static_cast<unsigned>(s), tries, states.path(), &tally);
+    if (HasFatalFailure()) return;
+  }
+  std::printf(
+      "power cuts, runs of rewrites: %zu cut points, %zu distinct "
+      "states checked\n",
+      tally.cuts, tally.distinct);
+}
