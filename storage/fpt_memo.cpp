@@ -12,7 +12,6 @@
 #include "storage/byte_order.h"
 #include "storage/fpt_format.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -33,13 +32,24 @@ uint64_t FreeBlock(uint64_t fileSize, uint32_t blockSize) {
   return (end + blockSize - 1) / blockSize;
 }
 
+// A memo's blocks into out (reused from one memo to the next).
+void PutBlockImage(const std::string &text, uint32_t blockSize,
+                   std::vector<unsigned char> *out) {
+  uint64_t blocks = BlocksFor(text.size(), blockSize);
+  size_t size = static_cast<size_t>(blocks * blockSize);
+  out->resize(size);
+  unsigned char *p = out->data();
+  Bytes_PutBE32(p + FPT_MEMO_TYPE, FPT_TYPE_TEXT);
+  Bytes_PutBE32(p + FPT_MEMO_LENGTH, static_cast<uint32_t>(text.size()));
+  std::memcpy(p + FPT_MEMO_TEXT, text.data(), text.size());
+  std::memset(p + FPT_MEMO_TEXT + text.size(), 0,
+              size - FPT_MEMO_TEXT - text.size());
+}
+
 std::vector<unsigned char> BlockImage(const std::string &text,
                                       uint32_t blockSize) {
-  uint64_t blocks = BlocksFor(text.size(), blockSize);
-  std::vector<unsigned char> out(static_cast<size_t>(blocks * blockSize), 0);
-  Bytes_PutBE32(&out[FPT_MEMO_TYPE], FPT_TYPE_TEXT);
-  Bytes_PutBE32(&out[FPT_MEMO_LENGTH], static_cast<uint32_t>(text.size()));
-  std::memcpy(&out[FPT_MEMO_TEXT], text.data(), text.size());
+  std::vector<unsigned char> out;
+  PutBlockImage(text, blockSize, &out);
   return out;
 }
 
@@ -186,11 +196,15 @@ void Memo_SetBlock(const FieldLayout &field, unsigned char *record,
   }
   std::memset(p, ' ', field.length);
   if (block == 0) return;
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%u", block);
-  if (n <= 0 || static_cast<unsigned>(n) > field.length) return;
-  std::memcpy(p + field.length - static_cast<unsigned>(n), digits,
-              static_cast<size_t>(n));
+  // The number right-aligned in decimal digits (a written record takes one
+  // for every memo: no formatted printing).
+  char digits[10];
+  unsigned n = 0;
+  for (uint32_t v = block; v > 0; v /= 10) {
+    digits[sizeof digits - 1 - n++] = static_cast<char>('0' + v % 10);
+  }
+  if (n > field.length) return;
+  std::memcpy(p + field.length - n, digits + sizeof digits - n, n);
 }
 
 bool Memo_Read(DATA4 *data, uint32_t block, std::string *out) {
@@ -244,7 +258,8 @@ int Memo_WritePending(DATA4 *data) {
     if (bs == 0 || f->memoText.size() > kMaxMemo) return e4memo;
     if (!appended) next = FreeBlock(data->memoFileSize, bs);
     if (next + BlocksFor(f->memoText.size(), bs) > 0x7FFFFFFFu) return e4memo;
-    std::vector<unsigned char> image = BlockImage(f->memoText, bs);
+    std::vector<unsigned char> &image = data->scratch;
+    PutBlockImage(f->memoText, bs, &image);
     Memo_DropCache(data);
     data->fptUnsynced = true;
     if (!Os_WriteAt(&data->fpt, next * bs, image.data(), image.size())) {

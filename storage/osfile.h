@@ -20,6 +20,10 @@ struct OsFile {
   void *map = nullptr;
   uint64_t reserved = 0;
   uint64_t size = 0;
+  // Set by the caller after the open: every write goes to the system as it
+  // is, with no mapping and no reserve (a small file flushed after each
+  // write, as the rollback journal: a reserve would be cut at every flush).
+  bool plainWrites = false;
 };
 
 enum OsOpenMode { OS_OPEN_READWRITE, OS_OPEN_READONLY, OS_CREATE_TRUNCATE };

@@ -1,11 +1,14 @@
 // The file layer on POSIX systems (the native build).
 //
-// Writes go through a shared mapping of the file: a write is a copy into
-// the page cache, which survives the process being killed. The file is
+// Small writes go through a shared mapping of the file: a write is a copy
+// into the page cache, which survives the process being killed. The file is
 // grown in steps with space reserved on disk (so that a full disk shows as
 // a failed write, not a fault on a mapped page), and the reserve beyond the
-// last byte written is cut off when the file is closed. Reads copy from the
-// mapping when there is one, else use pread.
+// last byte written is cut off when the file is flushed or closed. Large
+// writes (a packed table's output, a batch of journal entries) and every
+// write of a file opened for plain writes go to pwrite: one copy, no page
+// faults. The mapping and pwrite see the same page cache. Reads copy from
+// the mapping when there is one, else use pread.
 #include "storage/osfile.h"
 
 #include <cerrno>
@@ -24,6 +27,8 @@ namespace {
 // The reserve grows by half the file, within these bounds.
 const uint64_t kMinReserve = 64 * 1024;
 const uint64_t kMaxReserve = 4 * 1024 * 1024;
+// Writes from this size on go to pwrite rather than the mapping.
+const size_t kPlainWriteFrom = 256 * 1024;
 
 bool FaultAllows(const char *operation, const std::string &path) {
   return g_osFaultHook == nullptr || g_osFaultHook(operation, path);
@@ -49,6 +54,31 @@ bool PwriteAll(int fd, uint64_t offset, const char *in, size_t size) {
   }
   return true;
 }
+// Claims the disk space of the file up to want bytes (zeros past its
+// size): allocated without being written where the file system can, else
+// by writing zeros, which also puts the pages in the page cache so that the
+// copies into the mapping later take no page reads. false on a full disk.
+bool Claim(OsFile *file, uint64_t want) {
+  uint64_t at = file->reserved;
+#ifdef __linux__
+  int rc;
+  do {
+    rc = ::fallocate(Fd(file), 0, static_cast<off_t>(at),
+                     static_cast<off_t>(want - at));
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+#endif
+  static const std::vector<char> zeros(1024 * 1024, 0);
+  while (at < want) {
+    size_t n = static_cast<size_t>(want - at < zeros.size() ? want - at
+                                                            : zeros.size());
+    if (!PwriteAll(Fd(file), at, zeros.data(), n)) return false;
+    at += n;
+  }
+  return true;
+}
+
 // Makes the mapping cover at least end bytes; false when the file cannot
 // grow (the caller then writes with pwrite, which reports the error).
 bool Reserve(OsFile *file, uint64_t end) {
@@ -63,25 +93,13 @@ bool Reserve(OsFile *file, uint64_t end) {
     want = (want + 65535) & ~static_cast<uint64_t>(65535);
   }
   if (want > static_cast<uint64_t>(SIZE_MAX / 2)) return false;
-  if (want > file->reserved) {
-    // Zeros written into the reserve put its pages in the page cache (and
-    // claim the disk space now), so the copies into the mapping later take
-    // no page reads.
-    static const std::vector<char> zeros(1024 * 1024, 0);
-    uint64_t at = file->reserved;
-    while (at < want) {
-      size_t n = static_cast<size_t>(want - at < zeros.size() ? want - at
-                                                              : zeros.size());
-      if (!PwriteAll(Fd(file), at, zeros.data(), n)) {
-        if (::ftruncate(Fd(file), static_cast<off_t>(file->size)) != 0) {
-          // The partial reserve stays until the close cuts it.
-        }
-        Unmap(file);
-        file->reserved = file->size;
-        return false;
-      }
-      at += n;
+  if (want > file->reserved && !Claim(file, want)) {
+    if (::ftruncate(Fd(file), static_cast<off_t>(file->size)) != 0) {
+      // The partial reserve stays until the close cuts it.
     }
+    Unmap(file);
+    file->reserved = file->size;
+    return false;
   }
 #ifdef __linux__
   // Growing the mapping keeps the pages it has mapped (reads and writes of
@@ -132,6 +150,7 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   file->map = nullptr;
   file->size = static_cast<uint64_t>(st.st_size);
   file->reserved = file->size;
+  file->plainWrites = false;
   if (mode == OS_CREATE_TRUNCATE) Os_ReportChange("create", path);
   return true;
 }
@@ -176,11 +195,16 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("write", file->path)) return false;
   uint64_t end = offset + size;
-  if (Reserve(file, end)) {
+  bool plain = file->plainWrites || size >= kPlainWriteFrom;
+  if (!plain && Reserve(file, end)) {
     std::memcpy(static_cast<char *>(file->map) + offset, buffer, size);
-  } else if (!PwriteAll(Fd(file), offset, static_cast<const char *>(buffer),
-                        size)) {
-    return false;
+  } else {
+    // A mapping never reaches past the reserve: one a write grows the file
+    // beyond goes (the next mapped write maps the file again).
+    if (end > file->reserved) Unmap(file);
+    if (!PwriteAll(Fd(file), offset, static_cast<const char *>(buffer), size)) {
+      return false;
+    }
   }
   if (end > file->size) file->size = end;
   if (file->size > file->reserved) file->reserved = file->size;

@@ -40,20 +40,37 @@ const size_t kEntryRecordLength = 10;
 const size_t kEntryHead = 12;  // the image starts here
 const size_t kEntryTail = 4;   // the CRC-32 after the image
 
+// CRC-32 (the reflected polynomial 0xEDB88320), eight bytes a step: a
+// batch of entries checks every byte of the records it saves.
 uint32_t Crc32(const unsigned char *bytes, size_t size) {
-  static uint32_t table[256];
+  static uint32_t table[8][256];
   static bool ready = false;
   if (!ready) {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
+      table[0][i] = c;
+    }
+    for (uint32_t i = 0; i < 256; ++i) {
+      for (int t = 1; t < 8; ++t) {
+        uint32_t c = table[t - 1][i];
+        table[t][i] = table[0][c & 0xFF] ^ (c >> 8);
+      }
     }
     ready = true;
   }
   uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint32_t low = crc ^ Bytes_GetLE32(bytes + i);
+    uint32_t high = Bytes_GetLE32(bytes + i + 4);
+    crc = table[7][low & 0xFF] ^ table[6][(low >> 8) & 0xFF] ^
+          table[5][(low >> 16) & 0xFF] ^ table[4][low >> 24] ^
+          table[3][high & 0xFF] ^ table[2][(high >> 8) & 0xFF] ^
+          table[1][(high >> 16) & 0xFF] ^ table[0][high >> 24];
+  }
+  for (; i < size; ++i) {
+    crc = table[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
   }
   return crc ^ 0xFFFFFFFFu;
 }
@@ -139,6 +156,9 @@ JournalStart StartJournal(DATA4 *data) {
     Os_Close(file);
     return JOURNAL_FAILED;
   }
+  // Written in batches and flushed after each: a mapping's reserve would
+  // be cut at every flush and claimed again at the next batch.
+  file->plainWrites = true;
   if (!Os_Sync(file) || !Os_SyncDirectory(data->paths.directory)) {
     Os_Close(file);
     return JOURNAL_FAILED;

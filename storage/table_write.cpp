@@ -46,10 +46,16 @@ uint64_t RecordOffset(const DATA4 *data, uint32_t recNo) {
 bool WriteChanged(DATA4 *data, uint32_t recNo, const unsigned char *image,
                   const unsigned char *old) {
   size_t length = data->layout.recordLength;
+  // Eight bytes a step from either end, then byte by byte.
   size_t first = 0;
+  while (first + 8 <= length && std::memcmp(image + first, old + first, 8) == 0)
+    first += 8;
   while (first < length && image[first] == old[first]) ++first;
   if (first == length) return true;
   size_t end = length;
+  while (end - first >= 8 &&
+         std::memcmp(image + end - 8, old + end - 8, 8) == 0)
+    end -= 8;
   while (image[end - 1] == old[end - 1]) --end;
   return Os_WriteAt(&data->dbf, RecordOffset(data, recNo) + first,
                     image + first, end - first);
