@@ -5,7 +5,8 @@
 //  - A memo's new blocks are on the disk before any record that points at
 //    them can be: the memo file is flushed before the table.
 //  - A record is on the disk before the header's count that takes it in:
-//    the records are flushed, then the count is written and flushed.
+//    the records are flushed, then the count is written and flushed (a
+//    header whose count stays, only dated, is flushed with the records).
 //  - A record the count on disk already covered is either its durable old
 //    version or its new one: its old image was flushed to the rollback
 //    journal before it was rewritten, and the journal is emptied only once
@@ -28,8 +29,14 @@ int FlushFiles(DATA4 *data) {
     data->fptUnsynced = false;
   }
   if (data->dbfUnsynced) {
+    // The header's date alone (the count as it is) goes with the records'
+    // flush; a new count only after it.
+    bool countChanges = data->diskCount != data->durableCount;
+    if (!countChanges && !data->headerDated && !Table_WriteHeaderCount(data)) {
+      return e4write;
+    }
     if (!Os_Sync(&data->dbf)) return e4write;
-    if (data->diskCount != data->durableCount || !data->headerDated) {
+    if (countChanges) {
       if (!Table_WriteHeaderCount(data) || !Os_Sync(&data->dbf)) {
         return e4write;
       }

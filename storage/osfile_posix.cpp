@@ -55,22 +55,14 @@ bool PwriteAll(int fd, uint64_t offset, const char *in, size_t size) {
   return true;
 }
 // Claims the disk space of the file up to want bytes (zeros past its
-// size): allocated without being written where the file system can, else
-// by writing zeros, which also puts the pages in the page cache so that the
-// copies into the mapping later take no page reads. false on a full disk.
+// size). The zeros are written: that puts the pages in the page cache, so
+// the copies into the mapping later take no page reads and only minor
+// faults (space allocated without being written, as fallocate does, makes
+// every first touch of a page in the mapping cost about as much as the
+// write it saves). false on a full disk.
 bool Claim(OsFile *file, uint64_t want) {
-  uint64_t at = file->reserved;
-#ifdef __linux__
-  int rc;
-  do {
-    rc = ::fallocate(Fd(file), 0, static_cast<off_t>(at),
-                     static_cast<off_t>(want - at));
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return true;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
-#endif
   static const std::vector<char> zeros(1024 * 1024, 0);
-  while (at < want) {
+  for (uint64_t at = file->reserved; at < want;) {
     size_t n = static_cast<size_t>(want - at < zeros.size() ? want - at
                                                             : zeros.size());
     if (!PwriteAll(Fd(file), at, zeros.data(), n)) return false;
