@@ -37,10 +37,15 @@
 //  - e4read, e4memo: a record or a memo could not be read.
 //
 // Record buffer: f4assign and friends change the buffer of the current
-// record only. A changed record reaches the file when the table moves to
+// record only. A changed record is written when the table moves to
 // another record (d4top, d4skip, d4go, d4seek), appends, packs, compresses
-// its memo file or closes. With no current record (empty table, or past the
-// last record) assignments change nothing and nothing is written.
+// its memo file or closes. A rewrite of a record the last durability point
+// covered reaches the file at once when it is among the first since that
+// point; in a longer run of rewrites it may be held by the handle (its
+// reads and its index show it) until a later batch or the next durability
+// point writes it, whose result then reports a failure. With no current
+// record (empty table, or past the last record) assignments change nothing
+// and nothing is written.
 //
 // Durability. A durability point is a d4flush, d4close, d4pack,
 // d4memoCompress or i4create that returned 0 (d4pack, d4memoCompress and
