@@ -32,24 +32,13 @@ uint64_t FreeBlock(uint64_t fileSize, uint32_t blockSize) {
   return (end + blockSize - 1) / blockSize;
 }
 
-// A memo's blocks into out (reused from one memo to the next).
-void PutBlockImage(const std::string &text, uint32_t blockSize,
-                   std::vector<unsigned char> *out) {
-  uint64_t blocks = BlocksFor(text.size(), blockSize);
-  size_t size = static_cast<size_t>(blocks * blockSize);
-  out->resize(size);
-  unsigned char *p = out->data();
-  Bytes_PutBE32(p + FPT_MEMO_TYPE, FPT_TYPE_TEXT);
-  Bytes_PutBE32(p + FPT_MEMO_LENGTH, static_cast<uint32_t>(text.size()));
-  std::memcpy(p + FPT_MEMO_TEXT, text.data(), text.size());
-  std::memset(p + FPT_MEMO_TEXT + text.size(), 0,
-              size - FPT_MEMO_TEXT - text.size());
-}
-
 std::vector<unsigned char> BlockImage(const std::string &text,
                                       uint32_t blockSize) {
-  std::vector<unsigned char> out;
-  PutBlockImage(text, blockSize, &out);
+  uint64_t blocks = BlocksFor(text.size(), blockSize);
+  std::vector<unsigned char> out(static_cast<size_t>(blocks * blockSize), 0);
+  Bytes_PutBE32(&out[FPT_MEMO_TYPE], FPT_TYPE_TEXT);
+  Bytes_PutBE32(&out[FPT_MEMO_LENGTH], static_cast<uint32_t>(text.size()));
+  std::memcpy(&out[FPT_MEMO_TEXT], text.data(), text.size());
   return out;
 }
 
@@ -258,17 +247,24 @@ int Memo_WritePending(DATA4 *data) {
     if (bs == 0 || f->memoText.size() > kMaxMemo) return e4memo;
     if (!appended) next = FreeBlock(data->memoFileSize, bs);
     if (next + BlocksFor(f->memoText.size(), bs) > 0x7FFFFFFFu) return e4memo;
-    std::vector<unsigned char> &image = data->scratch;
-    PutBlockImage(f->memoText, bs, &image);
+    // The block header, the text and the zeros to the block's end, each
+    // put in place by the file layer.
+    const std::string &text = f->memoText;
+    uint64_t size = BlocksFor(text.size(), bs) * bs;
+    unsigned char head[FPT_MEMO_TEXT];
+    Bytes_PutBE32(head + FPT_MEMO_TYPE, FPT_TYPE_TEXT);
+    Bytes_PutBE32(head + FPT_MEMO_LENGTH, static_cast<uint32_t>(text.size()));
+    const OsPart parts[] = {
+        {head, sizeof head},
+        {text.data(), text.size()},
+        {nullptr, static_cast<size_t>(size) - sizeof head - text.size()}};
     Memo_DropCache(data);
     data->fptUnsynced = true;
-    if (!Os_WriteAt(&data->fpt, next * bs, image.data(), image.size())) {
-      return e4write;
-    }
-    uint64_t end = next * bs + image.size();
+    if (!Os_WriteParts(&data->fpt, next * bs, parts, 3)) return e4write;
+    uint64_t end = next * bs + size;
     if (end > data->memoFileSize) data->memoFileSize = end;
     Memo_SetBlock(layout, data->record.data(), static_cast<uint32_t>(next));
-    next += image.size() / bs;
+    next += size / bs;
     appended = true;
   }
   if (appended && !Memo_WriteNextFree(&data->fpt, next)) return e4write;

@@ -37,6 +37,17 @@ bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size);
 // A write has reached the operating system when the call returns (a killed
 // process loses nothing written), though not necessarily the disk.
 bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer, size_t size);
+// One part of a write made of several: size bytes, or size zeros when
+// bytes is null.
+struct OsPart {
+  const void *bytes;
+  size_t size;
+};
+// Writes the parts one after another from offset, as one write (one call
+// of each hook): a record with the end-of-file mark after it, a memo's
+// block header, text and padding, without first copying them together.
+bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                   size_t count);
 bool Os_Size(OsFile *file, uint64_t *size);
 bool Os_Truncate(OsFile *file, uint64_t size);
 // Flushes the file's data to the disk.
@@ -88,6 +99,10 @@ struct OsChange {
 };
 using OsChangeHook = void (*)(const OsChange &change);
 void Os_SetChangeHook(OsChangeHook hook);
+// The parts of a write one after another in out.
+void Os_JoinParts(const OsPart *parts, size_t count, std::string *out);
+// Whether a change hook is set (a write of parts is then joined for it).
+bool Os_ChangeHookSet();
 // Tells the change hook (the platform layers call it).
 void Os_ReportChange(const char *operation, const std::string &path,
                      const std::string *target = nullptr, uint64_t offset = 0,

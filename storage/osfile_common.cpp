@@ -11,6 +11,19 @@ OsChangeHook g_osChangeHook = nullptr;
 
 void Os_SetChangeHook(OsChangeHook hook) { g_osChangeHook = hook; }
 
+bool Os_ChangeHookSet() { return g_osChangeHook != nullptr; }
+
+void Os_JoinParts(const OsPart *parts, size_t count, std::string *out) {
+  out->clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (parts[i].bytes == nullptr) {
+      out->append(parts[i].size, '\0');
+    } else {
+      out->append(static_cast<const char *>(parts[i].bytes), parts[i].size);
+    }
+  }
+}
+
 void Os_ReportChange(const char *operation, const std::string &path,
                      const std::string *target, uint64_t offset,
                      const void *bytes, uint64_t size) {

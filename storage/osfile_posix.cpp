@@ -182,10 +182,11 @@ bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   return true;
 }
 
-bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
+namespace {
+// A write the fault hook allowed: into the mapping when it is small, else
+// with pwrite.
+bool WriteBytes(OsFile *file, uint64_t offset, const void *buffer,
                 size_t size) {
-  if (!Os_IsOpen(file)) return false;
-  if (!FaultAllows("write", file->path)) return false;
   uint64_t end = offset + size;
   bool plain = file->plainWrites || size >= kPlainWriteFrom;
   if (!plain && Reserve(file, end)) {
@@ -201,6 +202,47 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   if (end > file->size) file->size = end;
   if (file->size > file->reserved) file->reserved = file->size;
   Os_ReportChange("write", file->path, nullptr, offset, buffer, size);
+  return true;
+}
+}  // namespace
+
+bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
+                size_t size) {
+  if (!Os_IsOpen(file)) return false;
+  if (!FaultAllows("write", file->path)) return false;
+  return WriteBytes(file, offset, buffer, size);
+}
+
+bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                   size_t count) {
+  if (!Os_IsOpen(file)) return false;
+  if (!FaultAllows("write", file->path)) return false;
+  size_t total = 0;
+  for (size_t i = 0; i < count; ++i) total += parts[i].size;
+  if (file->plainWrites || total >= kPlainWriteFrom ||
+      !Reserve(file, offset + total)) {
+    std::string joined;
+    Os_JoinParts(parts, count, &joined);
+    return WriteBytes(file, offset, joined.data(), joined.size());
+  }
+  // Each part copied into the mapping where it goes.
+  char *at = static_cast<char *>(file->map) + offset;
+  for (size_t i = 0; i < count; ++i) {
+    if (parts[i].bytes == nullptr) {
+      std::memset(at, 0, parts[i].size);
+    } else {
+      std::memcpy(at, parts[i].bytes, parts[i].size);
+    }
+    at += parts[i].size;
+  }
+  uint64_t end = offset + total;
+  if (end > file->size) file->size = end;
+  if (Os_ChangeHookSet()) {
+    std::string joined;
+    Os_JoinParts(parts, count, &joined);
+    Os_ReportChange("write", file->path, nullptr, offset, joined.data(),
+                    joined.size());
+  }
   return true;
 }
 

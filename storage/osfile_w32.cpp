@@ -97,6 +97,13 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   return true;
 }
 
+bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                   size_t count) {
+  std::string joined;
+  Os_JoinParts(parts, count, &joined);
+  return Os_WriteAt(file, offset, joined.data(), joined.size());
+}
+
 bool Os_Size(OsFile *file, uint64_t *size) {
   if (!Os_IsOpen(file)) return false;
   LARGE_INTEGER li;

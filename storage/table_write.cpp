@@ -79,11 +79,9 @@ int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
   size_t length = data->layout.recordLength;
   data->dbfUnsynced = true;
   if (appended) {
-    std::vector<unsigned char> &out = data->scratch;
-    out.assign(image, image + length);
-    out.push_back(DBF_FILE_END);
-    if (!Os_WriteAt(&data->dbf, RecordOffset(data, recNo), out.data(),
-                    out.size())) {
+    const unsigned char end = DBF_FILE_END;
+    const OsPart parts[] = {{image, length}, {&end, 1}};
+    if (!Os_WriteParts(&data->dbf, RecordOffset(data, recNo), parts, 2)) {
       return e4write;
     }
     data->diskCount = recNo;
