@@ -10,6 +10,7 @@
 #include "tests/core/engine_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -349,21 +350,59 @@ TEST_F(EngineTest, FailedBatchIsReportedAndTheHandleKeepsItsRecords) {
   }
 }
 
+namespace {
+// Makes a file write-protected for this user while it lives: by its
+// permission bits, or where they do not stop this user (root), by the
+// immutable attribute when the system allows it. protectedNow() says
+// whether either worked.
+class WriteProtection {
+ public:
+  explicit WriteProtection(const std::string &path) : path_(path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path_,
+                    fs::perms::owner_write | fs::perms::group_write |
+                        fs::perms::others_write,
+                    fs::perm_options::remove);
+#ifndef _WIN32
+    if (!protectedNow()) {
+      immutable_ =
+          std::system(("chattr +i '" + path_ + "' 2>/dev/null").c_str()) == 0;
+    }
+#endif
+  }
+  ~WriteProtection() { Lift(); }
+  WriteProtection(const WriteProtection &) = delete;
+  WriteProtection &operator=(const WriteProtection &) = delete;
+  bool protectedNow() const {
+    OsFile probe;
+    if (!Os_Open(&probe, path_, OS_OPEN_READWRITE)) return true;
+    Os_Close(&probe);
+    return false;
+  }
+  void Lift() {
+#ifndef _WIN32
+    if (immutable_ &&
+        std::system(("chattr -i '" + path_ + "' 2>/dev/null").c_str()) == 0) {
+      immutable_ = false;
+    }
+#endif
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+
+ private:
+  std::string path_;
+  bool immutable_ = false;
+};
+}  // namespace
+
 // A table file that can only be read (write-protected) takes no rewrite:
 // the move reports it, the record shows the file's contents again, and no
 // journal is left that the next open could not put back.
 TEST_F(EngineTest, WriteProtectedTableRefusesARewriteAtOnce) {
   MakeTable(&code, Path("t"), 5);
-  namespace fs = std::filesystem;
-  fs::permissions(
-      Path("T.DBF"),
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-      fs::perm_options::remove);
-  OsFile probe;
-  if (Os_Open(&probe, Path("T.DBF"), OS_OPEN_READWRITE)) {
-    Os_Close(&probe);
-    fs::permissions(Path("T.DBF"), fs::perms::owner_write,
-                    fs::perm_options::add);
+  WriteProtection protection(Path("T.DBF"));
+  if (!protection.protectedNow()) {
     GTEST_SKIP() << "files cannot be write-protected for this user here";
   }
   DATA4 *data = d4open(&code, Path("t").c_str());
@@ -374,8 +413,8 @@ TEST_F(EngineTest, WriteProtectedTableRefusesARewriteAtOnce) {
   EXPECT_EQ(d4go(data, 2), 0);
   EXPECT_EQ(Str(data, "NAME"), OldName(2));
   EXPECT_TRUE(data->held.empty());
-  d4close(data);
+  EXPECT_EQ(d4close(data), 0);
   EXPECT_FALSE(Os_Exists(Path("T.JR$")));
-  fs::permissions(Path("T.DBF"), fs::perms::owner_write, fs::perm_options::add);
+  protection.Lift();
   EXPECT_EQ(Contents(&code, Path("t")), Expected(5, 0, -1));
 }
