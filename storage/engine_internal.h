@@ -77,7 +77,7 @@ struct DATA4 {
 
   // Rollback journal (table_journal.cpp): the old images of the records
   // covered by durableCount that were rewritten since the last durability
-  // point, flushed before each rewrite.
+  // point, flushed before the records of their batch are rewritten.
   OsFile journal;
   uint64_t journalSize = 0;
   std::vector<uint32_t> journaled;  // record numbers with an entry
