@@ -84,6 +84,67 @@ bool HeaderWithCount(DATA4 *data, uint32_t count,
   return true;
 }
 
+// Writes the packed table to path: the header, the records not marked
+// deleted read a run of them at a time, each run's live records written
+// straight from the read (as parts of one write: one copy in, one out, as
+// a plain copy of the file makes), the end-of-file mark, and last, once
+// every record is in the file, the count; then flushes it. 0, e4read or
+// e4write.
+int WritePacked(DATA4 *data, const std::string &path,
+                const std::vector<unsigned char> &header, uint32_t *kept) {
+  const size_t length = data->layout.recordLength;
+  const uint32_t perRun = static_cast<uint32_t>(
+      kOutputBuffer / length > 0 ? kOutputBuffer / length : 1);
+  OsFile out;
+  if (!Os_Open(&out, path, OS_CREATE_TRUNCATE)) return e4write;
+  bool ok = Os_WriteAt(&out, 0, header.data(), header.size());
+  uint64_t at = header.size();
+  std::vector<unsigned char> run;
+  std::vector<OsPart> parts;
+  *kept = 0;
+  for (uint32_t first = 1; ok && first <= data->diskCount;) {
+    uint32_t count = data->diskCount - first + 1;
+    if (count > perRun) count = perRun;
+    run.resize(static_cast<size_t>(count) * length);
+    uint64_t offset =
+        data->headerLength + static_cast<uint64_t>(first - 1) * length;
+    if (!Os_ReadAt(&data->dbf, offset, run.data(), run.size())) {
+      Os_Close(&out);
+      return e4read;
+    }
+    Table_OverlayHeld(data, first, count, run.data());
+    // The live records in runs of neighbours.
+    parts.clear();
+    size_t bytes = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      const unsigned char *record = &run[static_cast<size_t>(i) * length];
+      if (record[0] == DBF_DELETED) continue;
+      if (!parts.empty() &&
+          static_cast<const unsigned char *>(parts.back().bytes) +
+                  parts.back().size ==
+              record) {
+        parts.back().size += length;
+      } else {
+        parts.push_back(OsPart{record, length});
+      }
+      bytes += length;
+      ++*kept;
+    }
+    if (!parts.empty()) {
+      ok = Os_WriteParts(&out, at, parts.data(), parts.size());
+      at += bytes;
+    }
+    first += count;
+  }
+  const unsigned char eof = DBF_FILE_END;
+  ok = ok && Os_WriteAt(&out, at, &eof, 1);
+  std::vector<unsigned char> counted;
+  ok = ok && HeaderWithCount(data, *kept, &counted) &&
+       Os_WriteAt(&out, 0, counted.data(), 8) && Os_Sync(&out);
+  Os_Close(&out);
+  return ok ? r4success : e4write;
+}
+
 // After the files were replaced (or a replacement failed): read them again
 // and stand on record recNo when it is still there.
 int Reload(DATA4 *data, long recNo, int result) {
@@ -123,33 +184,13 @@ int d4pack(DATA4 *data) {
   rc = Table_BeginIndexChange(data);
   if (rc < 0) return rc;
   NamesOf n = Names(data->paths);
-  unsigned length = data->layout.recordLength;
-  std::vector<unsigned char> header, record(length);
+  std::vector<unsigned char> header;
   if (!HeaderWithCount(data, 0, &header)) return e4read;
-  Output out;
-  if (!out.Open(n.packTemp)) return e4write;
-  out.Put(header.data(), header.size());
   uint32_t kept = 0;
-  for (uint32_t r = 1; r <= data->diskCount; ++r) {
-    if (!Table_ReadRecord(data, r, record.data())) {
-      out.Abandon();
-      Os_Remove(n.packTemp);
-      return e4read;
-    }
-    if (record[0] == DBF_DELETED) continue;
-    out.Put(record.data(), length);
-    ++kept;
-  }
-  const unsigned char eof = DBF_FILE_END;
-  out.Put(&eof, 1);
-  // The count goes in last, once every record is in the file.
-  out.Drain();
-  std::vector<unsigned char> counted;
-  HeaderWithCount(data, kept, &counted);
-  out.ok = out.ok && Os_WriteAt(&out.file, 0, counted.data(), 8);
-  if (!out.Finish()) {
+  rc = WritePacked(data, n.packTemp, header, &kept);
+  if (rc < 0) {
     Os_Remove(n.packTemp);
-    return e4write;
+    return rc;
   }
   Table_DropCache(data);
   Os_Close(&data->dbf);

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <vector>
@@ -206,6 +207,47 @@ bool WriteBytes(OsFile *file, uint64_t offset, const void *buffer,
 }
 }  // namespace
 
+namespace {
+// Writes parts with pwritev, straight from where they are (a packed
+// table's runs of live records); false when a part is zeros (the caller
+// then joins them) or the write fails.
+bool PwriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                 size_t count) {
+  std::vector<struct iovec> iov;
+  iov.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    if (parts[i].bytes == nullptr) return false;
+    if (parts[i].size == 0) continue;
+    iov.push_back({const_cast<void *>(parts[i].bytes), parts[i].size});
+  }
+  uint64_t end = offset;
+  for (const struct iovec &v : iov) end += v.iov_len;
+  // A mapping never reaches past the reserve (as in WriteBytes).
+  if (end > file->reserved) Unmap(file);
+  size_t next = 0;
+  while (next < iov.size()) {
+    int n =
+        static_cast<int>(iov.size() - next < 1024 ? iov.size() - next : 1024);
+    ssize_t put =
+        ::pwritev(Fd(file), &iov[next], n, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    offset += static_cast<uint64_t>(put);
+    // Past the parts written whole; the rest of a part cut short.
+    size_t left = static_cast<size_t>(put);
+    while (next < iov.size() && left >= iov[next].iov_len) {
+      left -= iov[next].iov_len;
+      ++next;
+    }
+    if (left > 0) {
+      iov[next].iov_base = static_cast<char *>(iov[next].iov_base) + left;
+      iov[next].iov_len -= left;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
                 size_t size) {
   if (!Os_IsOpen(file)) return false;
@@ -219,8 +261,20 @@ bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
   if (!FaultAllows("write", file->path)) return false;
   size_t total = 0;
   for (size_t i = 0; i < count; ++i) total += parts[i].size;
-  if (file->plainWrites || total >= kPlainWriteFrom ||
-      !Reserve(file, offset + total)) {
+  bool plain = file->plainWrites || total >= kPlainWriteFrom;
+  if (plain && PwriteParts(file, offset, parts, count)) {
+    uint64_t end = offset + total;
+    if (end > file->size) file->size = end;
+    if (file->size > file->reserved) file->reserved = file->size;
+    if (Os_ChangeHookSet()) {
+      std::string joined;
+      Os_JoinParts(parts, count, &joined);
+      Os_ReportChange("write", file->path, nullptr, offset, joined.data(),
+                      joined.size());
+    }
+    return true;
+  }
+  if (plain || !Reserve(file, offset + total)) {
     std::string joined;
     Os_JoinParts(parts, count, &joined);
     return WriteBytes(file, offset, joined.data(), joined.size());

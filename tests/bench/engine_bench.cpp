@@ -12,10 +12,10 @@
 //  - delete 10% and pack, durable (SQLite: DELETE then VACUUM, synchronous
 //    FULL), the deletes also timed on their own (up to d4flush, against the
 //    DELETE), and the pack's two parts timed apart on a copy of the table: the
-//    table's rewrite (a pack of the table opened without its index) against
-//    copying the same .dbf bytes one read and one write per 1 MB then a
-//    sync, and the index's rebuild (i4create) against SQLite's CREATE INDEX
-//    on the same keys;
+//    table's rewrite (a pack, after the deletes' d4flush, of the table
+//    opened without its index) against copying the same .dbf bytes one read
+//    and one write per 1 MB then a sync, and the index's rebuild (i4create)
+//    against SQLite's CREATE INDEX on the same keys;
 //  - memo compression against VACUUM, both durable.
 //
 // Usage: engine_bench [N ...]   (default 1000 100000 1000000)
@@ -198,7 +198,10 @@ Times RunEngine(const std::string &dir, const Work &w) {
   DATA4 *bare = d4open(&code, (part + "/www").c_str());
   code.autoOpen = 1;
   if (bare == nullptr) Fail("d4open without the index");
+  // The deletes made durable first: the rewrite is timed on its own (the
+  // deletes' flush is part of the deletes' line).
   DeleteTenth(bare);
+  if (d4flush(bare) != 0) Fail("d4flush");
   start = Clock::now();
   int rc = d4pack(bare);
   if (rc != 0) {

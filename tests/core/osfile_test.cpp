@@ -68,11 +68,12 @@ TEST(OsFile, WritesOfEveryKindReadBackInAnyOrder) {
     std::mt19937 random(c.seed);
     std::string model;
     for (int step = 0; step < 120; ++step) {
-      // Mostly small writes at the end or inside; now and then one past
-      // the kPlainWriteFrom size, or a write of parts with zeros.
+      // Mostly small writes at the end or inside; now and then one of the
+      // size that goes to pwrite, or a write of parts (with zeros or
+      // without, of either size).
       unsigned kind = random() % 10;
-      size_t size =
-          kind == 0 ? 256 * 1024 + random() % 300000 : 1 + random() % 5000;
+      size_t size = kind == 0 || kind == 2 ? 256 * 1024 + random() % 300000
+                                           : 1 + random() % 5000;
       uint64_t offset = model.empty() || random() % 3 == 0
                             ? model.size()
                             : random() % model.size();
@@ -84,6 +85,15 @@ TEST(OsFile, WritesOfEveryKindReadBackInAnyOrder) {
             {head, 4}, {bytes.data(), bytes.size()}, {nullptr, zeros}};
         ASSERT_TRUE(Os_WriteParts(&file, offset, parts, 3)) << c.what;
         Apply(&model, offset, "HEAD" + bytes + std::string(zeros, '\0'));
+      } else if (kind == 2 || kind == 3) {
+        // Parts that are all bytes, large or small, one of them empty.
+        size_t cut = random() % size;
+        OsPart parts[] = {{bytes.data(), cut},
+                          {"", 0},
+                          {bytes.data() + cut, size - cut},
+                          {"tail", 4}};
+        ASSERT_TRUE(Os_WriteParts(&file, offset, parts, 4)) << c.what;
+        Apply(&model, offset, bytes + "tail");
       } else {
         ASSERT_TRUE(Os_WriteAt(&file, offset, bytes.data(), bytes.size()))
             << c.what;
