@@ -7,4 +7,4 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 qv_build_native
 QV_POWERCUT_SEEDS="${1:-20}" QV_POWERCUT_OPS="${2:-300}" QV_POWERCUT_TRIES=4 \
-  "$QV_BUILD/native/core_tests" --gtest_filter='PowerCut.*'
+  "$QV_BUILD/native/storage_tests" --gtest_filter='PowerCut.*'
