@@ -613,6 +613,29 @@ bool Tag_Accepts(TAG4 *tag, const unsigned char *record) {
   return Index_Passes(tag, record);
 }
 
+bool Tag_HasFilter(TAG4 *tag) { return tag && tag->filter; }
+
+bool Tag_Holds(TAG4 *tag, long recNo) {
+  return tag && tag->cached && tag->cacheVersion == tag->tree.version &&
+         recNo >= 1 && tag->cacheRecNo == static_cast<uint32_t>(recNo);
+}
+
+const std::string *Tag_FieldKey(TAG4 *tag, long recNo, unsigned offset,
+                                unsigned length) {
+  if (!Tag_Holds(tag, recNo)) return nullptr;
+  const Expr &key = *tag->key;
+  // A plain character field's key is its bytes as they stand, blanks
+  // included (CdxKey_Into), and a leaf gives back the trailing blanks it
+  // does not store: byte for byte the field.
+  if (!key.plainField || key.fieldOffset != offset || key.length != length ||
+      tag->tree.shape.length != length || !tag->tree.shape.character)
+    return nullptr;
+  const IndexFile *index = tag->index;
+  if (index->damaged || index->file.failed) return nullptr;
+  if (tag->cacheKey.size() != length) return nullptr;
+  return &tag->cacheKey;
+}
+
 // Test access to a tag's tree (declared in cdx_check.h).
 CdxTree *Index_TagTree(TAG4 *tag) { return tag ? &tag->tree : nullptr; }
 CdxFile *Index_FileOf(IndexFile *index) {
