@@ -10,24 +10,51 @@
 
 namespace {
 
-void Cdx_Forget(CdxFile *file, uint32_t offset);
+CdxFile::Recent &Cdx_RecentSlot(CdxFile *file, uint32_t offset) {
+  return file->recent[(offset / CDX_PAGE) % file->recent.size()];
+}
 
-// Adds a node to the cache, counting about the memory it takes.
-CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
-  Cdx_Forget(file, node->offset);
-  CdxNode *raw = node.get();
-  raw->cacheBytes = sizeof(CdxNode) + 64 + raw->keys.size() +
-                    4 * (raw->recNos.size() + raw->children.size());
-  file->cacheBytes += raw->cacheBytes;
-  file->nodes[raw->offset] = std::move(node);
-  return raw;
+// Puts node in its slot; a leaf does not push out an interior node, which
+// every descent through it needs again.
+void Cdx_Remember(CdxFile *file, CdxNode *node) {
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, node->offset);
+  if (node->IsLeaf() && slot.node != nullptr && !slot.node->IsLeaf()) return;
+  slot = CdxFile::Recent{node->offset, node};
+}
+
+void Cdx_ForgetRecent(CdxFile *file, uint32_t offset) {
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, offset);
+  if (slot.offset == offset) slot = CdxFile::Recent();
+}
+
+void Cdx_ClearRecent(CdxFile *file) {
+  std::fill(file->recent.begin(), file->recent.end(), CdxFile::Recent());
 }
 
 void Cdx_Forget(CdxFile *file, uint32_t offset) {
+  Cdx_ForgetRecent(file, offset);
   auto it = file->nodes.find(offset);
   if (it == file->nodes.end()) return;
   file->cacheBytes -= std::min(file->cacheBytes, it->second->cacheBytes);
   file->nodes.erase(it);
+}
+
+// Adds a node to the cache, counting about the memory it takes.
+CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
+  CdxNode *raw = node.get();
+  raw->cacheBytes = sizeof(CdxNode) + 64 + raw->keys.size() +
+                    4 * (raw->recNos.size() + raw->children.size());
+  auto placed = file->nodes.try_emplace(raw->offset, nullptr);
+  if (!placed.second) {
+    CdxNode *old = placed.first->second.get();
+    file->cacheBytes -= std::min(file->cacheBytes, old->cacheBytes);
+  }
+  placed.first->second = std::move(node);
+  file->cacheBytes += raw->cacheBytes;
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, raw->offset);
+  if (slot.offset == raw->offset) slot = CdxFile::Recent();
+  Cdx_Remember(file, raw);
+  return raw;
 }
 
 }  // namespace
@@ -59,14 +86,22 @@ bool Cdx_ValidPage(const CdxFile *file, uint32_t offset) {
 
 CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
   ++Cdx_Counters().nodeVisits;
-  auto it = file->nodes.find(offset);
-  if (it != file->nodes.end()) {
-    CdxNode *node = it->second.get();
-    if (node->keyLength != shape.length || node->character != shape.character) {
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, offset);
+  CdxNode *cached = slot.offset == offset ? slot.node : nullptr;
+  if (cached == nullptr) {
+    auto it = file->nodes.find(offset);
+    if (it != file->nodes.end()) {
+      cached = it->second.get();
+      Cdx_Remember(file, cached);
+    }
+  }
+  if (cached != nullptr) {
+    if (cached->keyLength != shape.length ||
+        cached->character != shape.character) {
       file->failed = true;  // one page claimed by two differing tags
       return nullptr;
     }
-    return node;
+    return cached;
   }
   if (!Cdx_ValidPage(file, offset)) {
     file->failed = true;
@@ -171,6 +206,7 @@ void Cdx_Trim(CdxFile *file) {
       const CdxNode &node = *it->second;
       if (!node.dirty && (pass == 1 || node.IsLeaf())) {
         file->cacheBytes -= std::min(file->cacheBytes, node.cacheBytes);
+        Cdx_ForgetRecent(file, it->first);
         it = file->nodes.erase(it);
       } else {
         ++it;
@@ -182,6 +218,7 @@ void Cdx_Trim(CdxFile *file) {
 
 void Cdx_DropCache(CdxFile *file) {
   file->freedHere.clear();
+  Cdx_ClearRecent(file);
   file->nodes.clear();
   file->cacheBytes = 0;
   file->dirtyNodes.clear();

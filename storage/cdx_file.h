@@ -38,6 +38,14 @@ struct CdxFile {
   size_t cacheLimit = 64u << 20;  // bytes of decoded nodes kept
   size_t cacheBytes = 0;          // about what the cached nodes take
   std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> nodes;
+  // The nodes looked up last, by page number modulo its size (offset
+  // CDX_NONE: empty): a descent or a walk finds its nodes here without
+  // hashing. Every node that leaves the cache leaves this too.
+  struct Recent {
+    uint32_t offset = CDX_NONE;
+    CdxNode *node = nullptr;
+  };
+  std::vector<Recent> recent = std::vector<Recent>(1024);
   std::vector<uint32_t> dirtyNodes;           // offsets, for the flush
   std::map<uint64_t, uint32_t> pendingWords;  // header fields to write
 };
