@@ -57,6 +57,42 @@ CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
   return raw;
 }
 
+// Reads the node page at offset: from a block read ahead, or with the
+// block around it (kept), or alone where that block cannot be read (the
+// end of the file).
+bool Cdx_ReadPage(CdxFile *file, uint32_t offset, unsigned char *page) {
+  const uint32_t block = offset / CDX_RAW_BLOCK;
+  const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
+  auto it = file->rawBlocks.find(block);
+  if (it == file->rawBlocks.end()) {
+    if (file->rawBlocks.size() >= CDX_RAW_BLOCKS) file->rawBlocks.clear();
+    CdxFile::RawBlock raw;
+    raw.bytes.resize(CDX_RAW_BLOCK);
+    if (!Cdx_Read(file, uint64_t(block) * CDX_RAW_BLOCK, raw.bytes.data(),
+                  raw.bytes.size()))
+      return Cdx_Read(file, offset, page, CDX_PAGE);
+    it = file->rawBlocks.emplace(block, std::move(raw)).first;
+  }
+  unsigned i = (offset % CDX_RAW_BLOCK) / CDX_PAGE;
+  std::memcpy(page, it->second.bytes.data() + i * CDX_PAGE, CDX_PAGE);
+  it->second.decoded |= 1u << i;
+  if (it->second.decoded == (1u << perBlock) - 1) file->rawBlocks.erase(it);
+  return true;
+}
+
+// Forgets the blocks read ahead that bytes [offset, offset + size) touch.
+void Cdx_ForgetRaw(CdxFile *file, uint64_t offset, size_t size) {
+  if (file->rawBlocks.empty() || size == 0) return;
+  uint64_t first = offset / CDX_RAW_BLOCK;
+  uint64_t last = (offset + size - 1) / CDX_RAW_BLOCK;
+  if (last - first >= file->rawBlocks.size()) {
+    file->rawBlocks.clear();
+    return;
+  }
+  for (uint64_t b = first; b <= last; ++b)
+    file->rawBlocks.erase(static_cast<uint32_t>(b));
+}
+
 }  // namespace
 
 CdxIoCounters &Cdx_Counters() {
@@ -72,6 +108,7 @@ bool Cdx_Read(CdxFile *file, uint64_t offset, void *buffer, size_t size) {
 bool Cdx_Write(CdxFile *file, uint64_t offset, const void *buffer,
                size_t size) {
   Cdx_Counters().pageWrites += (size + CDX_PAGE - 1) / CDX_PAGE;
+  Cdx_ForgetRaw(file, offset, size);
   if (!Os_WriteAt(&file->os, offset, buffer, size)) {
     file->failed = true;
     return false;
@@ -109,7 +146,7 @@ CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
   }
   unsigned char page[CDX_PAGE];
   std::unique_ptr<CdxNode> node(new CdxNode);
-  if (!Cdx_Read(file, offset, page, sizeof page) ||
+  if (!Cdx_ReadPage(file, offset, page) ||
       !CdxNode_Decode(page, shape, offset, node.get())) {
     file->failed = true;
     return nullptr;
@@ -219,6 +256,7 @@ void Cdx_Trim(CdxFile *file) {
 void Cdx_DropCache(CdxFile *file) {
   file->freedHere.clear();
   Cdx_ClearRecent(file);
+  file->rawBlocks.clear();
   file->nodes.clear();
   file->cacheBytes = 0;
   file->dirtyNodes.clear();

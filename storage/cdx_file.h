@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+enum { CDX_RAW_BLOCK = 4096, CDX_RAW_BLOCKS = 512 };
+
 // Page I/O since the process started (all index files together).
 struct CdxIoCounters {
   uint64_t pageReads = 0;
@@ -46,6 +48,15 @@ struct CdxFile {
     CdxNode *node = nullptr;
   };
   std::vector<Recent> recent = std::vector<Recent>(1024);
+  // Pages read ahead: a node that is not cached is read with the block of
+  // CDX_RAW_BLOCK bytes around it (one call into the system for eight
+  // pages), which is kept, by block number, until each of its pages was
+  // decoded or written, or until more than CDX_RAW_BLOCKS are kept.
+  struct RawBlock {
+    std::vector<unsigned char> bytes;
+    unsigned decoded = 0;  // bit i: page i of the block was decoded
+  };
+  std::unordered_map<uint32_t, RawBlock> rawBlocks;
   std::vector<uint32_t> dirtyNodes;           // offsets, for the flush
   std::map<uint64_t, uint32_t> pendingWords;  // header fields to write
 };

@@ -250,9 +250,12 @@ bool Table_Load(DATA4 *data, uint32_t recNo) {
   data->recNo = static_cast<long>(recNo);
   data->haveRecord = true;
   data->appendPending = false;
+  // A memo is pending only on a record that was read (a write reads it).
+  if (data->imageLoaded) {
+    for (auto &f : data->fields) f->memoPending = false;
+  }
   data->imageLoaded = false;
   data->changed = false;
-  for (auto &f : data->fields) f->memoPending = false;
   return true;
 }
 
