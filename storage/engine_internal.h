@@ -122,7 +122,10 @@ struct DATA4 {
   //    (copied at the first change), and only then does Table_Flush look
   //    further. changed implies imageLoaded.
   //  - [changedFrom, changedTo): the bytes of record those writes touched
-  //    (a memo assignment counts its pointer), meaningful while changed.
+  //    (a memo assignment counts its pointer). Table_Flush clears changed
+  //    when it goes on to write (afterwards record is disk again, written
+  //    or put back); the range stays as the writes left it for that write.
+  //    An append has no range: the whole record is new.
   //  - sessions: the count of change sessions begun on this table by the
   //    handles of this process (Table_ChangeSessions); trustStamp: its
   //    value when this handle opened, or when it began changing the table
