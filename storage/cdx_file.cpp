@@ -41,6 +41,13 @@ void Cdx_Forget(CdxFile *file, uint32_t offset) {
 
 // Adds a node to the cache, counting about the memory it takes.
 CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
+  // About one slot for every two pages of the file.
+  if (file->recent.size() < 4096 &&
+      file->size / CDX_PAGE > 2 * file->recent.size()) {
+    size_t slots = file->recent.size();
+    while (slots < 4096 && file->size / CDX_PAGE > 2 * slots) slots *= 2;
+    file->recent.assign(slots, CdxFile::Recent());
+  }
   CdxNode *raw = node.get();
   raw->cacheBytes = sizeof(CdxNode) + 64 + raw->keys.size() +
                     4 * (raw->recNos.size() + raw->children.size());

@@ -42,12 +42,13 @@ struct CdxFile {
   std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> nodes;
   // The nodes looked up last, by page number modulo its size (offset
   // CDX_NONE: empty): a descent or a walk finds its nodes here without
-  // hashing. Every node that leaves the cache leaves this too.
+  // hashing. Every node that leaves the cache leaves this too. It grows
+  // with the file, from 64 slots to 4096.
   struct Recent {
     uint32_t offset = CDX_NONE;
     CdxNode *node = nullptr;
   };
-  std::vector<Recent> recent = std::vector<Recent>(1024);
+  std::vector<Recent> recent = std::vector<Recent>(64);
   // Pages read ahead: a node that is not cached is read with the block of
   // CDX_RAW_BLOCK bytes around it (one call into the system for eight
   // pages), which is kept, by block number, until each of its pages was
