@@ -10,24 +10,94 @@
 
 namespace {
 
-void Cdx_Forget(CdxFile *file, uint32_t offset);
+CdxFile::Recent &Cdx_RecentSlot(CdxFile *file, uint32_t offset) {
+  return file->recent[(offset / CDX_PAGE) % file->recent.size()];
+}
 
-// Adds a node to the cache, counting about the memory it takes.
-CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
-  Cdx_Forget(file, node->offset);
-  CdxNode *raw = node.get();
-  raw->cacheBytes = sizeof(CdxNode) + 64 + raw->keys.size() +
-                    4 * (raw->recNos.size() + raw->children.size());
-  file->cacheBytes += raw->cacheBytes;
-  file->nodes[raw->offset] = std::move(node);
-  return raw;
+// Puts node in its slot; a leaf does not push out an interior node, which
+// every descent through it needs again.
+void Cdx_Remember(CdxFile *file, CdxNode *node) {
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, node->offset);
+  if (node->IsLeaf() && slot.node != nullptr && !slot.node->IsLeaf()) return;
+  slot = CdxFile::Recent{node->offset, node};
+}
+
+void Cdx_ForgetRecent(CdxFile *file, uint32_t offset) {
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, offset);
+  if (slot.offset == offset) slot = CdxFile::Recent();
+}
+
+void Cdx_ClearRecent(CdxFile *file) {
+  std::fill(file->recent.begin(), file->recent.end(), CdxFile::Recent());
 }
 
 void Cdx_Forget(CdxFile *file, uint32_t offset) {
+  Cdx_ForgetRecent(file, offset);
   auto it = file->nodes.find(offset);
   if (it == file->nodes.end()) return;
   file->cacheBytes -= std::min(file->cacheBytes, it->second->cacheBytes);
   file->nodes.erase(it);
+}
+
+// Adds a node to the cache, counting about the memory it takes.
+CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
+  // About one slot for every two pages of the file.
+  if (file->recent.size() < 4096 &&
+      file->size / CDX_PAGE > 2 * file->recent.size()) {
+    size_t slots = file->recent.size();
+    while (slots < 4096 && file->size / CDX_PAGE > 2 * slots) slots *= 2;
+    file->recent.assign(slots, CdxFile::Recent());
+  }
+  CdxNode *raw = node.get();
+  raw->cacheBytes = sizeof(CdxNode) + 64 + raw->keys.size() +
+                    4 * (raw->recNos.size() + raw->children.size());
+  auto placed = file->nodes.try_emplace(raw->offset, nullptr);
+  if (!placed.second) {
+    CdxNode *old = placed.first->second.get();
+    file->cacheBytes -= std::min(file->cacheBytes, old->cacheBytes);
+  }
+  placed.first->second = std::move(node);
+  file->cacheBytes += raw->cacheBytes;
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, raw->offset);
+  if (slot.offset == raw->offset) slot = CdxFile::Recent();
+  Cdx_Remember(file, raw);
+  return raw;
+}
+
+// Reads the node page at offset: from a block read ahead, or with the
+// block around it (kept), or alone where that block cannot be read (the
+// end of the file).
+bool Cdx_ReadPage(CdxFile *file, uint32_t offset, unsigned char *page) {
+  const uint32_t block = offset / CDX_RAW_BLOCK;
+  const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
+  auto it = file->rawBlocks.find(block);
+  if (it == file->rawBlocks.end()) {
+    if (file->rawBlocks.size() >= CDX_RAW_BLOCKS) file->rawBlocks.clear();
+    CdxFile::RawBlock raw;
+    raw.bytes.resize(CDX_RAW_BLOCK);
+    if (!Cdx_Read(file, uint64_t(block) * CDX_RAW_BLOCK, raw.bytes.data(),
+                  raw.bytes.size()))
+      return Cdx_Read(file, offset, page, CDX_PAGE);
+    it = file->rawBlocks.emplace(block, std::move(raw)).first;
+  }
+  unsigned i = (offset % CDX_RAW_BLOCK) / CDX_PAGE;
+  std::memcpy(page, it->second.bytes.data() + i * CDX_PAGE, CDX_PAGE);
+  it->second.decoded |= 1u << i;
+  if (it->second.decoded == (1u << perBlock) - 1) file->rawBlocks.erase(it);
+  return true;
+}
+
+// Forgets the blocks read ahead that bytes [offset, offset + size) touch.
+void Cdx_ForgetRaw(CdxFile *file, uint64_t offset, size_t size) {
+  if (file->rawBlocks.empty() || size == 0) return;
+  uint64_t first = offset / CDX_RAW_BLOCK;
+  uint64_t last = (offset + size - 1) / CDX_RAW_BLOCK;
+  if (last - first >= file->rawBlocks.size()) {
+    file->rawBlocks.clear();
+    return;
+  }
+  for (uint64_t b = first; b <= last; ++b)
+    file->rawBlocks.erase(static_cast<uint32_t>(b));
 }
 
 }  // namespace
@@ -45,6 +115,7 @@ bool Cdx_Read(CdxFile *file, uint64_t offset, void *buffer, size_t size) {
 bool Cdx_Write(CdxFile *file, uint64_t offset, const void *buffer,
                size_t size) {
   Cdx_Counters().pageWrites += (size + CDX_PAGE - 1) / CDX_PAGE;
+  Cdx_ForgetRaw(file, offset, size);
   if (!Os_WriteAt(&file->os, offset, buffer, size)) {
     file->failed = true;
     return false;
@@ -59,14 +130,22 @@ bool Cdx_ValidPage(const CdxFile *file, uint32_t offset) {
 
 CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
   ++Cdx_Counters().nodeVisits;
-  auto it = file->nodes.find(offset);
-  if (it != file->nodes.end()) {
-    CdxNode *node = it->second.get();
-    if (node->keyLength != shape.length || node->character != shape.character) {
+  CdxFile::Recent &slot = Cdx_RecentSlot(file, offset);
+  CdxNode *cached = slot.offset == offset ? slot.node : nullptr;
+  if (cached == nullptr) {
+    auto it = file->nodes.find(offset);
+    if (it != file->nodes.end()) {
+      cached = it->second.get();
+      Cdx_Remember(file, cached);
+    }
+  }
+  if (cached != nullptr) {
+    if (cached->keyLength != shape.length ||
+        cached->character != shape.character) {
       file->failed = true;  // one page claimed by two differing tags
       return nullptr;
     }
-    return node;
+    return cached;
   }
   if (!Cdx_ValidPage(file, offset)) {
     file->failed = true;
@@ -74,7 +153,7 @@ CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
   }
   unsigned char page[CDX_PAGE];
   std::unique_ptr<CdxNode> node(new CdxNode);
-  if (!Cdx_Read(file, offset, page, sizeof page) ||
+  if (!Cdx_ReadPage(file, offset, page) ||
       !CdxNode_Decode(page, shape, offset, node.get())) {
     file->failed = true;
     return nullptr;
@@ -171,6 +250,7 @@ void Cdx_Trim(CdxFile *file) {
       const CdxNode &node = *it->second;
       if (!node.dirty && (pass == 1 || node.IsLeaf())) {
         file->cacheBytes -= std::min(file->cacheBytes, node.cacheBytes);
+        Cdx_ForgetRecent(file, it->first);
         it = file->nodes.erase(it);
       } else {
         ++it;
@@ -182,6 +262,8 @@ void Cdx_Trim(CdxFile *file) {
 
 void Cdx_DropCache(CdxFile *file) {
   file->freedHere.clear();
+  Cdx_ClearRecent(file);
+  file->rawBlocks.clear();
   file->nodes.clear();
   file->cacheBytes = 0;
   file->dirtyNodes.clear();

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+enum { CDX_RAW_BLOCK = 4096, CDX_RAW_BLOCKS = 512 };
+
 // Page I/O since the process started (all index files together).
 struct CdxIoCounters {
   uint64_t pageReads = 0;
@@ -38,6 +40,24 @@ struct CdxFile {
   size_t cacheLimit = 64u << 20;  // bytes of decoded nodes kept
   size_t cacheBytes = 0;          // about what the cached nodes take
   std::unordered_map<uint32_t, std::unique_ptr<CdxNode>> nodes;
+  // The nodes looked up last, by page number modulo its size (offset
+  // CDX_NONE: empty): a descent or a walk finds its nodes here without
+  // hashing. Every node that leaves the cache leaves this too. It grows
+  // with the file, from 64 slots to 4096.
+  struct Recent {
+    uint32_t offset = CDX_NONE;
+    CdxNode *node = nullptr;
+  };
+  std::vector<Recent> recent = std::vector<Recent>(64);
+  // Pages read ahead: a node that is not cached is read with the block of
+  // CDX_RAW_BLOCK bytes around it (one call into the system for eight
+  // pages), which is kept, by block number, until each of its pages was
+  // decoded or written, or until more than CDX_RAW_BLOCKS are kept.
+  struct RawBlock {
+    std::vector<unsigned char> bytes;
+    unsigned decoded = 0;  // bit i: page i of the block was decoded
+  };
+  std::unordered_map<uint32_t, RawBlock> rawBlocks;
   std::vector<uint32_t> dirtyNodes;           // offsets, for the flush
   std::map<uint64_t, uint32_t> pendingWords;  // header fields to write
 };

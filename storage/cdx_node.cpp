@@ -195,8 +195,9 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
     std::memset(key + dup + stored, fill, trail);
     node->recNos[i] = rec;
     // Entries ascend by (key, record number): walks rely on it to end.
-    if (i > 0 &&
-        Cdx_CompareEntry(key - k, node->recNos[i - 1], key, rec, k) >= 0)
+    // The first dup bytes are the previous key's.
+    if (i > 0 && Cdx_CompareEntry(key - k + dup, node->recNos[i - 1], key + dup,
+                                  rec, k - dup) >= 0)
       return false;
   }
   return true;

@@ -8,6 +8,13 @@
 // (engine_durable.cpp). A record the count covers is rewritten in place only
 // once its old image is in the rollback journal (table_journal.cpp); until
 // then its new image is held (table_write.cpp), and the reads here see it.
+//
+// Reads: a move makes a record current without reading it; its bytes are
+// read when a field, the deletion flag, a tag's filter or a step from it
+// needs them (Table_Image), through Table_ReadRecord (which overlays the
+// held images), from the file's mapping where the file layer has one. Only a
+// write through the fields marks the record changed (Table_BeginChange), and
+// only a marked record is compared with the file's copy and written.
 #include "storage/engine_internal.h"
 
 #include "storage/byte_order.h"
@@ -17,6 +24,7 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <map>
 
 namespace {
 const uint32_t kMaxRecordLength = 65535;
@@ -245,12 +253,44 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
 }
 
 bool Table_Load(DATA4 *data, uint32_t recNo) {
-  if (!Table_ReadRecord(data, recNo, data->record.data())) return false;
-  data->disk = data->record;
+  if (recNo < 1 || recNo > data->diskCount) return false;
   data->recNo = static_cast<long>(recNo);
   data->haveRecord = true;
   data->appendPending = false;
-  for (auto &f : data->fields) f->memoPending = false;
+  // A memo is pending only on a record that was read (a write reads it).
+  if (data->imageLoaded) {
+    for (auto &f : data->fields) f->memoPending = false;
+  }
+  data->imageLoaded = false;
+  data->changed = false;
+  return true;
+}
+
+unsigned char *Table_Image(DATA4 *data) {
+  if (!data->haveRecord) return nullptr;
+  if (!data->imageLoaded) {
+    if (!Table_ReadRecord(data, static_cast<uint32_t>(data->recNo),
+                          data->record.data())) {
+      Code_SetError(data->code, e4read);
+      return nullptr;
+    }
+    data->imageLoaded = true;
+    data->changed = false;
+  }
+  return data->record.data();
+}
+
+bool Table_BeginChange(DATA4 *data, uint32_t from, uint32_t to) {
+  if (Table_Image(data) == nullptr) return false;
+  if (!data->changed) {
+    data->disk = data->record;
+    data->changed = true;
+    data->changedFrom = from;
+    data->changedTo = to;
+    return true;
+  }
+  if (from < data->changedFrom) data->changedFrom = from;
+  if (to > data->changedTo) data->changedTo = to;
   return true;
 }
 
@@ -260,6 +300,8 @@ void Table_SetEnd(DATA4 *data) {
   data->recNo = static_cast<long>(data->recCount) + 1;
   data->haveRecord = false;
   data->appendPending = false;
+  data->imageLoaded = false;
+  data->changed = false;
 }
 
 bool Table_WriteHeaderCount(DATA4 *data) {
@@ -272,8 +314,31 @@ bool Table_WriteHeaderCount(DATA4 *data) {
   return true;
 }
 
+namespace {
+// Change sessions begun per table (paths.stem) in this process.
+std::map<std::string, unsigned long> &ChangeSessions() {
+  static std::map<std::string, unsigned long> sessions;
+  return sessions;
+}
+}  // namespace
+
+unsigned long *Table_ChangeSessions(const std::string &stem) {
+  return &ChangeSessions()[stem];  // map nodes stay where they are
+}
+
 int Table_BeginIndexChange(DATA4 *data) {
   if (data->readOnly) return e4write;
+  if (!data->sessionBegun) {
+    // Counted before anything is written, by handles without an index too
+    // (their changes leave other handles' indexes behind). From here to its
+    // close this handle changes the table (with an index, it holds the
+    // index's lock: no other handle does meanwhile); its own count stays
+    // current unless another handle began changing the table before it.
+    data->sessionBegun = true;
+    unsigned long &sessions = *data->sessions;
+    if (data->trustStamp == sessions) data->trustStamp = sessions + 1;
+    ++sessions;
+  }
   if (data->index == nullptr || data->indexChangeBegun) return r4success;
   int rc = Index_BeginChange(data->index);
   if (rc < 0) return rc;
@@ -310,11 +375,16 @@ bool MemoChanged(DATA4 *data) {
 }  // namespace
 
 int Table_Flush(DATA4 *data) {
-  if (!data->haveRecord) return r4success;
+  // A record that was never read was not changed; a read one only when a
+  // write marked it, and then only when its bytes differ in the end (an
+  // assignment of the value the field had is no change).
+  if (!data->haveRecord || !data->imageLoaded) return r4success;
   bool memoChanged = MemoChanged(data);
+  bool marked = data->changed;
+  data->changed = false;  // after the write (or its undoing) record = disk
   if (!data->appendPending && !memoChanged &&
-      std::memcmp(data->record.data(), data->disk.data(),
-                  data->record.size()) == 0) {
+      (!marked || std::memcmp(data->record.data(), data->disk.data(),
+                              data->record.size()) == 0)) {
     return r4success;
   }
   int rc = Table_BeginIndexChange(data);
@@ -446,6 +516,8 @@ void Table_Release(DATA4 *data) {
     f->memoPending = false;
   }
   data->haveRecord = false;
+  data->imageLoaded = false;
+  data->changed = false;
   data->open = false;
 }
 
@@ -495,6 +567,8 @@ DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
     FailOpen(code, e4index);
     return nullptr;
   }
+  data->sessions = Table_ChangeSessions(paths.stem);
+  data->trustStamp = *data->sessions;
   data->open = true;
   DATA4 *result = data.release();
   Code_RegisterTable(code, result);

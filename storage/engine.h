@@ -35,6 +35,14 @@
 //    (for example a record length that is not the deletion byte plus the
 //    fields).
 //  - e4read, e4memo: a record or a memo could not be read.
+//  - A move only positions: the record's bytes are read where they are
+//    first needed. A record that cannot be read then (the file was cut
+//    shorter by another program since the open, or a read fails) shows
+//    there: f4str and f4memoStr give "" and f4long 0, and the context's
+//    errorCode is set to e4read; d4deleted gives 0; field writes change
+//    nothing (f4memoAssign, d4delete and d4recall return e4read); a move
+//    that needs the record (the selected tag's filter, a step from it)
+//    returns e4read and leaves no current record.
 //
 // Record buffer: f4assign and friends change the buffer of the current
 // record only. A changed record is written when the table moves to

@@ -1,5 +1,40 @@
 // Field access: lookup by name or position, reading and assigning texts,
 // numbers and memos through the current record's buffer.
+//
+// A read takes the record's bytes from Table_Image (read at the first need
+// after a move); a write first calls Table_BeginChange with the bytes it
+// changes, which marks the record for Table_Flush. With no current record
+// the buffer holds blanks: reads give them, writes change nothing.
+//
+// The key-served keyword. f4str of a character field may give the selected
+// tag's key instead of reading the record, when all of these hold:
+//  - the record's bytes were not read since the move (once read, and so
+//    before any write, the buffer is the answer);
+//  - the tag's key is exactly this field (all its bytes, no function of it):
+//    a character key is the field's bytes, blanks included, and a leaf
+//    gives back the trailing blanks it does not store, so the key is byte
+//    for byte what the field held when the entry was made;
+//  - the entry the tag handed out last is the current record's and the
+//    tree has not changed since (Tag_FieldKey): it is the record's entry
+//    now, whichever move made the record current (d4go to the same record
+//    included);
+//  - the index has found no damage, and no handle of this process other
+//    than this one has begun changing the table since this one opened
+//    (trustStamp).
+// Why that is the record's field now: an entry is made from a record image,
+// by this handle (Index_RecordWritten / Index_RecordAppended with the image
+// it writes, in the same flush) or, before it, by the build or rebuild from
+// the file or by the handle that changed the table last, which kept it in
+// step until its close (else its mark makes the next open rebuild). What
+// could make the record differ afterwards is a write the index did not
+// follow: through this handle it would have changed the tree (version) or
+// marked the index damaged; through another handle of this process it
+// counts a session first; a handle opened while another one changes the
+// table has no tags. Left out: another process that changes the table
+// while this handle reads it. This handle then sees the table as of its
+// open (engine.h: a second handle sees the records and the index as they
+// were when it opened), and a program that writes the table without
+// keeping its index is index damage no record read would show either.
 #include "storage/engine_internal.h"
 
 #include <algorithm>
@@ -15,10 +50,36 @@ const FieldLayout &LayoutOf(const FIELD4 *field) {
 
 bool IsNumeric(char type) { return type == 'N' || type == 'F'; }
 
+// Reads the current record if needed and marks the field's bytes as
+// changed; false when there is none or it cannot be read.
+bool BeginFieldChange(FIELD4 *field) {
+  const FieldLayout &f = LayoutOf(field);
+  return Table_BeginChange(field->data, f.offset, f.offset + f.length);
+}
+
+// The bytes fields are read from: the current record's (null when it
+// cannot be read), or the blanks of the buffer when there is none.
+const unsigned char *RecordBytes(DATA4 *data) {
+  if (!data->haveRecord) return data->record.data();
+  return Table_Image(data);
+}
+
+// The selected tag's key for field f of the current record when it may be
+// given for the field's bytes (see the top of the file); null otherwise.
+const std::string *ServedKey(const DATA4 *data, const FieldLayout &f) {
+  if (!data->haveRecord || data->imageLoaded || data->selectedTag == nullptr)
+    return nullptr;
+  if (data->sessions == nullptr || *data->sessions != data->trustStamp)
+    return nullptr;
+  return Tag_FieldKey(data->selectedTag, data->recNo, f.offset, f.length);
+}
+
 // Puts text into the field's bytes: numbers right-aligned (all '*' when
 // they do not fit), everything else blank-padded and cut at the width.
+// Nothing when the record cannot be read.
 void StoreText(FIELD4 *field, const char *text) {
   const FieldLayout &f = LayoutOf(field);
+  if (!BeginFieldChange(field)) return;
   unsigned char *p = field->data->record.data() + f.offset;
   size_t n = std::strlen(text);
   if (IsNumeric(f.type)) {
@@ -115,7 +176,8 @@ const char *f4memoStr(FIELD4 *field) {
     return field->text.c_str();
   }
   DATA4 *data = field->data;
-  long block = Memo_BlockOf(f, data->record.data());
+  const unsigned char *bytes = RecordBytes(data);
+  long block = bytes != nullptr ? Memo_BlockOf(f, bytes) : 0;
   if (block <= 0 ||
       !Memo_Read(data, static_cast<uint32_t>(block), &field->text)) {
     field->text.clear();
@@ -127,9 +189,20 @@ const char *f4str(FIELD4 *field) {
   if (!Field_IsOpen(field)) return "";
   const FieldLayout &f = LayoutOf(field);
   if (f.type == 'M') return f4memoStr(field);
-  field->text.assign(
-      reinterpret_cast<const char *>(field->data->record.data() + f.offset),
-      f.length);
+  if (f.type == 'C') {
+    const std::string *key = ServedKey(field->data, f);
+    if (key != nullptr) {
+      field->text = *key;
+      return field->text.c_str();
+    }
+  }
+  const unsigned char *bytes = RecordBytes(field->data);
+  if (bytes == nullptr) {
+    field->text.clear();
+    return field->text.c_str();
+  }
+  field->text.assign(reinterpret_cast<const char *>(bytes + f.offset),
+                     f.length);
   return field->text.c_str();
 }
 
@@ -163,6 +236,8 @@ int f4memoAssign(FIELD4 *field, const char *text) {
     StoreText(field, text);
     return r4success;
   }
+  // The pointer is rewritten at the flush (Memo_WritePending).
+  if (!BeginFieldChange(field)) return e4read;
   field->memoPending = true;
   field->memoText = text;
   return r4success;
@@ -182,7 +257,9 @@ long f4long(FIELD4 *field) {
   if (!Field_IsOpen(field)) return 0;
   const FieldLayout &f = LayoutOf(field);
   if (f.type == 'M') return 0;
-  return Number_Parse(field->data->record.data() + f.offset, f.length);
+  const unsigned char *bytes = RecordBytes(field->data);
+  if (bytes == nullptr) return 0;
+  return Number_Parse(bytes + f.offset, f.length);
 }
 
 int f4int(FIELD4 *field) {
@@ -196,9 +273,10 @@ void f4assignLong(FIELD4 *field, long value) {
   if (!Field_IsOpen(field) || !field->data->haveRecord) return;
   const FieldLayout &f = LayoutOf(field);
   if (f.type == 'M') return;
-  unsigned char *p = field->data->record.data() + f.offset;
   if (IsNumeric(f.type)) {
-    Number_Format(value, f.length, f.decimals, p);
+    if (!BeginFieldChange(field)) return;
+    Number_Format(value, f.length, f.decimals,
+                  field->data->record.data() + f.offset);
     return;
   }
   char text[32];

@@ -128,6 +128,34 @@ struct DATA4 {
   std::unordered_set<uint32_t> journaledSet;
   // The table file could be opened only for reading: nothing is written.
   bool dbfReadOnly = false;
+  // Lazy reads and change tracking (dbf_table.cpp, engine_fields.cpp).
+  // A move only positions (recNo, haveRecord); the record's bytes are read
+  // into record when something first needs them (Table_Image). Between
+  // the reads:
+  //  - imageLoaded: record holds the current record (a new one: blanks).
+  //    Without it, record and disk hold nothing of the current record.
+  //  - changed: a field write, d4delete or d4recall changed record since
+  //    it was read; only then is disk the record as the file holds it
+  //    (copied at the first change), and only then does Table_Flush look
+  //    further. changed implies imageLoaded.
+  //  - [changedFrom, changedTo): the bytes of record those writes touched
+  //    (a memo assignment counts its pointer). Table_Flush clears changed
+  //    when it goes on to write (afterwards record is disk again, written
+  //    or put back); the range stays as the writes left it for that write.
+  //    An append has no range: the whole record is new.
+  //  - sessions: the count of change sessions begun on this table by the
+  //    handles of this process (Table_ChangeSessions); trustStamp: its
+  //    value when this handle opened, or when it began changing the table
+  //    itself while the count was still that. While the two agree, no other
+  //    handle of this process has begun changing the table since (the
+  //    key-served keyword leans on it, engine_fields.cpp).
+  bool imageLoaded = false;
+  bool changed = false;
+  uint32_t changedFrom = 0;
+  uint32_t changedTo = 0;
+  unsigned long *sessions = nullptr;
+  unsigned long trustStamp = 0;
+  bool sessionBegun = false;  // this handle counted its change session
 };
 
 struct CODE4State {
@@ -210,8 +238,21 @@ void Table_OverlayHeld(const DATA4 *data, uint32_t first, uint32_t count,
 // Table file (dbf_table.cpp).
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths);
 bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out);
-// Makes recNo current (reading it); false when it cannot be read.
+// Makes recNo current without reading it (see Lazy reads in DATA4);
+// false when recNo is not a record of the file (then nothing changes).
 bool Table_Load(DATA4 *data, uint32_t recNo);
+// The current record's bytes, read now if they were not yet; null when
+// there is no current record or it cannot be read (e4read is then set in
+// the context, and the record stays current, unread).
+unsigned char *Table_Image(DATA4 *data);
+// Before a field write to bytes [from, to) of the current record: reads it
+// if needed and keeps the file's copy in disk at the first change. false
+// when there is no current record or it cannot be read.
+bool Table_BeginChange(DATA4 *data, uint32_t from, uint32_t to);
+// The count of change sessions begun on the table at paths.stem by the
+// handles of this process (Table_BeginIndexChange counts them); the
+// counter lives as long as the process.
+unsigned long *Table_ChangeSessions(const std::string &stem);
 // The table stands past its last record: no current record.
 void Table_SetEnd(DATA4 *data);
 // Writes a changed current record; 0 or an error (then the change is

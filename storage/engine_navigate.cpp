@@ -1,6 +1,8 @@
 // Positioning: record order when no tag is selected, else the selected
 // tag's order (records its filter leaves out are skipped). Every move first
-// writes a changed current record.
+// writes a changed current record, then only positions: the new current
+// record is read when something needs its bytes (Table_Image), here only a
+// tag's filter or a step from a record the tag's last entry is not.
 #include "storage/engine_internal.h"
 
 namespace {
@@ -32,10 +34,16 @@ int TagWalk(DATA4 *data, long recNo, int direction) {
       Table_SetEnd(data);
       return e4read;
     }
-    if (Tag_Accepts(data->selectedTag, data->record.data())) return r4success;
+    // Only a filter needs the record's bytes here.
+    if (!Tag_HasFilter(data->selectedTag)) return r4success;
+    const unsigned char *image = Table_Image(data);
+    if (image == nullptr) {
+      Table_SetEnd(data);
+      return e4read;
+    }
+    if (Tag_Accepts(data->selectedTag, image)) return r4success;
     long next = 0;
-    int rc =
-        Tag_Step(data->selectedTag, data->disk.data(), recNo, direction, &next);
+    int rc = Tag_Step(data->selectedTag, image, recNo, direction, &next);
     if (rc < 0) return Damaged(data);
     if (rc != 0) {
       Table_SetEnd(data);
@@ -103,7 +111,17 @@ int d4skip(DATA4 *data, long count) {
     for (long i = 0; i < steps; ++i) {
       long next = 0;
       long at = data->recNo;
-      rc = Tag_Step(data->selectedTag, data->disk.data(), at, direction, &next);
+      // The step starts from the tag's last entry when that is this
+      // record's; else from the record's key, which needs its bytes.
+      const unsigned char *image = data->record.data();
+      if (!Tag_Holds(data->selectedTag, at)) {
+        image = Table_Image(data);
+        if (image == nullptr) {
+          Table_SetEnd(data);
+          return e4read;
+        }
+      }
+      rc = Tag_Step(data->selectedTag, image, at, direction, &next);
       if (rc < 0) return Damaged(data);
       if (rc != 0) {
         if (direction < 0) {
@@ -186,7 +204,8 @@ long d4recNo(DATA4 *data) {
 
 int d4deleted(DATA4 *data) {
   if (!Data_IsOpen(data) || !data->haveRecord) return 0;
-  return data->record[0] == '*' ? 1 : 0;
+  const unsigned char *image = Table_Image(data);
+  return image != nullptr && image[0] == '*' ? 1 : 0;
 }
 
 int d4appendBlank(DATA4 *data) {
@@ -198,12 +217,14 @@ int d4appendBlank(DATA4 *data) {
   data->recNo = static_cast<long>(data->recCount);
   data->haveRecord = true;
   data->appendPending = true;
+  data->imageLoaded = true;  // the blank record Table_SetEnd left
   return r4success;
 }
 
 int d4delete(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
   if (!data->haveRecord) return r4eof;
+  if (!Table_BeginChange(data, 0, 1)) return e4read;
   data->record[0] = '*';
   return r4success;
 }
@@ -211,6 +232,7 @@ int d4delete(DATA4 *data) {
 int d4recall(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
   if (!data->haveRecord) return r4eof;
+  if (!Table_BeginChange(data, 0, 1)) return e4read;
   data->record[0] = ' ';
   return r4success;
 }

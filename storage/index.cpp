@@ -41,6 +41,7 @@ struct TAG4 {
   std::string cacheKey;
   uint32_t cacheRecNo = 0;
   std::string stepKey;  // scratch for Tag_Step
+  std::string seekKey;  // scratch for Tag_Seek
   unsigned long cacheVersion = 0;
 };
 
@@ -583,34 +584,58 @@ int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
 int Tag_Seek(TAG4 *tag, const char *text, long *recNo) {
   if (!tag || !text || !recNo) return e4param;
   const unsigned k = tag->tree.shape.length;
-  std::string low, high;
+  // The text, then the lowest bytes after it (ascending: the first entry
+  // that starts with it) or the highest (descending).
+  std::string &want = tag->seekKey;
   size_t n = k;
   if (tag->tree.shape.character) {
-    std::string want(text, strnlen(text, k));
-    while (!want.empty() && want.back() == ' ') want.pop_back();
-    n = want.size();
-    low = want + std::string(k - n, '\0');
-    high = want + std::string(k - n, '\xFF');
+    n = strnlen(text, k);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    want.assign(text, n);
+    want.append(k - n, tag->descending ? '\xFF' : '\0');
   } else {
-    low = high = CdxKey_FromNumber(std::strtod(text, nullptr));
+    want = CdxKey_FromNumber(std::strtod(text, nullptr));
   }
   CdxPos pos;
   int rc = 0;
   if (!tag->descending) {
-    rc = CdxTree_LowerBound(&tag->tree, low.data(), 0, &pos);
+    rc = CdxTree_LowerBound(&tag->tree, want.data(), 0, &pos);
   } else {
-    rc = CdxTree_LowerBound(&tag->tree, high.data(), 0xFFFFFFFFu, &pos);
+    rc = CdxTree_LowerBound(&tag->tree, want.data(), 0xFFFFFFFFu, &pos);
     rc = rc == r4eof ? CdxTree_Last(&tag->tree, &pos)
                      : (rc == 0 ? CdxTree_Prev(&tag->tree, &pos) : rc);
   }
   rc = Index_Deliver(tag, rc, pos, recNo);
   if (rc != 0) return rc;
-  return tag->cacheKey.compare(0, n, low, 0, n) == 0 ? 0 : r4after;
+  return tag->cacheKey.compare(0, n, want, 0, n) == 0 ? 0 : r4after;
 }
 
 bool Tag_Accepts(TAG4 *tag, const unsigned char *record) {
   if (!tag || !record) return false;
   return Index_Passes(tag, record);
+}
+
+bool Tag_HasFilter(TAG4 *tag) { return tag && tag->filter; }
+
+bool Tag_Holds(TAG4 *tag, long recNo) {
+  return tag && tag->cached && tag->cacheVersion == tag->tree.version &&
+         recNo >= 1 && tag->cacheRecNo == static_cast<uint32_t>(recNo);
+}
+
+const std::string *Tag_FieldKey(TAG4 *tag, long recNo, unsigned offset,
+                                unsigned length) {
+  if (!Tag_Holds(tag, recNo)) return nullptr;
+  const Expr &key = *tag->key;
+  // A plain character field's key is its bytes as they stand, blanks
+  // included (CdxKey_Into), and a leaf gives back the trailing blanks it
+  // does not store: byte for byte the field.
+  if (!key.plainField || key.fieldOffset != offset || key.length != length ||
+      tag->tree.shape.length != length || !tag->tree.shape.character)
+    return nullptr;
+  const IndexFile *index = tag->index;
+  if (index->damaged || index->file.failed) return nullptr;
+  if (tag->cacheKey.size() != length) return nullptr;
+  return &tag->cacheKey;
 }
 
 // Test access to a tag's tree (declared in cdx_check.h).

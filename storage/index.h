@@ -119,5 +119,19 @@ int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
 int Tag_Seek(TAG4 *tag, const char *text, long *recNo);
 // Whether record passes the tag's filter (true when there is none).
 bool Tag_Accepts(TAG4 *tag, const unsigned char *record);
+// Whether the tag has a filter (Tag_Accepts then needs the record).
+bool Tag_HasFilter(TAG4 *tag);
+// Whether the entry the tag handed out last is record recNo's and the tree
+// has not changed since: Tag_Step from recNo then starts there and does not
+// look at the record image it is given.
+bool Tag_Holds(TAG4 *tag, long recNo);
+// The key of the entry the tag handed out last, when that entry is record
+// recNo's and still in the tree, the tag's key is the character field of
+// length bytes at offset of the record as it stands (no function of it), and
+// the index has found no damage; null otherwise. The bytes are the field's
+// bytes as they were when the entry was made (see engine_fields.cpp for
+// when that is the record's now).
+const std::string *Tag_FieldKey(TAG4 *tag, long recNo, unsigned offset,
+                                unsigned length);
 
 #endif

@@ -91,14 +91,29 @@ class IndexTree : public ::testing::Test {
     table.records[static_cast<size_t>(r - 1)] = img;
     ASSERT_EQ(0, Index_RecordWritten(index, r, old.data(), img.data()));
   }
+
+  // Random appends, rewrites and deletions, checked against the model;
+  // cacheLimit bounds the decoded nodes kept (a small one makes every
+  // operation read its nodes back from the file).
+  void RandomChanges(size_t cacheLimit);
 };
 
 TEST_F(IndexTree, RandomChangesMatchTheModel) {
+  RandomChanges(CdxFile().cacheLimit);
+}
+
+// With the node cache trimmed after every change, nodes come back from the
+// file and from the pages read ahead around them: a page written since must
+// never be taken from an older read.
+TEST_F(IndexTree, NodesReadBackAfterChangesMatchTheModel) { RandomChanges(1); }
+
+void IndexTree::RandomChanges(size_t cacheLimit) {
   std::mt19937 rng(20261222);
   for (int i = 0; i < 300; ++i)
     table.Append(table.Make(RandomKeyword(&rng, 40)));
   IndexPtr index = Create();
   ASSERT_TRUE(index);
+  Index_FileOf(index.get())->cacheLimit = cacheLimit;
   ExpectConsistent(index.get(), "after create");
   std::uniform_int_distribution<int> op(0, 9);
   for (int round = 0; round < 6; ++round) {
@@ -129,6 +144,7 @@ TEST_F(IndexTree, RandomChangesMatchTheModel) {
   IndexOpenOutcome outcome = INDEX_FAILED;
   index = Reopen(&outcome);
   ASSERT_TRUE(index);
+  Index_FileOf(index.get())->cacheLimit = cacheLimit;
   EXPECT_EQ(INDEX_OPENED, outcome);
   ExpectConsistent(index.get(), "after reopen");
 }
