@@ -4,6 +4,7 @@
 
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
+#include "base/trace_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
 #include "sections/section_catalog.h"
@@ -118,8 +119,8 @@ void Main_FitToPage(HWND page) {
   GetClientRect(page, &r);
   const LayoutSize outer = Layout_MainSize(r.right - r.left, r.bottom - r.top,
                                            SystemDpi, Main_ToolbarOuterWidth());
-  SetWindowPos(MainWindow, nullptr, LAYOUT_MAIN_X, LAYOUT_MAIN_Y, outer.cx,
-               outer.cy, SWP_NOZORDER);
+  SetWindowPos(MainWindow, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOZORDER | SWP_NOMOVE);
   SendMessageA(Toolbar, TB_AUTOSIZE, 0, 0);
 }
 
@@ -128,6 +129,7 @@ void Main_FitToPage(HWND page) {
 void Main_ShowWithPage() {
   Main_CentreKeywordList(MainWindow, KeywordList);
   ShowWindow(MainWindow, SW_SHOW);
+  Trace_Mark("window shown");
 }
 
 }  // namespace
