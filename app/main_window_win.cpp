@@ -140,14 +140,16 @@ ATOM Main_RegisterClass(HINSTANCE hInstance) {
 }
 
 HWND Main_CreateWindow(HINSTANCE hInstance) {
-  // Made where it stays and with its menu: moving or giving a menu to a
-  // window that exists costs Wine a round of the window's geometry each
-  // (a move of the hidden window about 15 ms).
+  // Made where it stays, in the size its page will give it and with its
+  // menu: moving, resizing or giving a menu to a window that exists costs
+  // Wine a round of the window's geometry each (a move or a resize of the
+  // hidden window about 15 ms).
   HMENU menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  const SIZE size = Main_ExpectedSize();
   MainWindow = CreateWindowExA(0, kClassName, kClassName,
                                WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                               LAYOUT_MAIN_X, LAYOUT_MAIN_Y, 380, 450, nullptr,
-                               menu, hInstance, nullptr);
+                               LAYOUT_MAIN_X, LAYOUT_MAIN_Y, size.cx, size.cy,
+                               nullptr, menu, hInstance, nullptr);
   if (MainWindow == nullptr && menu != nullptr) DestroyMenu(menu);
   return MainWindow;
 }
