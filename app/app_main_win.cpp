@@ -14,6 +14,7 @@
 #include "base/app_paths.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/trace_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
 #include "sections/section_commands_win.h"
@@ -85,10 +86,6 @@ bool App_CreateMainWindow(HINSTANCE hInstance) {
   AppInstance = hInstance;
   Main_RegisterClass(hInstance);
   if (Main_CreateWindow(hInstance) == nullptr) return false;
-  Tray_AddIcon(hInstance, MainWindow, IDI_QUORVANE);
-  HMENU menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
-  SetMenu(MainWindow, menu);
-  DrawMenuBar(MainWindow);
   Accelerators =
       LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
   if (Accelerators == nullptr)
@@ -125,6 +122,7 @@ int App_RunMessageLoop() {
 }
 
 int App_Main(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+  Trace_Mark("main");
   SetLastError(0);
   InstanceMutex = CreateMutexA(nullptr, TRUE, kMutexName);
   if (GetLastError() != 0 || InstanceMutex == nullptr) return 0;
@@ -156,6 +154,11 @@ void App_StartupWindows() {
   CurrentSection = 'V';
   AccountsTable = nullptr;
   Main_CreateChildren();
+  Trace_Mark("children created");
+  // The notification-area icon once the window shows (the shell takes some
+  // milliseconds over it): it is there before any message is handled, so
+  // before the window can be minimised into it.
+  Tray_AddIcon(AppInstance, MainWindow, IDI_QUORVANE);
   App_StartEngine();
   Menu_DisableSectionCommands();
   Keeper_Start();
@@ -168,6 +171,7 @@ void App_StartupAccount() {
     return;
   }
   AccountsOpenOutcome outcome = Accounts_OpenOrCreate();
+  Trace_Mark("accounts opened");
   if (outcome == ACCOUNTS_UNAVAILABLE) {
     // Accounts.dbf exists but does not open: it is left alone (the user
     // has been told), and the program runs with no account open.

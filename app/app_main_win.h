@@ -13,13 +13,13 @@ void App_Startup();
 
 // The pieces App_Main and App_Startup are made of (the in-process tests
 // run them one by one).
-// Keeps hInstance, registers the class, creates the main window, adds the
-// notification-area icon, attaches menu 101 and accelerator table 145.
-// False when the window could not be created.
+// Keeps hInstance, registers the class, creates the main window with menu
+// 101, loads accelerator table 145. False when the window could not be
+// created.
 bool App_CreateMainWindow(HINSTANCE hInstance);
 // Start-up up to the registry: option flags and state cleared, common
-// controls, the children (the window shows), the engine, the section
-// commands greyed.
+// controls, the children (the window shows), the notification-area icon,
+// the engine, the section commands greyed.
 void App_StartupWindows();
 // code4init and the two settings the program relies on: a table that
 // cannot be opened yields null silently, and d4create replaces a file.

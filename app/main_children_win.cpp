@@ -4,6 +4,7 @@
 
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
+#include "base/trace_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
 #include "sections/section_catalog.h"
@@ -118,8 +119,14 @@ void Main_FitToPage(HWND page) {
   GetClientRect(page, &r);
   const LayoutSize outer = Layout_MainSize(r.right - r.left, r.bottom - r.top,
                                            SystemDpi, Main_ToolbarOuterWidth());
-  SetWindowPos(MainWindow, nullptr, LAYOUT_MAIN_X, LAYOUT_MAIN_Y, outer.cx,
-               outer.cy, SWP_NOZORDER);
+  // The window was made in the size its page was expected to give it
+  // (Main_ExpectedSize): a resize is only for a page that came out
+  // otherwise, or a wider toolbar.
+  RECT now = {0, 0, 0, 0};
+  GetWindowRect(MainWindow, &now);
+  if (now.right - now.left != outer.cx || now.bottom - now.top != outer.cy)
+    SetWindowPos(MainWindow, nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOMOVE);
   SendMessageA(Toolbar, TB_AUTOSIZE, 0, 0);
 }
 
@@ -128,6 +135,7 @@ void Main_FitToPage(HWND page) {
 void Main_ShowWithPage() {
   Main_CentreKeywordList(MainWindow, KeywordList);
   ShowWindow(MainWindow, SW_SHOW);
+  Trace_Mark("window shown");
 }
 
 }  // namespace
@@ -139,6 +147,16 @@ void Main_CreateChildren() {
   Main_CreateStatusBar();
   const PageHost host = {Main_FitToPage, Main_ShowWithPage};
   Page_CreateAll(host);
+}
+
+SIZE Main_ExpectedSize() {
+  SIZE outer = {380, 450};  // for a page whose size cannot be told
+  const SIZE page = Page_ExpectedSize(SECTION_WWW);
+  if (page.cx <= 0 || page.cy <= 0) return outer;
+  const LayoutSize size = Layout_MainSize(page.cx, page.cy, ReadSystemDpi());
+  outer.cx = size.cx;
+  outer.cy = size.cy;
+  return outer;
 }
 
 void Main_CentreKeywordList(HWND window, HWND list) {

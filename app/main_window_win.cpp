@@ -10,6 +10,8 @@
 #include "app/menu_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/main_layout.h"
+#include "base/trace_win.h"
 #include "base/ui_seam.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
@@ -89,12 +91,14 @@ LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   // has selected shown; when it cannot be stored, the record stays shown
   // with the typing.
   if (HIWORD(wParam) == 1 && !Keeper_KeepsRecord(LOWORD(wParam))) {
+    Trace_Mark("choice: begun");
     if (!Page_Store(CurrentSection)) {
       KeywordList_SelectShown();
       return 0;
     }
     if (ShutdownBegun) return 0;
     Main_ShowSelectedRecord();
+    Trace_Mark("choice: record shown");
   }
   return 0;
 }
@@ -136,10 +140,17 @@ ATOM Main_RegisterClass(HINSTANCE hInstance) {
 }
 
 HWND Main_CreateWindow(HINSTANCE hInstance) {
+  // Made where it stays, in the size its page will give it and with its
+  // menu: moving, resizing or giving a menu to a window that exists costs
+  // Wine a round of the window's geometry each (a move or a resize of the
+  // hidden window about 15 ms).
+  HMENU menu = LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  const SIZE size = Main_ExpectedSize();
   MainWindow = CreateWindowExA(0, kClassName, kClassName,
                                WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, 380, 450, nullptr,
-                               nullptr, hInstance, nullptr);
+                               LAYOUT_MAIN_X, LAYOUT_MAIN_Y, size.cx, size.cy,
+                               nullptr, menu, hInstance, nullptr);
+  if (MainWindow == nullptr && menu != nullptr) DestroyMenu(menu);
   return MainWindow;
 }
 

@@ -7,8 +7,10 @@
 
 // Registers the window class "Quorvane.exe"; 0 on failure.
 ATOM Main_RegisterClass(HINSTANCE hInstance);
-// Creates the (hidden) main window of that class and keeps it in
-// MainWindow; null on failure.
+// Creates the (hidden) main window of that class with menu 101, at its
+// place on the screen and in the size the WWW page is expected to give it
+// (Main_ExpectedSize; Main_CreateChildren fits it to the page made), and
+// keeps it in MainWindow; null on failure.
 HWND Main_CreateWindow(HINSTANCE hInstance);
 
 LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,

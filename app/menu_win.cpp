@@ -6,6 +6,7 @@
 #include "accounts/options_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/trace_win.h"
 #include "app/keeper_win.h"
 #include "extras/about_win.h"
 #include "extras/help_dialog_win.h"
@@ -88,6 +89,7 @@ void Command_SendToFocus(UINT message) {
 // no account open there is no section to switch to.
 bool Command_SwitchSection(SectionCode target) {
   if (CurrentAccount == ACCOUNT_NONE) return false;
+  Trace_Mark("switch: begun");
   if (!Command_SavePage()) {
     // The switch does not happen: the pressed button stays the shown
     // section's.
@@ -98,6 +100,7 @@ bool Command_SwitchSection(SectionCode target) {
   Section_Deactivate(CurrentSection);
   if (ShutdownBegun) return false;
   Section_Activate(target);
+  Trace_Mark("switch: done");
   return !ShutdownBegun;
 }
 

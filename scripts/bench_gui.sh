@@ -12,6 +12,13 @@
 # under 25 ms, keyword choice under 5 ms median and 10 ms at most, page save
 # under 30 ms, each search under 300 ms. Prints the figures and whether each
 # goal is met; exits non-zero when the run itself failed.
+#
+# Where the program's own time goes: configure build/windows with
+# -DQV_TRACE=ON (cmake -S . -B build/windows -DQV_TRACE=ON) and run this
+# with QV_TRACE_LOG=trace.log; each Quorvane.exe started appends its
+# checkpoints (base/trace_win.h: the process's age at main and at the
+# visible window, the steps of a switch and of a keyword choice) to
+# trace.log in the app folder, build/bench-gui/app.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"

@@ -4,11 +4,14 @@
 #include "sections/page_windows_win.h"
 
 #include "base/app_windows_win.h"
+#include "base/dialog_template.h"
 #include "base/main_layout.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
 #include "sections/section_catalog.h"
+
+#include <string>
 
 namespace {
 
@@ -76,6 +79,64 @@ LPCDLGTEMPLATEA Page_LoadTemplate(int templateId) {
   HGLOBAL loaded = LoadResource(AppInstance, found);
   if (loaded == nullptr) return nullptr;
   return static_cast<LPCDLGTEMPLATEA>(LockResource(loaded));
+}
+
+namespace {
+// The base units of a dialog font as the dialog manager works them out:
+// the average width of the 52 letters, rounded, by the font's height.
+bool Page_FontBaseUnits(const DialogTemplateHeader &header, int *baseX,
+                        int *baseY) {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return false;
+  const int pixels =
+      MulDiv(header.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  const std::wstring face(header.face.begin(), header.face.end());
+  HFONT font = CreateFontW(-pixels, 0, 0, 0, header.weight, header.italic,
+                           FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY,
+                           FF_DONTCARE, face.c_str());
+  bool measured = false;
+  if (font != nullptr) {
+    HGDIOBJ old = SelectObject(screen, font);
+    static const wchar_t kLetters[] =
+        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    TEXTMETRICW metrics;
+    SIZE letters = {0, 0};
+    if (GetTextMetricsW(screen, &metrics) &&
+        GetTextExtentPoint32W(screen, kLetters, 52, &letters) &&
+        letters.cx > 0) {
+      *baseX = (letters.cx / 26 + 1) / 2;
+      *baseY = metrics.tmHeight;
+      measured = true;
+    }
+    SelectObject(screen, old);
+    DeleteObject(font);
+  }
+  ReleaseDC(nullptr, screen);
+  return measured;
+}
+}  // namespace
+
+SIZE Page_ExpectedSize(SectionCode code) {
+  SIZE size = {0, 0};
+  const PageLayout *layout = Page_Layout(code);
+  if (layout == nullptr) return size;
+  HRSRC found =
+      FindResourceA(nullptr, MAKEINTRESOURCEA(layout->templateId), RT_DIALOG);
+  HGLOBAL loaded =
+      found != nullptr ? LoadResource(AppInstance, found) : nullptr;
+  const void *bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  DialogTemplateHeader header;
+  int baseX = 0, baseY = 0;
+  if (bytes == nullptr ||
+      !Dialog_ReadTemplateHeader(static_cast<const unsigned char *>(bytes),
+                                 SizeofResource(nullptr, found), &header) ||
+      !header.hasFont || !Page_FontBaseUnits(header, &baseX, &baseY))
+    return size;
+  const LayoutSize pixels =
+      Layout_DialogToPixels(header.cx, header.cy, baseX, baseY);
+  size.cx = pixels.cx;
+  size.cy = pixels.cy;
+  return size;
 }
 
 namespace {

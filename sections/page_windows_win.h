@@ -27,6 +27,10 @@ HWND Page_Window(SectionCode code);
 bool Page_IsDialogMessage(MSG *msg);
 // The dialog template templateId in the program's resources.
 LPCDLGTEMPLATEA Page_LoadTemplate(int templateId);
+// The client size a section's page will have once made, worked out from
+// its template as the dialog manager does (the template's font at the
+// system DPI gives the base units); 0 by 0 when it cannot be told.
+SIZE Page_ExpectedSize(SectionCode code);
 // Where a page of pw by ph pixels stands in a client area of cw by ch, at
 // the system DPI (SystemDpi).
 POINT Page_Place(int cw, int ch, int pw, int ph);

@@ -32,6 +32,14 @@ DATA4 *OpenTable(SectionCode code) {
   return state != nullptr ? state->table : nullptr;
 }
 
+// text without its trailing blanks, as Text_TrimRight cuts them.
+std::string Trimmed(const std::string &text) {
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  Text_TrimRight(buffer.data());
+  return buffer.data();
+}
+
 // The control's text, at most binding.limit characters, trailing blanks cut.
 std::string ControlText(HWND page, const PageBinding &binding) {
   std::vector<char> buffer(binding.width, '\0');
@@ -41,14 +49,17 @@ std::string ControlText(HWND page, const PageBinding &binding) {
   return buffer.data();
 }
 
-// The control's whole text as it stands, nothing cut.
-std::string WholeControlText(HWND page, int controlId) {
-  HWND control = GetDlgItem(page, controlId);
-  int length = GetWindowTextLengthA(control);
-  if (length <= 0) return std::string();
-  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-  GetWindowTextA(control, buffer.data(), length + 1);
-  return buffer.data();
+// Whether the control shows exactly text (at most binding.limit
+// characters), read with one call: a control holding more than limit
+// characters shows something else whatever they are.
+bool ControlShows(HWND page, const PageBinding &binding,
+                  const std::string &text) {
+  std::vector<char> buffer(static_cast<size_t>(binding.limit) + 2, '\0');
+  const int length =
+      GetWindowTextA(GetDlgItem(page, binding.controlId), buffer.data(),
+                     static_cast<int>(buffer.size()));
+  return length >= 0 && static_cast<unsigned>(length) <= binding.limit &&
+         text == buffer.data();
 }
 
 void Page_SetMask(HWND page, const PageBinding &binding) {
@@ -130,9 +141,15 @@ void Page_ReadRecord(SectionCode code) {
     // A control that already shows exactly this text is left alone: set
     // again, it would only be drawn again. What it shows is read from the
     // control itself, so an edit not saved never stays for another record.
-    if (WholeControlText(page, binding.controlId) != text)
+    // A save compares with what the control shows after the load: that is
+    // text when it showed it already, else it is read back once set.
+    std::string &loaded = shown[static_cast<size_t>(i)];
+    if (ControlShows(page, binding, text)) {
+      loaded = Trimmed(text);
+    } else {
       SetDlgItemTextA(page, binding.controlId, text.c_str());
-    shown[static_cast<size_t>(i)] = ControlText(page, binding);
+      loaded = ControlText(page, binding);
+    }
     if (binding.scrambled) {
       const LRESULT mask = HidePasswords == 1 ? '*' : 0;
       if (SendDlgItemMessageA(page, binding.controlId, EM_GETPASSWORDCHAR, 0,
@@ -200,9 +217,16 @@ void Page_SetEditable(SectionCode code, bool editable) {
   const PageLayout *layout = Page_Layout(code);
   HWND page = Page_Window(code);
   if (layout == nullptr || page == nullptr) return;
-  for (int i = 0; i < layout->count; ++i)
-    SendDlgItemMessageA(page, layout->bindings[i].controlId, EM_SETREADONLY,
-                        editable ? 0 : 1, 0);
+  // A control already in that state is left alone: the message restyles
+  // and redraws it all the same, and a switch or a save asks this of every
+  // control of a page that mostly is read-only already.
+  for (int i = 0; i < layout->count; ++i) {
+    HWND control = GetDlgItem(page, layout->bindings[i].controlId);
+    const bool readOnly =
+        (GetWindowLongA(control, GWL_STYLE) & ES_READONLY) != 0;
+    if (control != nullptr && readOnly == editable)
+      SendMessageA(control, EM_SETREADONLY, editable ? 0 : 1, 0);
+  }
 }
 
 void Page_Clear(SectionCode code) {

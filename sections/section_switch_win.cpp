@@ -5,6 +5,7 @@
 #include "sections/section_switch_win.h"
 
 #include "base/app_windows_win.h"
+#include "base/trace_win.h"
 #include "sections/page_bindings.h"
 #include "sections/page_windows_win.h"
 #include "sections/pages_win.h"
@@ -29,6 +30,7 @@ void Section_CheckNavigation(SectionCode code, UINT check) {
 void Section_Activate(SectionCode code) {
   CurrentSection = code;
   Account_OpenFile(code, CurrentAccount);
+  Trace_Mark("activate: table opened");
   if (ShutdownBegun) return;
   Menu_EnableSectionCommands();
   Page_SetEditable(code, false);
@@ -41,7 +43,9 @@ void Section_Activate(SectionCode code) {
   }
   ShowWindow(Page_Window(code), SW_SHOW);
   KeywordList_Fill(code);
+  Trace_Mark("activate: list filled");
   Page_ReadRecord(code);
+  Trace_Mark("activate: record read");
   Section_CheckNavigation(code, MF_CHECKED);
 }
 

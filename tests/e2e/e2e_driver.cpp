@@ -19,6 +19,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,19 @@ HWND ShowSection(const Section &s) {
   return page;
 }
 
+// Whether the program's notification-area icon is there: only an existing
+// icon can be modified (the shell keys it by window and id, from any
+// process).
+bool TrayIconPresent(HWND window) {
+  NOTIFYICONDATAA record = {};
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = window;
+  record.uID = TRAY_ICON_ID;
+  record.uFlags = NIF_TIP;
+  lstrcpyA(record.szTip, "Quorvane, Brimtoral Software");
+  return Shell_NotifyIconA(NIM_MODIFY, &record) != 0;
+}
+
 bool IsReadOnly(HWND edit) {
   return (GetWindowLongA(edit, GWL_STYLE) & ES_READONLY) != 0;
 }
@@ -137,11 +151,16 @@ void Case_FirstStart() {
   CHECK(WaitExit(p) == 0);
 }
 
-// A restart: a wrong password at the prompt leaves no account open; the
-// account is then opened with the right one, and every record is found.
+// A restart: the notification-area icon is there when the prompt asks; a
+// wrong password at the prompt leaves no account open; the account is then
+// opened with the right one, and every record is found.
 void Case_RestartLogin() {
   Program p = Start();
   DWORD pid = p.pi.dwProcessId;
+  // The icon is added once the window shows, and is there by the time the
+  // prompt asks, before the window can be minimised into it.
+  CHECK(WaitDialog("Account Password", pid) != nullptr);
+  CHECK(TrayIconPresent(MainWindow()));
   CHECK(Login(p, "not the password"));
   CHECK_EQ_STR(AnswerMessage("Password", pid), "Invalid Password");
   CHECK(WaitTitle("Quorvane User: No Account Opened"));

@@ -360,3 +360,56 @@ TEST_F(PagesTest, AnotherRecordReplacesEveryEditNotSaved) {
   }
   CurrentSection = SECTION_NONE;
 }
+
+// A control that holds more than its field takes (WM_SETTEXT is not held
+// to the limit typing is) shows something else than any record, also one
+// whose text is all the control begins with: the next record's text
+// replaces it.
+TEST_F(PagesTest, AControlHoldingMoreThanItsFieldIsSetAgain) {
+  const std::string user(49, 'u');    // all that USER_ID takes
+  const std::string memo(5119, 'm');  // all that NOTES shows
+  const PageRecord full = {{"USER_ID", user}, {"NOTES", memo}};
+  PageRecord first = full, second = full;
+  first["KEYWORD"] = "First";
+  second["KEYWORD"] = "Second";
+  Seed('V', {first, second});
+  Section_Activate('V');
+  ASSERT_EQ(Text('V', IDC_WWW_USER_ID), user);
+  Page_SetEditable('V', true);
+  SetText('V', IDC_WWW_USER_ID, user + "x");
+  SetText('V', IDC_WWW_NOTES, memo + "y");
+  ASSERT_EQ(Text('V', IDC_WWW_USER_ID).size(), 50u);
+  ASSERT_EQ(Text('V', IDC_WWW_NOTES).size(), 5120u);
+  Record_Seek('V', "Second");  // no save on the way
+  EXPECT_EQ(Text('V', IDC_WWW_USER_ID), user);
+  // (The memo compared as a truth: a failure would print all of it.)
+  EXPECT_EQ(Text('V', IDC_WWW_NOTES).size(), memo.size());
+  EXPECT_TRUE(Text('V', IDC_WWW_NOTES) == memo);
+  // What the load showed is what a save compares with: nothing changed.
+  Page_Save('V');
+  Section_Deactivate('V');
+  for (const PageRecord &r : ReadBack('V')) {
+    EXPECT_EQ(r.at("USER_ID"), user + " ");
+    EXPECT_TRUE(r.at("NOTES") == memo);
+  }
+  CurrentSection = SECTION_NONE;
+}
+
+// Edit Record and every save reach each control of a page whatever state
+// each was left in: a page partly read-only ends wholly writable, or wholly
+// read-only.
+TEST_F(PagesTest, EditableStateReachesEveryControlFromAMix) {
+  for (const SectionInfo &info : SECTIONS) {
+    const PageLayout *layout = Page_Layout(info.code);
+    ASSERT_NE(layout, nullptr);
+    for (const bool editable : {true, false}) {
+      for (int i = 0; i < layout->count; ++i)
+        SendMessageA(Control(info.code, layout->bindings[i].controlId),
+                     EM_SETREADONLY, i % 2, 0);
+      Page_SetEditable(info.code, editable);
+      for (int i = 0; i < layout->count; ++i)
+        EXPECT_EQ(ReadOnly(info.code, layout->bindings[i].controlId), !editable)
+            << info.title << " control " << layout->bindings[i].controlId;
+    }
+  }
+}

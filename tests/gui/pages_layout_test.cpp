@@ -112,6 +112,12 @@ TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
     const SIZE size = ClientSize(page);
     EXPECT_EQ(size.cx, want.cx);
     EXPECT_EQ(size.cy, want.cy);
+    // The size worked out from the template alone, as the main window is
+    // made before its pages (it is made in the size the WWW page's gives
+    // it, so that it need not be resized): the same as the page's own.
+    const SIZE expected = Page_ExpectedSize(c.code);
+    EXPECT_EQ(expected.cx, size.cx);
+    EXPECT_EQ(expected.cy, size.cy);
     const RECT at = RectIn(page, MainWindow);
     EXPECT_EQ(at.left, (client.cx - want.cx) / 2);
     EXPECT_EQ(at.top,

@@ -5,6 +5,7 @@
 #include "tests/gui/pages_fixture.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -25,7 +26,99 @@ bool FailWwwWrites(const char *, const std::string &path) {
   return lower.find("www7.") == std::string::npos;
 }
 
+// The pixels of the keyword list's face, drawn anew.
+std::string ListFacePixels() {
+  RedrawWindow(KeywordList, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT r = {0, 0, 0, 0};
+  GetClientRect(KeywordList, &r);
+  HDC window = GetDC(KeywordList);
+  HDC memory = CreateCompatibleDC(window);
+  HBITMAP bitmap = CreateCompatibleBitmap(window, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, r.right, r.bottom, window, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = r.right;
+  info.biHeight = r.bottom;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  std::string pixels(static_cast<size_t>(r.right) * r.bottom * 4, '\0');
+  GetDIBits(memory, bitmap, 0, r.bottom, &pixels[0],
+            reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(KeywordList, window);
+  return pixels;
+}
+
 }  // namespace
+
+// A section of many records, stored out of keyword order: the list holds
+// every keyword once, in tag order, after the first fill and after the
+// section is shown again; an entry chosen anywhere in it shows its own
+// record.
+TEST_F(PagesTest, AListOfManyRecordsHoldsEveryKeywordInOrder) {
+  const int count = 1500;
+  std::vector<PageRecord> records;
+  std::vector<std::string> expected;
+  char text[40];
+  for (int i = 0; i < count; ++i) {
+    const int n = (i * 7919) % count;  // 7919 is prime: each n once
+    std::snprintf(text, sizeof text, "Mailbox %05d", n);
+    PageRecord record = {{"KEYWORD", text}};
+    std::snprintf(text, sizeof text, "Provider of %05d", n);
+    record["PROVIDER"] = text;
+    records.push_back(record);
+    std::snprintf(text, sizeof text, "Mailbox %05d", i);
+    expected.push_back(text);
+  }
+  Seed('W', records);
+  for (int pass = 0; pass < 2; ++pass) {
+    Section_Activate('W');
+    EXPECT_EQ(ListEntries(), expected);
+    EXPECT_EQ(ListSelection(), 0);
+    EXPECT_EQ(Text('W', IDC_MAIL_PROVIDER), "Provider of 00000");
+    for (int index : {1, count / 2, count - 1}) {
+      ChooseEntry(index);
+      std::snprintf(text, sizeof text, "Provider of %05d", index);
+      EXPECT_EQ(Text('W', IDC_MAIL_PROVIDER), text) << index;
+    }
+    Section_Deactivate('W');
+  }
+  CurrentSection = SECTION_NONE;
+}
+
+// After a fill the list is drawn again: its face follows the entry
+// chosen, after a fill of many entries and after one of few.
+TEST_F(PagesTest, TheListIsDrawnAgainAfterAFill) {
+  std::vector<PageRecord> many;
+  char keyword[40];
+  for (int i = 0; i < 300; ++i) {
+    std::snprintf(keyword, sizeof keyword, "Entry %03d", i);
+    many.push_back({{"KEYWORD", keyword}});
+  }
+  Seed('W', many);
+  Seed('X', {{{"KEYWORD", "Alpha"}}, {{"KEYWORD", "Omega Omega Omega"}}});
+  const struct {
+    SectionCode code;
+    int entries;
+  } kCases[] = {{'W', 300}, {'X', 2}};
+  for (const auto &c : kCases) {
+    Section_Activate(c.code);
+    ASSERT_EQ(SendMessageA(KeywordList, CB_GETCOUNT, 0, 0), c.entries);
+    const std::string first = ListFacePixels();
+    SendMessageA(KeywordList, CB_SETCURSEL, c.entries - 1, 0);
+    // (Compared as truths: a failure would print every pixel.)
+    EXPECT_TRUE(ListFacePixels() != first) << c.code;
+    SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
+    EXPECT_TRUE(ListFacePixels() == first) << c.code;
+    Section_Deactivate(c.code);
+  }
+  CurrentSection = SECTION_NONE;
+}
 
 // Keys compare by byte value: capitals before small letters, a shorter key
 // before a longer one it starts, records marked deleted left out.
