@@ -326,6 +326,13 @@ unsigned long *Table_ChangeSessions(const std::string &stem) {
   return &ChangeSessions()[stem];  // map nodes stay where they are
 }
 
+bool Table_TagEntryTrusted(const DATA4 *data) {
+  if (!data->haveRecord || data->selectedTag == nullptr) return false;
+  if (data->sessions == nullptr || *data->sessions != data->trustStamp)
+    return false;
+  return Tag_EntryTrusted(data->selectedTag, data->recNo);
+}
+
 int Table_BeginIndexChange(DATA4 *data) {
   if (data->readOnly) return e4write;
   if (!data->sessionBegun) {

@@ -67,10 +67,7 @@ const unsigned char *RecordBytes(DATA4 *data) {
 // The selected tag's key for field f of the current record when it may be
 // given for the field's bytes (see the top of the file); null otherwise.
 const std::string *ServedKey(const DATA4 *data, const FieldLayout &f) {
-  if (!data->haveRecord || data->imageLoaded || data->selectedTag == nullptr)
-    return nullptr;
-  if (data->sessions == nullptr || *data->sessions != data->trustStamp)
-    return nullptr;
+  if (data->imageLoaded || !Table_TagEntryTrusted(data)) return nullptr;
   return Tag_FieldKey(data->selectedTag, data->recNo, f.offset, f.length);
 }
 

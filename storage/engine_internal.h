@@ -253,6 +253,12 @@ bool Table_BeginChange(DATA4 *data, uint32_t from, uint32_t to);
 // handles of this process (Table_BeginIndexChange counts them); the
 // counter lives as long as the process.
 unsigned long *Table_ChangeSessions(const std::string &stem);
+// Whether the selected tag's last entry may stand for the current record's
+// bytes: it is the current record's, the index is sound, and no other
+// handle of this process began changing the table since this one opened
+// (engine_fields.cpp gives the argument). The key-served keyword and a
+// filter's answer lean on it.
+bool Table_TagEntryTrusted(const DATA4 *data);
 // The table stands past its last record: no current record.
 void Table_SetEnd(DATA4 *data);
 // Writes a changed current record; 0 or an error (then the change is

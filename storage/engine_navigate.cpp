@@ -34,8 +34,12 @@ int TagWalk(DATA4 *data, long recNo, int direction) {
       Table_SetEnd(data);
       return e4read;
     }
-    // Only a filter needs the record's bytes here.
-    if (!Tag_HasFilter(data->selectedTag)) return r4success;
+    // Only a filter needs the record's bytes here, and not even a filter
+    // where the entry stands for them: an entry is made only for an image
+    // the filter accepts, and the filter's answer depends on nothing but
+    // the image (engine_fields.cpp: when the entry's image is the record's).
+    if (!Tag_HasFilter(data->selectedTag) || Table_TagEntryTrusted(data))
+      return r4success;
     const unsigned char *image = Table_Image(data);
     if (image == nullptr) {
       Table_SetEnd(data);

@@ -622,9 +622,15 @@ bool Tag_Holds(TAG4 *tag, long recNo) {
          recNo >= 1 && tag->cacheRecNo == static_cast<uint32_t>(recNo);
 }
 
+bool Tag_EntryTrusted(TAG4 *tag, long recNo) {
+  if (!Tag_Holds(tag, recNo)) return false;
+  const IndexFile *index = tag->index;
+  return !index->damaged && !index->file.failed;
+}
+
 const std::string *Tag_FieldKey(TAG4 *tag, long recNo, unsigned offset,
                                 unsigned length) {
-  if (!Tag_Holds(tag, recNo)) return nullptr;
+  if (!Tag_EntryTrusted(tag, recNo)) return nullptr;
   const Expr &key = *tag->key;
   // A plain character field's key is its bytes as they stand, blanks
   // included (CdxKey_Into), and a leaf gives back the trailing blanks it
@@ -632,8 +638,6 @@ const std::string *Tag_FieldKey(TAG4 *tag, long recNo, unsigned offset,
   if (!key.plainField || key.fieldOffset != offset || key.length != length ||
       tag->tree.shape.length != length || !tag->tree.shape.character)
     return nullptr;
-  const IndexFile *index = tag->index;
-  if (index->damaged || index->file.failed) return nullptr;
   if (tag->cacheKey.size() != length) return nullptr;
   return &tag->cacheKey;
 }

@@ -125,6 +125,12 @@ bool Tag_HasFilter(TAG4 *tag);
 // has not changed since: Tag_Step from recNo then starts there and does not
 // look at the record image it is given.
 bool Tag_Holds(TAG4 *tag, long recNo);
+// Whether the entry the tag handed out last is record recNo's, still in the
+// tree, and the index has found no damage and failed no write: the entry
+// is then as it was made from a record image, its key that image's key and
+// the filter's answer for it yes (see engine_fields.cpp for when that image
+// is the record's now).
+bool Tag_EntryTrusted(TAG4 *tag, long recNo);
 // The key of the entry the tag handed out last, when that entry is record
 // recNo's and still in the tree, the tag's key is the character field of
 // length bytes at offset of the record as it stands (no function of it), and

@@ -4,6 +4,7 @@
 #include "storage/engine_internal.h"
 #include "tests/core/engine_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -197,7 +198,7 @@ TEST_F(LazyReads, ADeleteRightAfterAMoveIsWrittenAtTheFlush) {
   EXPECT_EQ('*', OnDisk(1)[0]);
 }
 
-TEST_F(LazyReads, AWalkWithAFilterReadsTheRecordsItPasses) {
+TEST_F(LazyReads, AWalkWithAFilterGivesTheRecordsItPasses) {
   Select("BIGCOUNT");  // COUNT > 2: charlie, a b, delta, and the empty one
   std::vector<std::string> forward, backward;
   for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
@@ -218,6 +219,24 @@ TEST_F(LazyReads, AWalkWithAFilterReadsTheRecordsItPasses) {
   ASSERT_EQ(0, d4go(data, 4));  // abcdefghij, COUNT 2
   ASSERT_EQ(0, d4skip(data, -1));
   EXPECT_EQ(Padded("a b", 10), f4str(Field("KEYWORD")));
+
+  // Once another handle of this process has changed the table, the entries
+  // no longer stand for the records: the filter is asked again, and a
+  // record it now leaves out is passed over.
+  Select("LIVE");
+  DATA4 *other = d4open(&code, Path("t").c_str());
+  ASSERT_NE(nullptr, other);
+  ASSERT_EQ(0, d4go(other, 3));
+  ASSERT_EQ(0, d4delete(other));
+  ASSERT_EQ(0, d4close(other));
+  ASSERT_EQ('*', OnDisk(3)[0]);
+  std::vector<long> live;
+  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+    live.push_back(d4recNo(data));
+    EXPECT_FALSE(Unread());
+  }
+  EXPECT_EQ(live.end(), std::find(live.begin(), live.end(), 3L));
+  EXPECT_EQ(static_cast<size_t>(kRowCount - 1), live.size());
 }
 
 TEST_F(LazyReads, ARecordCutFromTheFileFailsWhereItIsRead) {
@@ -247,9 +266,11 @@ TEST_F(LazyReads, ARecordCutFromTheFileFailsWhereItIsRead) {
   EXPECT_EQ(e4read, f4memoAssign(Field("NOTES"), "lost"));
   EXPECT_EQ(0, d4flush(data));
   EXPECT_EQ(kept, records());
-  // A move whose filter needs the record says so, and leaves none current.
+  // A move that needs the record says so, and leaves none current: a step
+  // from a record reached by number needs its key.
   Select("LIVE");
-  EXPECT_EQ(e4read, d4seek(data, "a b"));
+  ASSERT_EQ(0, d4go(data, 5));
+  EXPECT_EQ(e4read, d4skip(data, 1));
   EXPECT_EQ(1, d4eof(data));
   // The records still there read as before.
   Select(nullptr);
@@ -263,12 +284,13 @@ TEST_F(LazyReads, TheKeywordFromTheKeyIsTheRecordsByteForByte) {
     const char *tag;
     bool served;  // given from the key, without reading the record
   };
+  // A filter's answer for an entry the walk met is the entry's too: an
+  // entry is made only for an image the filter accepts.
   const Case cases[] = {{"KEY", true},
                         {"DESCKEY", true},
                         {"UPKEY", false},
-                        // A filter reads the records it passes.
-                        {"LIVE", false},
-                        {"BIGCOUNT", false}};
+                        {"LIVE", true},
+                        {"BIGCOUNT", true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.tag);
     Select(c.tag);
