@@ -97,6 +97,7 @@ LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
       return 0;
     }
     if (ShutdownBegun) return 0;
+    Trace_Mark("choice: stored");
     Main_ShowSelectedRecord();
     Trace_Mark("choice: record shown");
   }

@@ -26,6 +26,17 @@ std::vector<std::string> &ShownTexts(const PageLayout &layout) {
   return shown;
 }
 
+// The state Page_SetEditable last gave every control of each page, and the
+// page window it was given to: asking each control (GetDlgItem and
+// GetWindowLong, control by control) costs more than the rest of a
+// keyword choice under Wine. Nothing else changes a control's read-only
+// state.
+struct PageEditState {
+  HWND page = nullptr;  // null: not known
+  bool editable = false;
+};
+PageEditState g_editState[PAGE_COUNT];
+
 // The open table of the section, or null.
 DATA4 *OpenTable(SectionCode code) {
   SectionState *state = Section_State(code);
@@ -95,6 +106,22 @@ std::string RecordKeyword(DATA4 *table) {
 // Assigns every field whose control shows something other than what was
 // loaded; a password that cannot be stored is put back on the page. True
 // when one was refused.
+// Whether any control of the page takes typing. A page whose controls are
+// all read-only holds nothing typed since it was shown or saved: a save
+// that failed leaves the page writable, and only Edit Record and Add
+// Record make it so.
+bool Page_TakesTyping(const PageLayout &layout, HWND page) {
+  const PageEditState &known = g_editState[layout.code - 'V'];
+  if (known.page == page) return known.editable;
+  for (int i = 0; i < layout.count; ++i) {
+    HWND control = GetDlgItem(page, layout.bindings[i].controlId);
+    if (control != nullptr &&
+        (GetWindowLongA(control, GWL_STYLE) & ES_READONLY) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool Page_AssignChanges(const PageLayout &layout, HWND page, DATA4 *table,
                         std::vector<std::string> *shown) {
   bool refused = false;
@@ -187,7 +214,10 @@ int Page_Save(SectionCode code) {
   std::vector<std::string> &shown = ShownTexts(*layout);
   const std::vector<std::string> before = shown;
   const std::string keyword = RecordKeyword(table);
-  const bool refused = Page_AssignChanges(*layout, page, table, &shown);
+  // Reading the controls back is left out where nothing can have been
+  // typed (the keyword choices of a person browsing).
+  const bool refused = Page_TakesTyping(*layout, page) &&
+                       Page_AssignChanges(*layout, page, table, &shown);
   if (refused) Page_ReportPassword();
   const int rc = d4flush(table);
   if (rc < 0 && rc != e4index) {
@@ -220,6 +250,8 @@ void Page_SetEditable(SectionCode code, bool editable) {
   // A control already in that state is left alone: the message restyles
   // and redraws it all the same, and a switch or a save asks this of every
   // control of a page that mostly is read-only already.
+  PageEditState &known = g_editState[layout->code - 'V'];
+  if (known.page == page && known.editable == editable) return;
   for (int i = 0; i < layout->count; ++i) {
     HWND control = GetDlgItem(page, layout->bindings[i].controlId);
     const bool readOnly =
@@ -227,6 +259,8 @@ void Page_SetEditable(SectionCode code, bool editable) {
     if (control != nullptr && readOnly == editable)
       SendMessageA(control, EM_SETREADONLY, editable ? 0 : 1, 0);
   }
+  known.page = page;
+  known.editable = editable;
 }
 
 void Page_Clear(SectionCode code) {

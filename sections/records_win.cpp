@@ -184,6 +184,7 @@ void Record_Seek(SectionCode code, const char *text) {
     d4seek(table, text);
   }
   g_shownEntry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
+  Trace_Mark("choice: sought");
   Page_ReadRecord(code);
 }
 
