@@ -72,7 +72,10 @@ bool Cdx_ReadPage(CdxFile *file, uint32_t offset, unsigned char *page) {
   const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
   auto it = file->rawBlocks.find(block);
   if (it == file->rawBlocks.end()) {
-    if (file->rawBlocks.size() >= CDX_RAW_BLOCKS) file->rawBlocks.clear();
+    // One block makes room for the next: clearing them all would read
+    // again the blocks a run of seeks over a large file comes back to.
+    if (file->rawBlocks.size() >= CDX_RAW_BLOCKS)
+      file->rawBlocks.erase(file->rawBlocks.begin());
     CdxFile::RawBlock raw;
     raw.bytes.resize(CDX_RAW_BLOCK);
     if (!Cdx_Read(file, uint64_t(block) * CDX_RAW_BLOCK, raw.bytes.data(),
@@ -213,23 +216,39 @@ void Cdx_MarkDirty(CdxFile *file, CdxNode *node) {
 
 bool Cdx_Flush(CdxFile *file) {
   bool ok = true;
-  // Pages in offset order, so appended pages extend the file in turn.
+  // Pages in offset order, so appended pages extend the file in turn, and
+  // each run of neighbouring pages goes out in one write (up to
+  // kFlushRunPages): the same bytes as page by page, in fewer calls.
+  const size_t kFlushRunPages = 64;
   std::sort(file->dirtyNodes.begin(), file->dirtyNodes.end());
   file->dirtyNodes.erase(
       std::unique(file->dirtyNodes.begin(), file->dirtyNodes.end()),
       file->dirtyNodes.end());
+  std::vector<unsigned char> run;
+  uint32_t runStart = CDX_NONE;
+  auto writeRun = [&]() {
+    if (!run.empty() && !Cdx_Write(file, runStart, run.data(), run.size()))
+      ok = false;
+    run.clear();
+  };
   for (uint32_t offset : file->dirtyNodes) {
     auto it = file->nodes.find(offset);
     if (it == file->nodes.end() || !it->second->dirty) continue;  // freed
     CdxNode *node = it->second.get();
-    unsigned char page[CDX_PAGE];
+    if (run.empty() || run.size() >= kFlushRunPages * CDX_PAGE ||
+        uint64_t(runStart) + run.size() != node->offset) {
+      writeRun();
+      runStart = node->offset;
+    }
     CdxKeyShape shape;
     shape.length = node->keyLength;
     shape.character = node->character;
-    CdxNode_Encode(*node, shape, page);
-    if (!Cdx_Write(file, node->offset, page, sizeof page)) ok = false;
+    size_t at = run.size();
+    run.resize(at + CDX_PAGE);
+    CdxNode_Encode(*node, shape, run.data() + at);
     node->dirty = false;
   }
+  writeRun();
   file->dirtyNodes.clear();
   for (auto &word : file->pendingWords) {
     unsigned char bytes[4];

@@ -29,15 +29,28 @@ uint64_t Cdx_Mask(unsigned bits) {
   return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
 }
 
+// Keys are mostly blank padding and shared runs: both counts below go
+// eight bytes at a time, then byte by byte.
+const uint64_t kBlanks = 0x2020202020202020ull;
+
+uint64_t Cdx_Word(const char *p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 unsigned Cdx_Trailing(const char *key, const CdxKeyShape &shape) {
   if (!shape.character) return 0;
   unsigned n = 0;
-  while (n < shape.length && key[shape.length - 1 - n] == ' ') ++n;
+  const unsigned k = shape.length;
+  while (n + 8 <= k && Cdx_Word(key + k - n - 8) == kBlanks) n += 8;
+  while (n < k && key[k - 1 - n] == ' ') ++n;
   return n;
 }
 
 unsigned Cdx_Common(const char *a, const char *b, unsigned length) {
   unsigned n = 0;
+  while (n + 8 <= length && Cdx_Word(a + n) == Cdx_Word(b + n)) n += 8;
   while (n < length && a[n] == b[n]) ++n;
   return n;
 }
