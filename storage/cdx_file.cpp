@@ -64,12 +64,14 @@ CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
   return raw;
 }
 
-// Reads the node page at offset: from a block read ahead, or with the
-// block around it (kept), or alone where that block cannot be read (the
-// end of the file).
-bool Cdx_ReadPage(CdxFile *file, uint32_t offset, unsigned char *page) {
+// The bytes of the node page at offset: in a block read ahead, or in the
+// block around it (read and kept), or read alone into page where that
+// block cannot be read (the end of the file); null when the page cannot be
+// read. Valid until the next page operation; Cdx_PageDecoded then lets a
+// block go once each of its pages was decoded.
+const unsigned char *Cdx_PageBytes(CdxFile *file, uint32_t offset,
+                                   unsigned char *page) {
   const uint32_t block = offset / CDX_RAW_BLOCK;
-  const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
   auto it = file->rawBlocks.find(block);
   if (it == file->rawBlocks.end()) {
     // One block makes room for the next: clearing them all would read
@@ -80,14 +82,18 @@ bool Cdx_ReadPage(CdxFile *file, uint32_t offset, unsigned char *page) {
     raw.bytes.resize(CDX_RAW_BLOCK);
     if (!Cdx_Read(file, uint64_t(block) * CDX_RAW_BLOCK, raw.bytes.data(),
                   raw.bytes.size()))
-      return Cdx_Read(file, offset, page, CDX_PAGE);
+      return Cdx_Read(file, offset, page, CDX_PAGE) ? page : nullptr;
     it = file->rawBlocks.emplace(block, std::move(raw)).first;
   }
-  unsigned i = (offset % CDX_RAW_BLOCK) / CDX_PAGE;
-  std::memcpy(page, it->second.bytes.data() + i * CDX_PAGE, CDX_PAGE);
-  it->second.decoded |= 1u << i;
+  return it->second.bytes.data() + (offset % CDX_RAW_BLOCK);
+}
+
+void Cdx_PageDecoded(CdxFile *file, uint32_t offset) {
+  const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
+  auto it = file->rawBlocks.find(offset / CDX_RAW_BLOCK);
+  if (it == file->rawBlocks.end()) return;
+  it->second.decoded |= 1u << ((offset % CDX_RAW_BLOCK) / CDX_PAGE);
   if (it->second.decoded == (1u << perBlock) - 1) file->rawBlocks.erase(it);
-  return true;
 }
 
 // Forgets the blocks read ahead that bytes [offset, offset + size) touch.
@@ -156,11 +162,12 @@ CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
   }
   unsigned char page[CDX_PAGE];
   std::unique_ptr<CdxNode> node(new CdxNode);
-  if (!Cdx_ReadPage(file, offset, page) ||
-      !CdxNode_Decode(page, shape, offset, node.get())) {
+  const unsigned char *bytes = Cdx_PageBytes(file, offset, page);
+  if (bytes == nullptr || !CdxNode_Decode(bytes, shape, offset, node.get())) {
     file->failed = true;
     return nullptr;
   }
+  Cdx_PageDecoded(file, offset);
   return Cdx_Keep(file, std::move(node));
 }
 

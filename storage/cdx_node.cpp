@@ -162,7 +162,9 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
   size_t n = Bytes_GetLE16(page + CDX_NODE_COUNT);
   if (node->attributes > 3) return false;
   node->recNos.assign(n, 0);
-  node->keys.assign(n * k, ' ');
+  // Leaf keys keep this where their trailing bytes are not stored.
+  const char fill = shape.character ? ' ' : '\0';
+  node->keys.assign(n * k, fill);
   node->children.clear();
   if (!node->IsLeaf()) {
     if (n * (k + 8) > CDX_INTERIOR_SPACE) return false;
@@ -188,7 +190,6 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
   size_t low =
       CDX_LEAF_ENTRIES + n * bytes;  // key bytes may not reach below this
   size_t pos = CDX_PAGE;
-  char fill = shape.character ? ' ' : '\0';
   for (size_t i = 0; i < n; ++i) {
     const unsigned char *e = page + CDX_LEAF_ENTRIES + i * bytes;
     uint64_t v = 0;
@@ -205,7 +206,6 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
     char *key = &node->keys[i * k];
     if (dup) std::memcpy(key, key - k, dup);
     std::memcpy(key + dup, page + pos, stored);
-    std::memset(key + dup + stored, fill, trail);
     node->recNos[i] = rec;
     // Entries ascend by (key, record number): walks rely on it to end.
     // The first dup bytes are the previous key's.
