@@ -64,27 +64,36 @@ CdxNode *Cdx_Keep(CdxFile *file, std::unique_ptr<CdxNode> node) {
   return raw;
 }
 
-// Reads the node page at offset: from a block read ahead, or with the
-// block around it (kept), or alone where that block cannot be read (the
-// end of the file).
-bool Cdx_ReadPage(CdxFile *file, uint32_t offset, unsigned char *page) {
+// The bytes of the node page at offset: in a block read ahead, or in the
+// block around it (read and kept), or read alone into page where that
+// block cannot be read (the end of the file); null when the page cannot be
+// read. Valid until the next page operation; Cdx_PageDecoded then lets a
+// block go once each of its pages was decoded.
+const unsigned char *Cdx_PageBytes(CdxFile *file, uint32_t offset,
+                                   unsigned char *page) {
   const uint32_t block = offset / CDX_RAW_BLOCK;
-  const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
   auto it = file->rawBlocks.find(block);
   if (it == file->rawBlocks.end()) {
-    if (file->rawBlocks.size() >= CDX_RAW_BLOCKS) file->rawBlocks.clear();
+    // One block makes room for the next: clearing them all would read
+    // again the blocks a run of seeks over a large file comes back to.
+    if (file->rawBlocks.size() >= CDX_RAW_BLOCKS)
+      file->rawBlocks.erase(file->rawBlocks.begin());
     CdxFile::RawBlock raw;
     raw.bytes.resize(CDX_RAW_BLOCK);
     if (!Cdx_Read(file, uint64_t(block) * CDX_RAW_BLOCK, raw.bytes.data(),
                   raw.bytes.size()))
-      return Cdx_Read(file, offset, page, CDX_PAGE);
+      return Cdx_Read(file, offset, page, CDX_PAGE) ? page : nullptr;
     it = file->rawBlocks.emplace(block, std::move(raw)).first;
   }
-  unsigned i = (offset % CDX_RAW_BLOCK) / CDX_PAGE;
-  std::memcpy(page, it->second.bytes.data() + i * CDX_PAGE, CDX_PAGE);
-  it->second.decoded |= 1u << i;
+  return it->second.bytes.data() + (offset % CDX_RAW_BLOCK);
+}
+
+void Cdx_PageDecoded(CdxFile *file, uint32_t offset) {
+  const unsigned perBlock = CDX_RAW_BLOCK / CDX_PAGE;
+  auto it = file->rawBlocks.find(offset / CDX_RAW_BLOCK);
+  if (it == file->rawBlocks.end()) return;
+  it->second.decoded |= 1u << ((offset % CDX_RAW_BLOCK) / CDX_PAGE);
   if (it->second.decoded == (1u << perBlock) - 1) file->rawBlocks.erase(it);
-  return true;
 }
 
 // Forgets the blocks read ahead that bytes [offset, offset + size) touch.
@@ -153,11 +162,12 @@ CdxNode *Cdx_Node(CdxFile *file, uint32_t offset, const CdxKeyShape &shape) {
   }
   unsigned char page[CDX_PAGE];
   std::unique_ptr<CdxNode> node(new CdxNode);
-  if (!Cdx_ReadPage(file, offset, page) ||
-      !CdxNode_Decode(page, shape, offset, node.get())) {
+  const unsigned char *bytes = Cdx_PageBytes(file, offset, page);
+  if (bytes == nullptr || !CdxNode_Decode(bytes, shape, offset, node.get())) {
     file->failed = true;
     return nullptr;
   }
+  Cdx_PageDecoded(file, offset);
   return Cdx_Keep(file, std::move(node));
 }
 
@@ -213,23 +223,39 @@ void Cdx_MarkDirty(CdxFile *file, CdxNode *node) {
 
 bool Cdx_Flush(CdxFile *file) {
   bool ok = true;
-  // Pages in offset order, so appended pages extend the file in turn.
+  // Pages in offset order, so appended pages extend the file in turn, and
+  // each run of neighbouring pages goes out in one write (up to
+  // kFlushRunPages): the same bytes as page by page, in fewer calls.
+  const size_t kFlushRunPages = 64;
   std::sort(file->dirtyNodes.begin(), file->dirtyNodes.end());
   file->dirtyNodes.erase(
       std::unique(file->dirtyNodes.begin(), file->dirtyNodes.end()),
       file->dirtyNodes.end());
+  std::vector<unsigned char> run;
+  uint32_t runStart = CDX_NONE;
+  auto writeRun = [&]() {
+    if (!run.empty() && !Cdx_Write(file, runStart, run.data(), run.size()))
+      ok = false;
+    run.clear();
+  };
   for (uint32_t offset : file->dirtyNodes) {
     auto it = file->nodes.find(offset);
     if (it == file->nodes.end() || !it->second->dirty) continue;  // freed
     CdxNode *node = it->second.get();
-    unsigned char page[CDX_PAGE];
+    if (run.empty() || run.size() >= kFlushRunPages * CDX_PAGE ||
+        uint64_t(runStart) + run.size() != node->offset) {
+      writeRun();
+      runStart = node->offset;
+    }
     CdxKeyShape shape;
     shape.length = node->keyLength;
     shape.character = node->character;
-    CdxNode_Encode(*node, shape, page);
-    if (!Cdx_Write(file, node->offset, page, sizeof page)) ok = false;
+    size_t at = run.size();
+    run.resize(at + CDX_PAGE);
+    CdxNode_Encode(*node, shape, run.data() + at);
     node->dirty = false;
   }
+  writeRun();
   file->dirtyNodes.clear();
   for (auto &word : file->pendingWords) {
     unsigned char bytes[4];

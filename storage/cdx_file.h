@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-enum { CDX_RAW_BLOCK = 4096, CDX_RAW_BLOCKS = 512 };
+enum { CDX_RAW_BLOCK = 4096, CDX_RAW_BLOCKS = 2048 };
 
 // Page I/O since the process started (all index files together).
 struct CdxIoCounters {
@@ -52,7 +52,7 @@ struct CdxFile {
   // Pages read ahead: a node that is not cached is read with the block of
   // CDX_RAW_BLOCK bytes around it (one call into the system for eight
   // pages), which is kept, by block number, until each of its pages was
-  // decoded or written, or until more than CDX_RAW_BLOCKS are kept.
+  // decoded or written; with CDX_RAW_BLOCKS kept, one goes for each new one.
   struct RawBlock {
     std::vector<unsigned char> bytes;
     unsigned decoded = 0;  // bit i: page i of the block was decoded

@@ -29,15 +29,28 @@ uint64_t Cdx_Mask(unsigned bits) {
   return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
 }
 
+// Keys are mostly blank padding and shared runs: both counts below go
+// eight bytes at a time, then byte by byte.
+const uint64_t kBlanks = 0x2020202020202020ull;
+
+uint64_t Cdx_Word(const char *p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 unsigned Cdx_Trailing(const char *key, const CdxKeyShape &shape) {
   if (!shape.character) return 0;
   unsigned n = 0;
-  while (n < shape.length && key[shape.length - 1 - n] == ' ') ++n;
+  const unsigned k = shape.length;
+  while (n + 8 <= k && Cdx_Word(key + k - n - 8) == kBlanks) n += 8;
+  while (n < k && key[k - 1 - n] == ' ') ++n;
   return n;
 }
 
 unsigned Cdx_Common(const char *a, const char *b, unsigned length) {
   unsigned n = 0;
+  while (n + 8 <= length && Cdx_Word(a + n) == Cdx_Word(b + n)) n += 8;
   while (n < length && a[n] == b[n]) ++n;
   return n;
 }
@@ -149,7 +162,9 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
   size_t n = Bytes_GetLE16(page + CDX_NODE_COUNT);
   if (node->attributes > 3) return false;
   node->recNos.assign(n, 0);
-  node->keys.assign(n * k, ' ');
+  // Leaf keys keep this where their trailing bytes are not stored.
+  const char fill = shape.character ? ' ' : '\0';
+  node->keys.assign(n * k, fill);
   node->children.clear();
   if (!node->IsLeaf()) {
     if (n * (k + 8) > CDX_INTERIOR_SPACE) return false;
@@ -175,7 +190,6 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
   size_t low =
       CDX_LEAF_ENTRIES + n * bytes;  // key bytes may not reach below this
   size_t pos = CDX_PAGE;
-  char fill = shape.character ? ' ' : '\0';
   for (size_t i = 0; i < n; ++i) {
     const unsigned char *e = page + CDX_LEAF_ENTRIES + i * bytes;
     uint64_t v = 0;
@@ -192,7 +206,6 @@ bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
     char *key = &node->keys[i * k];
     if (dup) std::memcpy(key, key - k, dup);
     std::memcpy(key + dup, page + pos, stored);
-    std::memset(key + dup + stored, fill, trail);
     node->recNos[i] = rec;
     // Entries ascend by (key, record number): walks rely on it to end.
     // The first dup bytes are the previous key's.

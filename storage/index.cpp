@@ -23,8 +23,11 @@ namespace {
 const size_t kMaxTags = 256;
 // The value of the "being changed" mark.
 const uint32_t kChangingMark = 0x51564348u;  // "HCVQ"
-// Changed pages written together once this many are waiting.
-const size_t kFlushAfter = 2048;
+// Changed pages written together once this many are waiting. A large
+// tree's changes spread over all its leaves: a flush every few thousand
+// changes would write nearly every leaf again each time. The cache's own
+// limit (Index_Finish) flushes sooner where the nodes take more memory.
+const size_t kFlushAfter = 65536;
 
 }  // namespace
 

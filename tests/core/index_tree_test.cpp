@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -147,6 +148,58 @@ void IndexTree::RandomChanges(size_t cacheLimit) {
   Index_FileOf(index.get())->cacheLimit = cacheLimit;
   EXPECT_EQ(INDEX_OPENED, outcome);
   ExpectConsistent(index.get(), "after reopen");
+}
+
+// A flush writes runs of neighbouring changed pages together: every
+// changed node must land on its own page, encoded as it stands, whether it
+// starts a run, ends one or stands alone.
+TEST_F(IndexTree, FlushPutsEveryChangedNodeOnItsPage) {
+  std::mt19937 rng(5150);
+  for (int i = 0; i < 2000; ++i)
+    table.Append(table.Make(RandomKeyword(&rng, 40)));
+  IndexPtr index = Create();
+  ASSERT_TRUE(index);
+  CdxFile *file = Index_FileOf(index.get());
+  ASSERT_TRUE(Cdx_Flush(file));
+  std::uniform_int_distribution<int> op(0, 2);
+  for (int i = 0; i < 120; ++i) {
+    std::uniform_int_distribution<long> pick(1, table.Count());
+    if (op(rng) == 0) {
+      long r = table.Append(table.Make(RandomKeyword(&rng, 40)));
+      ASSERT_EQ(0, Index_RecordAppended(index.get(), r, table.At(r)));
+    } else {
+      Write(index.get(), pick(rng), table.Make(RandomKeyword(&rng, 40)));
+    }
+  }
+  std::vector<uint32_t> changed;
+  for (uint32_t offset : file->dirtyNodes) {
+    auto it = file->nodes.find(offset);
+    if (it != file->nodes.end() && it->second->dirty) changed.push_back(offset);
+  }
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  size_t neighbours = 0, gaps = 0;
+  for (size_t i = 1; i < changed.size(); ++i)
+    ++(changed[i] == changed[i - 1] + CDX_PAGE ? neighbours : gaps);
+  ASSERT_GT(neighbours, 0u) << "the changes should make runs";
+  ASSERT_GT(gaps, 0u) << "and pages between them left alone";
+  ASSERT_TRUE(Cdx_Flush(file));
+  std::string bytes = ReadFileBytes(Path());
+  for (uint32_t offset : changed) {
+    auto it = file->nodes.find(offset);
+    ASSERT_NE(it, file->nodes.end()) << offset;
+    const CdxNode &node = *it->second;
+    EXPECT_FALSE(node.dirty) << offset;
+    CdxKeyShape shape;
+    shape.length = node.keyLength;
+    shape.character = node.character;
+    unsigned char page[CDX_PAGE];
+    CdxNode_Encode(node, shape, page);
+    ASSERT_LE(uint64_t(offset) + CDX_PAGE, bytes.size()) << offset;
+    EXPECT_EQ(0, std::memcmp(page, bytes.data() + offset, CDX_PAGE))
+        << "page at " << offset;
+  }
+  ExpectConsistent(index.get(), "after the flush");
 }
 
 TEST_F(IndexTree, RemovingEverythingFreesPagesForReuse) {
