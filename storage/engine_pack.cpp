@@ -47,6 +47,8 @@ struct Output {
 
   bool Open(const std::string &path) {
     ok = Os_Open(&file, path, OS_CREATE_TRUNCATE);
+    // Written once from start to end: no mapping, no reserve to claim.
+    file.plainWrites = true;
     buffer.reserve(kOutputBuffer);
     return ok;
   }
@@ -97,6 +99,10 @@ int WritePacked(DATA4 *data, const std::string &path,
       kOutputBuffer / length > 0 ? kOutputBuffer / length : 1);
   OsFile out;
   if (!Os_Open(&out, path, OS_CREATE_TRUNCATE)) return e4write;
+  // The header, the runs, the end mark and the count each go to the system
+  // as they are: a small write into a mapping would first claim a reserve
+  // of zeros (up to 4 MB past the end) that the flush then cuts off.
+  out.plainWrites = true;
   bool ok = Os_WriteAt(&out, 0, header.data(), header.size());
   uint64_t at = header.size();
   std::vector<unsigned char> run;
