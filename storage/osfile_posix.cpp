@@ -255,6 +255,18 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   return WriteBytes(file, offset, buffer, size);
 }
 
+namespace {
+// A write of parts reaches the change hook as one change, its bytes joined.
+void ReportParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                 size_t count) {
+  if (!Os_ChangeHookSet()) return;
+  std::string joined;
+  Os_JoinParts(parts, count, &joined);
+  Os_ReportChange("write", file->path, nullptr, offset, joined.data(),
+                  joined.size());
+}
+}  // namespace
+
 bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
                    size_t count) {
   if (!Os_IsOpen(file)) return false;
@@ -266,12 +278,7 @@ bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
     uint64_t end = offset + total;
     if (end > file->size) file->size = end;
     if (file->size > file->reserved) file->reserved = file->size;
-    if (Os_ChangeHookSet()) {
-      std::string joined;
-      Os_JoinParts(parts, count, &joined);
-      Os_ReportChange("write", file->path, nullptr, offset, joined.data(),
-                      joined.size());
-    }
+    ReportParts(file, offset, parts, count);
     return true;
   }
   if (plain || !Reserve(file, offset + total)) {
@@ -291,12 +298,7 @@ bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
   }
   uint64_t end = offset + total;
   if (end > file->size) file->size = end;
-  if (Os_ChangeHookSet()) {
-    std::string joined;
-    Os_JoinParts(parts, count, &joined);
-    Os_ReportChange("write", file->path, nullptr, offset, joined.data(),
-                    joined.size());
-  }
+  ReportParts(file, offset, parts, count);
   return true;
 }
 
