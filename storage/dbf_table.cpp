@@ -507,8 +507,7 @@ void Table_Release(DATA4 *data) {
   Os_Close(&data->dbf);
   Os_Close(&data->fpt);
   Os_Close(&data->journal);
-  std::vector<uint32_t>().swap(data->journaled);
-  std::unordered_set<uint32_t>().swap(data->journaledSet);
+  std::unordered_set<uint32_t>().swap(data->journaled);
   std::map<uint32_t, HeldRecord>().swap(data->held);
   data->heldBytes = 0;
   std::vector<unsigned char>().swap(data->record);

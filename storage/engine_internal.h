@@ -80,7 +80,7 @@ struct DATA4 {
   // point, flushed before the records of their batch are rewritten.
   OsFile journal;
   uint64_t journalSize = 0;
-  std::vector<uint32_t> journaled;  // record numbers with an entry
+  std::unordered_set<uint32_t> journaled;  // record numbers with an entry
 
   RecordLayout layout;
   std::vector<std::unique_ptr<FIELD4>> fields;
@@ -124,8 +124,6 @@ struct DATA4 {
   // and the bytes their images take.
   std::map<uint32_t, HeldRecord> held;
   size_t heldBytes = 0;
-  // The records with an entry in the journal (as journaled, for lookup).
-  std::unordered_set<uint32_t> journaledSet;
   // The table file could be opened only for reading: nothing is written.
   bool dbfReadOnly = false;
   // Lazy reads and change tracking (dbf_table.cpp, engine_fields.cpp).

@@ -169,7 +169,7 @@ JournalStart StartJournal(DATA4 *data) {
 }  // namespace
 
 bool Journal_Has(const DATA4 *data, uint32_t recNo) {
-  return data->journaledSet.count(recNo) != 0;
+  return data->journaled.count(recNo) != 0;
 }
 
 int Journal_SaveHeld(DATA4 *data) {
@@ -210,10 +210,7 @@ int Journal_SaveHeld(DATA4 *data) {
     return e4write;
   }
   data->journalSize += entries.size();
-  for (uint32_t recNo : saved) {
-    data->journaled.push_back(recNo);
-    data->journaledSet.insert(recNo);
-  }
+  data->journaled.insert(saved.begin(), saved.end());
   return r4success;
 }
 
@@ -224,7 +221,6 @@ int Journal_Commit(DATA4 *data) {
   }
   data->journalSize = 0;
   data->journaled.clear();
-  data->journaledSet.clear();
   return r4success;
 }
 

@@ -12,6 +12,7 @@
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"
+#include "tests/clipboard_text_win.h"
 
 #include <windows.h>
 
@@ -67,18 +68,7 @@ HWND VisiblePage() {
   return nullptr;
 }
 
-std::string ClipboardText() {
-  std::string text = "<none>";
-  if (!OpenClipboard(nullptr)) return "<closed>";
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (data != nullptr) {
-    const char *p = static_cast<const char *>(GlobalLock(data));
-    if (p != nullptr) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
+std::string ClipboardText() { return Test_ClipboardText(); }
 
 bool Unlock(DWORD pid, const char *password) {
   Command(IDM_LOCK);

@@ -12,6 +12,7 @@
 #include "accounts/account_lock_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
+#include "tests/clipboard_text_win.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/shell_test_helpers.h"
 
@@ -69,18 +70,7 @@ class KeeperTest : public GuiTest {
   }
 
   // The clipboard's text; "<none>" when it holds no text.
-  static std::string ClipboardText() {
-    std::string text = "<none>";
-    if (!OpenClipboard(nullptr)) return "<closed>";
-    HANDLE data = GetClipboardData(CF_TEXT);
-    if (data != nullptr) {
-      const char *p = static_cast<const char *>(GlobalLock(data));
-      if (p != nullptr) text = p;
-      GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-  }
+  static std::string ClipboardText() { return Test_ClipboardText(); }
 
   // The DWORD under a registered format; -1 when the format is missing.
   static long ClipboardMark(const char *format) {
