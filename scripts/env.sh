@@ -113,24 +113,33 @@ qv_wine_prefix() {
 }
 
 # Starts Xvfb on a free display unless DISPLAY is usable; sets QV_XVFB_PID.
-# The screen is QV_XVFB_SCREEN (1024x768x24 unless set).
+# The screen is QV_XVFB_SCREEN (1024x768x24 unless set). Xvfb picks the
+# display itself (-displayfd) and says which, so that runs started at the
+# same moment on one machine never share a screen.
 qv_start_x() {
   QV_XVFB_PID=""
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${QV_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
-      >/dev/null 2>&1 &
-    QV_XVFB_PID=$!
+  local said i n=""
+  said="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+    3>"$said" >/dev/null 2>&1 &
+  QV_XVFB_PID=$!
+  for i in $(seq 1 100); do
+    n="$(tr -dc '0-9' <"$said")"
+    [ -n "$n" ] && break
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$said"
+  if [ -n "$n" ]; then
     export DISPLAY=":$n"
-    local i
     for i in $(seq 1 50); do
       xdpyinfo >/dev/null 2>&1 && return 0
       sleep 0.1
     done
-    kill "$QV_XVFB_PID" 2>/dev/null || true
-  done
+  fi
+  kill "$QV_XVFB_PID" 2>/dev/null || true
+  QV_XVFB_PID=""
   echo "could not start Xvfb" >&2
   return 1
 }
