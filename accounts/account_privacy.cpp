@@ -7,8 +7,26 @@
 #include "base/app_paths.h"
 #include "storage/osfile.h"
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
+
+namespace {
+// The path of a file of the program's folder, under its name as given or
+// as the engine forms it (the name upper-cased, which matters where names
+// are case-sensitive); false when neither exists.
+bool ExistingFile(const char *name, std::string *path) {
+  if (!App_FilePath(name, path)) return false;
+  if (Os_Exists(*path)) return true;
+  const size_t start = path->size() - std::strlen(name);
+  for (size_t i = start; i < path->size(); ++i) {
+    (*path)[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>((*path)[i])));
+  }
+  return Os_Exists(*path);
+}
+}  // namespace
 
 std::vector<AccessReport> Privacy_ReadShared() {
   std::vector<AccessReport> reports;
@@ -18,7 +36,7 @@ std::vector<AccessReport> Privacy_ReadShared() {
   for (const char *name :
        {"Accounts.dbf", "Master.dbf", KEEPER_SETTINGS_FILE}) {
     std::string path;
-    if (App_FilePath(name, &path) && Os_Exists(path)) {
+    if (ExistingFile(name, &path)) {
       reports.push_back(Access_ReadReaders(path, ACCESS_SCOPE_ADMINS));
     }
   }

@@ -133,15 +133,16 @@ void operator delete[](void *block, const std::nothrow_t &) noexcept {
 }
 #endif
 
-void FreedWatch_Plant(const std::vector<std::string> &secrets) {
+void FreedWatch_Plant(std::initializer_list<const char *> secrets) {
   g_watch.armed = false;
   g_watch.secretCount = 0;
   g_watch.hitCount = 0;
-  for (const std::string &secret : secrets) {
-    if (g_watch.secretCount == kMaxSecrets) break;
+  for (const char *secret : secrets) {
+    if (g_watch.secretCount == kMaxSecrets || secret == nullptr) break;
+    const std::size_t size = std::strlen(secret);
     const std::size_t length =
-        secret.size() < kMaxSecretSize ? secret.size() : kMaxSecretSize - 1;
-    std::memcpy(g_watch.secrets[g_watch.secretCount], secret.data(), length);
+        size < kMaxSecretSize ? size : kMaxSecretSize - 1;
+    std::memcpy(g_watch.secrets[g_watch.secretCount], secret, length);
     g_watch.lengths[g_watch.secretCount] = length;
     ++g_watch.secretCount;
   }
@@ -169,7 +170,8 @@ bool FreedWatch_Available() {
 }
 
 bool FreedWatch_Holds(const void *memory, std::size_t size,
-                      const std::string &secret) {
-  return Contains(static_cast<const unsigned char *>(memory), size,
-                  secret.data(), secret.size());
+                      const char *secret) {
+  return secret != nullptr &&
+         Contains(static_cast<const unsigned char *>(memory), size, secret,
+                  std::strlen(secret));
 }

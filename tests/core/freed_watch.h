@@ -12,6 +12,7 @@
 #define QUORVANE_TESTS_CORE_FREED_WATCH_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ struct FreedHit {
 };
 
 // Starts watching for the given secrets (each at most 63 bytes, at most 8),
-// forgetting earlier hits.
-void FreedWatch_Plant(const std::vector<std::string> &secrets);
+// forgetting earlier hits. (Given as plain texts, so that planting them
+// frees nothing that holds them.)
+void FreedWatch_Plant(std::initializer_list<const char *> secrets);
 
 // Stops watching; returns the hits seen since the planting.
 std::vector<FreedHit> FreedWatch_Stop();
@@ -33,7 +35,6 @@ bool FreedWatch_Available();
 
 // Whether size bytes at memory hold secret (for the program's static
 // buffers, which are never freed).
-bool FreedWatch_Holds(const void *memory, std::size_t size,
-                      const std::string &secret);
+bool FreedWatch_Holds(const void *memory, std::size_t size, const char *secret);
 
 #endif
