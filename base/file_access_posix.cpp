@@ -173,7 +173,10 @@ AccessReport Access_PlatformMakePrivate(const std::string &path,
 std::vector<std::string> Access_PlatformEntries(const std::string &folder) {
   std::vector<std::string> paths;
   for (const std::string &name : g_system.listFolder(folder.c_str())) {
-    paths.push_back(folder + "/" + name);
+    std::string path = folder;
+    path += '/';
+    path += name;
+    paths.push_back(path);
   }
   return paths;
 }
