@@ -9,16 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#endif
-
 #include <climits>
 #include <string>
 
@@ -26,30 +16,6 @@ namespace {
 
 long long g_now = 0;
 long long TestClock() { return g_now; }
-
-// Makes a file write-protected for this user, or undoes it; true when a
-// write open of it fails afterwards.
-bool WriteProtect(const std::string &path, bool on) {
-#ifdef _WIN32
-  SetFileAttributesA(path.c_str(),
-                     on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
-#else
-  if (geteuid() == 0) {
-    // Permission bits do not stop root; the immutable flag does.
-    const std::string command = std::string("chattr ") + (on ? "+i" : "-i") +
-                                " '" + path + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return false;
-  } else {
-    std::filesystem::permissions(path,
-                                 on ? std::filesystem::perms::owner_read
-                                    : std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_write);
-  }
-#endif
-  std::FILE *f = std::fopen(path.c_str(), "r+b");
-  if (f != nullptr) std::fclose(f);
-  return f == nullptr;
-}
 
 class LoginDelayTest : public ProgramDirTest {
  protected:
