@@ -384,6 +384,7 @@ std::string StoredPassword(AccountId id, bool *found) {
   Text_TrimRight(buffer);
   std::string password = Text_Unscramble(buffer, id);
   Secret_Wipe(buffer, sizeof buffer);
+  Text_WipeResults();
   return password;
 }
 }  // namespace
@@ -397,7 +398,7 @@ bool Account_CheckPassword(const char *text, AccountId id) {
   bool found = false;
   std::string stored = StoredPassword(id, &found);
   const bool matches = found && text != nullptr && stored == text;
-  Secret_Wipe(&stored[0], stored.size());
+  Secret_WipeString(&stored);
   return matches;
 }
 
@@ -474,6 +475,7 @@ bool Accounts_AddRecord(const char *name, const char *password, AccountId id) {
     return false;
   }
   f4assign(userPass, Text_Scramble(password != nullptr ? password : "", id));
+  Text_WipeResults();
   f4assignInt(acctId, id);
   f4assign(userName, name != nullptr ? name : "");
   f4assignInt(defSect, kWwwSection);

@@ -1,20 +1,23 @@
 # The core tests of the two portable layers, each program linked with its
 # layer only: logic_tests the tests of accounts, sections and extras
 # (files named registry_*, section_*, sections_*, page_bindings_*,
-# extras_*, main_layout_*),
+# extras_*, main_layout_*, accounts_*, base_*),
 # storage_tests every other test in tests/core. Both take the test support
-# (temporary folders, the message recorder).
+# (temporary folders, the message recorder); logic_tests also the
+# freed-memory watch (tests/core/freed_watch.h).
 file(GLOB QV_CORE_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
 set(QV_TEST_SUPPORT ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
-list(REMOVE_ITEM QV_CORE_TEST_SOURCES ${QV_TEST_SUPPORT})
+set(QV_FREED_WATCH ${CMAKE_SOURCE_DIR}/tests/core/freed_watch.cpp)
+list(REMOVE_ITEM QV_CORE_TEST_SOURCES ${QV_TEST_SUPPORT} ${QV_FREED_WATCH})
 set(QV_LOGIC_TEST_SOURCES ${QV_CORE_TEST_SOURCES})
 list(FILTER QV_LOGIC_TEST_SOURCES INCLUDE REGEX
-     "/(registry|sections?|page_bindings|extras|main_layout)_[^/]*\\.cpp$")
+     "/(registry|sections?|page_bindings|extras|main_layout|accounts|base)_[^/]*\\.cpp$")
 set(QV_STORAGE_TEST_SOURCES ${QV_CORE_TEST_SOURCES})
 list(REMOVE_ITEM QV_STORAGE_TEST_SOURCES ${QV_LOGIC_TEST_SOURCES})
 
 add_executable(storage_tests ${QV_STORAGE_TEST_SOURCES} ${QV_TEST_SUPPORT})
 target_link_libraries(storage_tests PRIVATE qstorage gtest_main)
-add_executable(logic_tests ${QV_LOGIC_TEST_SOURCES} ${QV_TEST_SUPPORT})
+add_executable(logic_tests ${QV_LOGIC_TEST_SOURCES} ${QV_TEST_SUPPORT}
+               ${QV_FREED_WATCH})
 target_link_libraries(logic_tests PRIVATE qlogic gtest_main)

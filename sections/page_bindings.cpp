@@ -4,6 +4,7 @@
 
 #include "sections/section_catalog.h"
 #include "storage/scramble.h"
+#include "storage/secret_wipe.h"
 #include "storage/text.h"
 
 #include <vector>
@@ -59,7 +60,9 @@ std::string Bounded(const PageBinding &binding, const char *text) {
        ++i)
     buffer[i] = text[i];
   Text_TrimRight(buffer.data());
-  return buffer.data();
+  std::string bounded = buffer.data();
+  Secret_Wipe(buffer.data(), buffer.size());
+  return bounded;
 }
 
 }  // namespace
@@ -73,21 +76,30 @@ const PageLayout *Page_Layout(SectionCode code) {
 std::string Page_ShownText(const PageBinding &binding, const char *stored,
                            int accountId) {
   std::string text = Bounded(binding, stored);
-  if (binding.scrambled) return Text_Unscramble(text.c_str(), accountId);
-  return text;
+  if (!binding.scrambled) return text;
+  std::string shown = Text_Unscramble(text.c_str(), accountId);
+  Text_WipeResults();
+  return shown;
 }
 
 PageSaveAction Page_DecideSave(const PageBinding &binding,
                                const std::string &loaded,
                                const std::string &controlText, int accountId,
                                std::string *toStore) {
-  const std::string text = Bounded(binding, controlText.c_str());
-  if (loaded == text) return PAGE_SAVE_KEEP;
-  if (binding.scrambled) {
-    if (!Text_ScrambleKeeps(text.c_str(), accountId)) return PAGE_SAVE_REFUSE;
-    if (toStore != nullptr) *toStore = Text_Scramble(text.c_str(), accountId);
-    return PAGE_SAVE_ASSIGN;
+  std::string text = Bounded(binding, controlText.c_str());
+  PageSaveAction action = PAGE_SAVE_ASSIGN;
+  if (loaded == text) {
+    action = PAGE_SAVE_KEEP;
+  } else if (!binding.scrambled) {
+    if (toStore != nullptr) *toStore = text;
+  } else if (!Text_ScrambleKeeps(text.c_str(), accountId)) {
+    action = PAGE_SAVE_REFUSE;
+  } else if (toStore != nullptr) {
+    *toStore = Text_Scramble(text.c_str(), accountId);
+    Text_WipeResults();
   }
-  if (toStore != nullptr) *toStore = text;
-  return PAGE_SAVE_ASSIGN;
+  // The field's text (a password, a card number) does not stay behind in
+  // freed memory.
+  Secret_WipeString(&text);
+  return action;
 }

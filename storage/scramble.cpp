@@ -1,6 +1,8 @@
 // The scrambled form of passwords.
 #include "storage/scramble.h"
 
+#include "storage/secret_wipe.h"
+
 #include <cstring>
 
 namespace {
@@ -28,6 +30,11 @@ const char *Text_Scramble(const char *text, int accountId) {
 
 const char *Text_Unscramble(const char *text, int accountId) {
   return Shift(g_unscrambled, text, accountId, -1);
+}
+
+void Text_WipeResults() {
+  Secret_Wipe(g_scrambled, sizeof g_scrambled);
+  Secret_Wipe(g_unscrambled, sizeof g_unscrambled);
 }
 
 bool Text_ScrambleKeeps(const char *text, int accountId) {

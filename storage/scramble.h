@@ -21,4 +21,8 @@ const char *Text_Unscramble(const char *text, int accountId);
 // most 49 bytes).
 bool Text_ScrambleKeeps(const char *text, int accountId);
 
+// Wipes both result buffers, once their texts have been handed on, so that
+// no password stays in them until the next call.
+void Text_WipeResults();
+
 #endif

@@ -9,14 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -516,25 +511,6 @@ TEST_F(RegistryTest, DamagedAccountsFileIsLeftAloneAndNothingIsOpen) {
 
 #ifndef _WIN32
 // (The Windows side of this is the end-to-end tier's read-only cases.)
-// Makes a file write-protected for this user (as root permission bits do
-// not stop writes, the immutable flag does), or undoes it. True when a
-// write open of the file fails afterwards.
-bool WriteProtect(const std::string &path, bool on) {
-  if (geteuid() == 0) {
-    const std::string command = std::string("chattr ") + (on ? "+i" : "-i") +
-                                " '" + path + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return false;
-  } else {
-    std::filesystem::permissions(path,
-                                 on ? std::filesystem::perms::owner_read
-                                    : std::filesystem::perms::owner_read |
-                                          std::filesystem::perms::owner_write);
-  }
-  std::FILE *f = std::fopen(path.c_str(), "r+b");
-  if (f != nullptr) std::fclose(f);
-  return f == nullptr;
-}
-
 // An intact registry file that the system will not let the program write
 // is called write-protected, from the open's own error; it is left as it
 // is.

@@ -2,8 +2,15 @@
 
 #include "base/ui_seam.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -67,4 +74,23 @@ bool WriteFileBytes(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+bool WriteProtect(const std::string &path, bool on) {
+#ifdef _WIN32
+  SetFileAttributesA(path.c_str(),
+                     on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+#else
+  if (geteuid() == 0) {
+    const std::string command = std::string("chattr ") + (on ? "+i" : "-i") +
+                                " '" + path + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return false;
+  } else {
+    fs::permissions(path, on ? fs::perms::owner_read
+                             : fs::perms::owner_read | fs::perms::owner_write);
+  }
+#endif
+  std::FILE *f = std::fopen(path.c_str(), "r+b");
+  if (f != nullptr) std::fclose(f);
+  return f == nullptr;
 }

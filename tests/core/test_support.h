@@ -33,6 +33,12 @@ void Ui_SetNextAnswer(int answer);
 // How many times the code under test asked the main window to close.
 int &Ui_CloseRequests();
 
+// Makes a file write-protected for this user, or undoes it: the read-only
+// attribute on Windows; on POSIX systems the owner's write bit, or for root,
+// whom permission bits do not stop, the immutable flag. True when a write
+// open of the file fails afterwards.
+bool WriteProtect(const std::string &path, bool on);
+
 // Reads or writes a whole file as bytes.
 std::string ReadFileBytes(const std::string &path);
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
