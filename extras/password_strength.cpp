@@ -121,6 +121,7 @@ std::string ReasonOf(const ZxcMatch_t *matches, const char *password,
   if (order.empty())
     return "no pattern, " + Counted(others, "1 character", "characters");
   std::vector<std::string> parts;
+  parts.reserve(order.size() + 1);
   for (PatternKind kind : order)
     parts.push_back(
         Counted(counts[kind], KIND_WORDS[kind].one, KIND_WORDS[kind].many));
