@@ -29,6 +29,7 @@ enum {
   PROBES = 64,                      // points the file is sampled at
   RANGE_SAMPLES = 16,               // range files checked at the open
   SEARCH_WINDOW = 4096,             // bytes read whole at a search's end
+  PROBE_DEPTH = 14,                 // steps of a search kept for the next
   RANGE_FILE_MAX = 4 * 1024 * 1024  // a larger range file is not one
 };
 
@@ -238,17 +239,28 @@ BreachAnswer SearchOrdered(BreachList *list, const std::string &hash,
   std::string line;
   std::string lineHash;
   uint64_t lineCount = 0;
-  while (hi - lo > SEARCH_WINDOW) {
+  for (int depth = 0; hi - lo > SEARCH_WINDOW; ++depth) {
     const uint64_t mid = lo + (hi - lo) / 2;
     uint64_t start = 0;
     uint64_t next = 0;
-    LineResult result = NextLineStart(list, mid, &start);
-    if (result == LINE_OK && start >= hi) result = LINE_BAD;
-    if (result == LINE_OK) result = LineAt(list, start, &line, &next);
-    if (result == LINE_OK && next > hi) result = LINE_BAD;
-    if (result == LINE_OK && !ParseLine(line.data(), line.size(), HASH_DIGITS,
-                                        &lineHash, &lineCount))
-      result = LINE_BAD;
+    LineResult result = LINE_OK;
+    const auto kept = list->probes.find(mid);
+    if (kept != list->probes.end()) {
+      start = kept->second.start;
+      next = kept->second.next;
+      lineHash = kept->second.hash;
+      lineCount = kept->second.count;
+    } else {
+      result = NextLineStart(list, mid, &start);
+      if (result == LINE_OK && start >= hi) result = LINE_BAD;
+      if (result == LINE_OK) result = LineAt(list, start, &line, &next);
+      if (result == LINE_OK && next > hi) result = LINE_BAD;
+      if (result == LINE_OK && !ParseLine(line.data(), line.size(), HASH_DIGITS,
+                                          &lineHash, &lineCount))
+        result = LINE_BAD;
+      if (result == LINE_OK && depth < PROBE_DEPTH)
+        list->probes[mid] = {start, next, lineHash, lineCount};
+    }
     if (result != LINE_OK) {
       list->failure =
           result == LINE_READ_FAILED
@@ -500,6 +512,7 @@ void Breach_Close(BreachList *list) {
   list->rangeFolder.clear();
   list->rangeSuffix.clear();
   list->failure.clear();
+  list->probes.clear();
 }
 
 bool Breach_IsOpen(const BreachList *list) {

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 enum BreachForm { BREACH_CLOSED, BREACH_ORDERED_FILE, BREACH_RANGE_FOLDER };
 
@@ -51,6 +52,16 @@ struct BreachList {
   std::string rangeFolder;  // the folder, with its final separator
   std::string rangeSuffix;  // "" or ".txt": how the range files are named
   std::string failure;      // why the last lookup failed
+  // The lines the first steps of a search read, which every search of the
+  // file reads alike: by the offset a step looked from, the start of the
+  // line it found, its hash and count, and the start of the next line.
+  struct Probe {
+    uint64_t start;
+    uint64_t next;
+    std::string hash;
+    uint64_t count;
+  };
+  std::unordered_map<uint64_t, Probe> probes;
 
   BreachList() = default;
   BreachList(const BreachList &) = delete;
