@@ -82,27 +82,36 @@ bool ReadBytes(BreachList *list, uint64_t offset, size_t size, char *out) {
 
 enum LineResult { LINE_OK, LINE_BAD, LINE_READ_FAILED };
 
-// The line that starts at start, without its line end, and the start of
-// the next one (the size at the end). LINE_BAD when no line end comes
+// Reads from from to the first line end, at most BREACH_LINE_MAX bytes,
+// into buffer: *length gets the bytes before the line end, or every byte
+// left when the file ends first (*atEnd then). LINE_BAD when neither comes
 // within BREACH_LINE_MAX bytes.
-LineResult LineAt(BreachList *list, uint64_t start, std::string *line,
-                  uint64_t *next) {
-  const uint64_t left = list->size - start;
+LineResult ToLineEnd(BreachList *list, uint64_t from, char *buffer,
+                     size_t *length, bool *atEnd) {
+  const uint64_t left = list->size - from;
   const size_t want = left < BREACH_LINE_MAX ? static_cast<size_t>(left)
                                              : size_t{BREACH_LINE_MAX};
-  char buffer[BREACH_LINE_MAX];
-  if (!ReadBytes(list, start, want, buffer)) return LINE_READ_FAILED;
+  if (!ReadBytes(list, from, want, buffer)) return LINE_READ_FAILED;
   const void *end = std::memchr(buffer, '\n', want);
-  if (end == nullptr) {
-    if (want < left) return LINE_BAD;
-    line->assign(buffer, want);  // the last line, without a line end
-    *next = list->size;
-    return LINE_OK;
-  }
-  const size_t length =
-      static_cast<size_t>(static_cast<const char *>(end) - buffer);
+  *atEnd = end == nullptr;
+  if (end == nullptr && want < left) return LINE_BAD;
+  *length = end == nullptr
+                ? want
+                : static_cast<size_t>(static_cast<const char *>(end) - buffer);
+  return LINE_OK;
+}
+
+// The line that starts at start, without its line end, and the start of
+// the next one (the size at the end).
+LineResult LineAt(BreachList *list, uint64_t start, std::string *line,
+                  uint64_t *next) {
+  char buffer[BREACH_LINE_MAX];
+  size_t length = 0;
+  bool atEnd = false;
+  const LineResult result = ToLineEnd(list, start, buffer, &length, &atEnd);
+  if (result != LINE_OK) return result;
   line->assign(buffer, length);
-  *next = start + length + 1;
+  *next = atEnd ? list->size : start + length + 1;
   return LINE_OK;
 }
 
@@ -114,19 +123,12 @@ LineResult NextLineStart(BreachList *list, uint64_t offset, uint64_t *start) {
     return LINE_OK;
   }
   const uint64_t from = offset - 1;  // a line end just before offset counts
-  const uint64_t left = list->size - from;
-  const size_t want = left < BREACH_LINE_MAX ? static_cast<size_t>(left)
-                                             : size_t{BREACH_LINE_MAX};
   char buffer[BREACH_LINE_MAX];
-  if (!ReadBytes(list, from, want, buffer)) return LINE_READ_FAILED;
-  const void *end = std::memchr(buffer, '\n', want);
-  if (end == nullptr) {
-    if (want < left) return LINE_BAD;
-    *start = list->size;
-    return LINE_OK;
-  }
-  *start =
-      from + static_cast<uint64_t>(static_cast<const char *>(end) - buffer) + 1;
+  size_t length = 0;
+  bool atEnd = false;
+  const LineResult result = ToLineEnd(list, from, buffer, &length, &atEnd);
+  if (result != LINE_OK) return result;
+  *start = atEnd ? list->size : from + length + 1;
   return LINE_OK;
 }
 
