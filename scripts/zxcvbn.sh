@@ -44,9 +44,11 @@ apt_retry() {
   return 1
 }
 
+# (grep reads the whole list: with -q it could stop apt-get early, and the
+# pipe would fail.)
 archive_has_sources() {
   apt-get indextargets --format '$(CREATED_BY) $(SITE)' 2>/dev/null |
-    grep -qx "Sources http://deb.debian.org/debian"
+    grep -x "Sources http://deb.debian.org/debian" >/dev/null
 }
 
 add_deb_src() {
@@ -62,7 +64,7 @@ add_deb_src() {
 
 fetch() {
   archive_has_sources || add_deb_src
-  if ! apt-cache showsrc "$package" 2>/dev/null | grep -q "^Package: $package"; then
+  if ! apt-cache showsrc "$package" 2>/dev/null | grep "^Package: $package" >/dev/null; then
     echo "zxcvbn: apt-get update (for the source index)"
     apt_retry $SUDO apt-get update -q >/dev/null
   fi
