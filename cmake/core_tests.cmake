@@ -21,3 +21,6 @@ target_link_libraries(storage_tests PRIVATE qstorage gtest_main)
 add_executable(logic_tests ${QV_LOGIC_TEST_SOURCES} ${QV_TEST_SUPPORT}
                ${QV_FREED_WATCH})
 target_link_libraries(logic_tests PRIVATE qlogic gtest_main)
+# zxcvbn-c's own test cases, which the strength tests run through our build.
+target_compile_definitions(logic_tests PRIVATE
+  QV_ZXCVBN_TESTCASES="${QV_ZXCVBN_TESTCASES}")

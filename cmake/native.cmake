@@ -38,7 +38,7 @@ if(QV_BENCH)
     foreach(src ${QV_BENCH_SOURCES})
       get_filename_component(name ${src} NAME_WE)
       add_executable(${name} ${src})
-      target_link_libraries(${name} PRIVATE qstorage benchmark::benchmark
+      target_link_libraries(${name} PRIVATE qlogic benchmark::benchmark
                             ${QV_SQLITE})
     endforeach()
   endif()

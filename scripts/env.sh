@@ -9,7 +9,8 @@ export WINEARCH=win32
 
 qv_configure() {  # folder, extra cmake arguments...
   local dir="$1"; shift
-  cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$QV_ROOT" -B "$dir" -G Ninja -DQV_ZXCVBN_DIR="$QV_BUILD/zxcvbn" \
+    "$@" >/dev/null
 }
 
 qv_build_native() {
