@@ -109,7 +109,7 @@ std::string Ini_ReadValue(const std::string &path, const std::string &section,
     if (SectionLine(line, &name)) {
       inside = SameName(name, section);
     } else if (inside && KeyLine(line, &name, &value) && SameName(name, key)) {
-      return value;
+      return value.size() > INI_VALUE_MAX ? "" : value;
     }
   }
   return "";
@@ -117,6 +117,9 @@ std::string Ini_ReadValue(const std::string &path, const std::string &section,
 
 bool Ini_WriteValue(const std::string &path, const std::string &section,
                     const std::string &key, const char *value) {
+  if (value != nullptr &&
+      std::string(value).find_first_of("\r\n") != std::string::npos)
+    return false;
   std::vector<std::string> lines;
   if (!ReadLines(path, &lines)) return false;
   const std::string entry = value != nullptr ? key + "=" + value : "";

@@ -4,7 +4,7 @@
 #include "accounts/keeper_settings.h"
 #include "base/app_paths.h"
 #include "base/ui_seam.h"
-#include "extras/ini_value.h"
+#include "base/ini_file.h"
 
 std::string BreachSetting_Load(AccountId id) {
   std::string path;
@@ -18,7 +18,8 @@ bool BreachSetting_Save(AccountId id, const std::string &path) {
   std::string file;
   const bool written =
       App_FilePath(KEEPER_SETTINGS_FILE, &file) &&
-      Ini_WriteValue(file, Settings_SectionName(id), BREACH_KEY_LIST, path);
+      Ini_WriteValue(file, Settings_SectionName(id), BREACH_KEY_LIST,
+                     path.empty() ? nullptr : path.c_str());
   if (!written)
     Ui_MessageBox(
         "The breach list's place could not be written to Quorvane.ini. "

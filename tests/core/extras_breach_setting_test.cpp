@@ -4,7 +4,7 @@
 #include "base/app_directory.h"
 #include "base/ui_seam.h"
 #include "extras/breach_setting.h"
-#include "extras/ini_value.h"
+#include "base/ini_file.h"
 #include "tests/core/test_support.h"
 
 #include <gtest/gtest.h>
