@@ -1,0 +1,127 @@
+// Shared by the import, export, backup and restore tests: a program folder
+// with a registry and accounts whose nine tables exist, records put in and
+// read back through the engine, and the bytes of every file of a folder.
+#ifndef QUORVANE_TESTS_CORE_ACCOUNT_TABLES_FIXTURE_H
+#define QUORVANE_TESTS_CORE_ACCOUNT_TABLES_FIXTURE_H
+
+#include "accounts/registry.h"
+#include "base/app_paths.h"
+#include "sections/ansi_text.h"
+#include "sections/section_catalog.h"
+#include "sections/section_tables.h"
+#include "storage/engine.h"
+#include "storage/text.h"
+#include "tests/core/registry_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// One record as field name -> text (trailing blanks cut; passwords as
+// stored, that is scrambled).
+using Fields = std::map<std::string, std::string>;
+
+class AccountTablesTest : public ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    ASSERT_TRUE(Ansi_UseCodePage(1252));
+    ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_CREATED);
+  }
+  void TearDown() override {
+    Ansi_UseCodePage(0);
+    ProgramDirTest::TearDown();
+  }
+
+  // Registers an account and makes its nine empty tables.
+  void MakeAccount(AccountId id, const char *name) {
+    ASSERT_TRUE(Accounts_AddRecord(name, "pw", id));
+    d4top(AccountsTable);
+    ASSERT_TRUE(Section_CreateTables(id));
+  }
+
+  static std::string TablePath(AccountId id, SectionCode code) {
+    std::string path;
+    App_SectionTablePath(id, Section_Info(code)->stem, &path);
+    return path;
+  }
+
+  // Appends a record through the engine, as a page save would have left it.
+  static void AddRecord(AccountId id, SectionCode code, const Fields &fields) {
+    DATA4 *table = d4open(&Engine, TablePath(id, code).c_str());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(d4appendBlank(table), 0);
+    for (const auto &f : fields) {
+      FIELD4 *field = d4field(table, f.first.c_str());
+      ASSERT_NE(field, nullptr) << f.first;
+      if (f4type(field) == 'M') {
+        ASSERT_EQ(f4memoAssign(field, f.second.c_str()), 0);
+      } else {
+        f4assign(field, f.second.c_str());
+      }
+    }
+    ASSERT_EQ(d4close(table), 0);
+  }
+
+  // The live records of a section's table in record order.
+  static std::vector<Fields> Records(AccountId id, SectionCode code) {
+    std::vector<Fields> out;
+    DATA4 *table = d4open(&Engine, TablePath(id, code).c_str());
+    if (table == nullptr) return out;
+    d4tagSelect(table, nullptr);
+    for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
+      if (d4deleted(table)) continue;
+      Fields fields;
+      for (int j = 1; j <= d4numFields(table); ++j) {
+        FIELD4 *field = d4fieldJ(table, j);
+        std::string text = f4str(field);
+        text.erase(text.find_last_not_of(' ') + 1);
+        fields[f4name(field)] = text;
+      }
+      out.push_back(fields);
+    }
+    d4close(table);
+    return out;
+  }
+
+  // The keywords of a section in its tag's order.
+  static std::vector<std::string> TagOrder(AccountId id, SectionCode code) {
+    std::vector<std::string> out;
+    DATA4 *table = d4open(&Engine, TablePath(id, code).c_str());
+    if (table == nullptr) return out;
+    d4tagSelect(table, d4tag(table, SECTION_TAG_NAME));
+    for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
+      std::string text = f4str(d4field(table, "KEYWORD"));
+      text.erase(text.find_last_not_of(' ') + 1);
+      out.push_back(text);
+    }
+    d4close(table);
+    return out;
+  }
+
+  // Every file below folder (names relative to it) with its bytes.
+  static std::map<std::string, std::string> FolderBytes(
+      const std::string &folder) {
+    std::map<std::string, std::string> out;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (!it->is_regular_file()) continue;
+      out[fs::relative(it->path(), folder).generic_string()] =
+          ReadFileBytes(it->path().string());
+    }
+    return out;
+  }
+
+  std::string AccountFolder(AccountId id) const {
+    std::string path;
+    App_AccountDirectory(id, &path);
+    return path;
+  }
+};
+
+#endif
