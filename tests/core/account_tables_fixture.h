@@ -117,6 +117,34 @@ class AccountTablesTest : public ProgramDirTest {
     return out;
   }
 
+  // The first file that differs between two FolderBytes results (its name,
+  // and how), or "" when they are the same.
+  static std::string Difference(const std::map<std::string, std::string> &a,
+                                const std::map<std::string, std::string> &b) {
+    for (const auto &file : a) {
+      auto other = b.find(file.first);
+      if (other == b.end()) return file.first + " only in the first";
+      if (other->second != file.second) return file.first + " differs";
+    }
+    for (const auto &file : b)
+      if (a.count(file.first) == 0) return file.first + " only in the second";
+    return std::string();
+  }
+
+  // Puts folder back to what FolderBytes gave: every file there rewritten,
+  // every other file removed.
+  static void PutFolderBytes(const std::string &folder,
+                             const std::map<std::string, std::string> &bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto &now : FolderBytes(folder))
+      if (bytes.count(now.first) == 0)
+        fs::remove(fs::path(folder) / now.first, ec);
+    for (const auto &file : bytes)
+      ASSERT_TRUE(WriteFileBytes((fs::path(folder) / file.first).string(),
+                                 file.second));
+  }
+
   std::string AccountFolder(AccountId id) const {
     std::string path;
     App_AccountDirectory(id, &path);

@@ -26,17 +26,19 @@ BackupTime At(int year, int month, int day, int hour = 12, int minute = 0,
 
 // The time days after t (whole days, the time of day kept).
 BackupTime DaysAfter(const BackupTime &t, int days) {
-  BackupTime out = t;
   const long target = Backup_DayNumber(t) + days;
-  // From the first of a month near it.
+  BackupTime out = t;
   out.day = 1;
-  while (Backup_DayNumber(out) > target) {
+  while (Backup_DayNumber(out) > target) {  // back to the target's month
     out.month = out.month == 1 ? 12 : out.month - 1;
     if (out.month == 12) --out.year;
   }
-  while (Backup_DayNumber(out) + 27 < target) {
-    out.month = out.month == 12 ? 1 : out.month + 1;
-    if (out.month == 1) ++out.year;
+  for (;;) {  // forward while the next month still starts before it
+    BackupTime next = out;
+    next.month = out.month == 12 ? 1 : out.month + 1;
+    if (next.month == 1) ++next.year;
+    if (Backup_DayNumber(next) > target) break;
+    out = next;
   }
   out.day = static_cast<int>(target - Backup_DayNumber(out)) + 1;
   return out;
@@ -77,8 +79,18 @@ TEST(BackupStamp, FolderNamesAndDays) {
       2);  // a leap year
   EXPECT_EQ(
       Backup_DayNumber(At(2025, 1, 1)) - Backup_DayNumber(At(2024, 12, 31)), 1);
-  EXPECT_EQ(Backup_DayNumber(DaysAfter(At(2024, 1, 20), 45)),
-            Backup_DayNumber(At(2024, 1, 20)) + 45);
+  for (int days : {-45, -20, -1, 0, 11, 12, 45, 400}) {
+    const BackupTime later = DaysAfter(At(2024, 1, 20), days);
+    EXPECT_EQ(Backup_DayNumber(later),
+              Backup_DayNumber(At(2024, 1, 20)) + days);
+    BackupTime parsed;
+    int sequence = 0;
+    EXPECT_EQ(
+        Backup_ParseFolderName(Backup_FolderName(later, 1), &parsed, &sequence),
+        BACKUP_FOLDER_CHECKED);
+  }
+  EXPECT_EQ(Backup_FolderName(DaysAfter(At(2024, 1, 20), 11), 1),
+            "20240131-120000");
 }
 
 TEST(BackupPolicy, SettingsAreReadAndClamped) {
@@ -162,12 +174,15 @@ TEST_F(BackupTest, AChangedSessionGetsACopyOfEveryFileAndAQuietOneNone) {
   ASSERT_EQ(tables.size(), 27u);
   EXPECT_EQ(Backup_AtClose(1, BackupPolicy{}, At(2024, 5, 1, 10)), "");
   EXPECT_EQ(Copies(set.folder), std::vector<std::string>{"20240501-100000"});
-  EXPECT_EQ(FolderBytes(set.folder + Sep() + "20240501-100000"), tables);
+  EXPECT_EQ(
+      Difference(FolderBytes(set.folder + Sep() + "20240501-100000"), tables),
+      "");
   EXPECT_EQ(Copies(registry.folder),
             std::vector<std::string>{"20240501-100000"});
   EXPECT_TRUE(Os_Exists(registry.folder + Sep() + "20240501-100000" + Sep() +
                         "ACCOUNTS.DBF"));
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tables);  // only read
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tables),
+            "");  // only read
 
   // Nothing changed: no copy, of the account or of the registry.
   EXPECT_EQ(Backup_AtClose(1, BackupPolicy{}, At(2024, 5, 1, 11)), "");
@@ -250,7 +265,7 @@ TEST_F(BackupTest, ACopyThatFailsItsCheckIsToldAndNeverCounted) {
   EXPECT_EQ(Copies(set.folder, BACKUP_FOLDER_UNCHECKED),
             std::vector<std::string>{"20240503-100000.unchecked"});
   EXPECT_EQ(Backup_ListCopies(1).size(), 1u);
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tables);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tables), "");
 
   // Two days on the unchecked copy goes; the checked one stays (it is the
   // newest checked copy).
@@ -276,7 +291,7 @@ TEST_F(BackupTest, ABackupThatCannotBeWrittenIsToldOnceAndLeavesNothing) {
   EXPECT_EQ(Ui_RecordedMessages().size(), 1u);
   EXPECT_TRUE(Backup_ListFolders(set.folder).empty());
   EXPECT_TRUE(Backup_ListFolders(registry.folder).empty());
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tables);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tables), "");
   // The next close, with the disk back, makes the copy.
   EXPECT_EQ(Backup_AtClose(1, BackupPolicy{}, At(2024, 5, 1, 13)), "");
   EXPECT_EQ(Copies(set.folder).size(), 1u);

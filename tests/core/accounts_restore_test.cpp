@@ -105,14 +105,16 @@ TEST_F(RestoreTest, TheCopyComesBackAndTheCurrentTablesAreKeptFirst) {
   const std::map<std::string, std::string> current =
       FolderBytes(AccountFolder(1));
   EXPECT_EQ(Backup_Restore(1, copyA, At(2, 9)), "");
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tablesA);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");
   EXPECT_EQ(Www(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_EQ(TagOrder(1, SECTION_WWW),
             (std::vector<std::string>{"alpha", "beta"}));
   const std::vector<BackupCopyInfo> copies = Backup_ListCopies(1);
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].name, "20240502-090000");
-  EXPECT_EQ(FolderBytes(set.folder + Sep() + copies[0].name), current);
+  EXPECT_EQ(
+      Difference(FolderBytes(set.folder + Sep() + copies[0].name), current),
+      "");
   // And that copy can be restored in turn.
   EXPECT_EQ(Backup_Restore(1, copies[0].name, At(2, 10)), "");
   EXPECT_EQ(Www(), (std::vector<std::string>{"changed", "beta", "gamma"}));
@@ -128,7 +130,7 @@ TEST_F(RestoreTest, ALeftoverJournalNeverReachesTheRestoredTables) {
   EXPECT_EQ(Backup_Restore(1, copyA, At(2, 9)), "");
   EXPECT_FALSE(Os_Exists(JournalPath()));
   EXPECT_EQ(Www(), (std::vector<std::string>{"alpha", "beta"}));
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tablesA);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");
   // The tables kept first are what the journal made of them.
   ASSERT_EQ(Backup_Restore(1, Backup_ListCopies(1)[0].name, At(2, 10)), "");
   EXPECT_EQ(Www(), (std::vector<std::string>{"bravo", "bravo2"}));
@@ -146,7 +148,7 @@ TEST_F(RestoreTest, AJournalBesideADamagedTableIsRemoved) {
   EXPECT_EQ(Backup_Restore(1, copyA, At(2, 9)), "");
   EXPECT_FALSE(Os_Exists(JournalPath()));
   EXPECT_EQ(Www(), (std::vector<std::string>{"alpha", "beta"}));
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tablesA);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");
   bool keptApart = false;
   for (const BackupFolder &f : Backup_ListFolders(set.folder))
     keptApart =
@@ -179,11 +181,11 @@ TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheTablesAsTheyWere) {
     SCOPED_TRACE("failing call " + std::to_string(g_failAt));
     const std::string start = "The backup could not be restored: ";
     EXPECT_EQ(result.compare(0, start.size(), start), 0) << result;
-    ASSERT_EQ(FolderBytes(AccountFolder(1)), current);
+    ASSERT_EQ(Difference(FolderBytes(AccountFolder(1)), current), "");
   }
   ASSERT_EQ(result, "");
   EXPECT_GT(failures, 10);
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), tablesA);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");
 }
 
 TEST_F(RestoreTest, ADamagedOrMissingCopyIsNotRestored) {
@@ -200,7 +202,7 @@ TEST_F(RestoreTest, ADamagedOrMissingCopyIsNotRestored) {
             "more.");
   EXPECT_EQ(Backup_Restore(1, "../../elsewhere", At(2, 9)),
             "The backup could not be restored: there is no copy of that name.");
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), current);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), current), "");
 }
 
 }  // namespace

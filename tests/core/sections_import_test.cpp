@@ -395,6 +395,8 @@ TEST_F(ImportTest, TheTablesAreOnlyRenamedIntoPlaceAtTheEnd) {
 
 // A failure at any one step of the file layer (a full disk, a rename the
 // system refuses) leaves every file of the account as it was, and says so.
+// (A step whose failure the engine may pass over, such as the flush of an
+// index it rebuilds at the next open, can leave the import whole instead.)
 int g_failAt = 0;
 int g_calls = 0;
 bool FailOnce(const char *, const std::string &) {
@@ -404,27 +406,37 @@ bool FailOnce(const char *, const std::string &) {
 TEST_F(ImportTest, AFailureAtAnyStepLeavesEveryTableByteForByte) {
   AddRecord(1, SECTION_WWW, {{"KEYWORD", "kept"}, {"NOTES", "a memo"}});
   AddRecord(1, SECTION_CC, {{"KEYWORD", "card"}});
-  const std::map<std::string, std::string> before =
-      FolderBytes(AccountFolder(1));
+  const std::string folder = AccountFolder(1);
+  const std::map<std::string, std::string> before = FolderBytes(folder);
   ImportPreview preview;
   Preview(Samples()[0].text, &preview);
-  std::string result;
+  // The steps of an import that goes through.
+  g_failAt = 0;
+  g_calls = 0;
+  Os_SetFaultHook(FailOnce);
+  ASSERT_EQ(Import_Apply(preview, 1), "");
+  Os_SetFaultHook(nullptr);
+  const int steps = g_calls;
+  const std::map<std::string, std::string> after = FolderBytes(folder);
+  ASSERT_NE(after, before);
   int failures = 0;
-  for (g_failAt = 1; g_failAt < 5000; ++g_failAt) {
+  for (g_failAt = 1; g_failAt <= steps; ++g_failAt) {
+    SCOPED_TRACE("failing step " + std::to_string(g_failAt));
+    PutFolderBytes(folder, before);
     g_calls = 0;
     Os_SetFaultHook(FailOnce);
-    result = Import_Apply(preview, 1);
+    const std::string result = Import_Apply(preview, 1);
     Os_SetFaultHook(nullptr);
-    if (result.empty()) break;
+    if (result.empty()) {
+      EXPECT_EQ(Records(1, SECTION_WWW).size(), 2u);
+      EXPECT_EQ(Records(1, SECTION_CC).size(), 2u);
+      continue;
+    }
     ++failures;
-    SCOPED_TRACE("failing call " + std::to_string(g_failAt));
     EXPECT_EQ(result.compare(0, 22, "Nothing was imported: "), 0) << result;
-    ASSERT_EQ(FolderBytes(AccountFolder(1)), before);
+    ASSERT_EQ(Difference(FolderBytes(folder), before), "");
   }
-  ASSERT_EQ(result, "");
-  EXPECT_GT(failures, 20);
-  EXPECT_EQ(Records(1, SECTION_WWW).size(), 2u);
-  EXPECT_EQ(Records(1, SECTION_CC).size(), 2u);
+  EXPECT_GT(failures, steps / 2);
 }
 
 TEST_F(ImportTest, AWriteProtectedTableIsNamedAndNothingIsImported) {
@@ -438,7 +450,7 @@ TEST_F(ImportTest, AWriteProtectedTableIsNamedAndNothingIsImported) {
   EXPECT_EQ(Import_Apply(preview, 1),
             "Nothing was imported: the file CC1.DBF is write-protected.");
   protection.Lift();
-  EXPECT_EQ(FolderBytes(AccountFolder(1)), before);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), before), "");
 }
 
 // A leftover import folder (the program stopped during an import) is
