@@ -16,6 +16,7 @@
 #include "storage/secret_wipe.h"
 
 #include <map>
+#include <unordered_set>
 
 namespace {
 size_t SectionIndex(SectionCode code) {
@@ -95,23 +96,25 @@ class Fitter {
   void NoteDuplicate(SectionCode code, const std::string &stored,
                      const std::string &keyword, size_t line) {
     const size_t index = SectionIndex(code);
-    std::vector<std::string> &seen = seen_[index];
-    bool inTable = false;
-    for (const std::string &k : existing_.keywords[index])
-      if (k == stored) inTable = true;
-    bool inFile = false;
-    for (const std::string &k : seen)
-      if (k == stored) inFile = true;
+    if (!existingReady_) {
+      for (size_t i = 0; i < SECTION_COUNT; ++i)
+        existingSet_[i].insert(existing_.keywords[i].begin(),
+                               existing_.keywords[i].end());
+      existingReady_ = true;
+    }
+    const bool inTable = existingSet_[index].count(stored) != 0;
+    const bool inFile = !seen_[index].insert(stored).second;
     if (inTable || inFile)
       preview_->duplicates.push_back({code, keyword, line, !inTable});
-    seen.push_back(stored);
   }
 
   AccountId accountId_;
   const ExistingKeywords &existing_;
   ImportPreview *preview_;
   std::map<std::string, size_t> lostAt_;
-  std::vector<std::string> seen_[SECTION_COUNT];
+  bool existingReady_ = false;
+  std::unordered_set<std::string> existingSet_[SECTION_COUNT];
+  std::unordered_set<std::string> seen_[SECTION_COUNT];
 };
 
 // The keywords of an account's section tables, in record order, deleted

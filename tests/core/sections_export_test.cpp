@@ -63,50 +63,6 @@ class ExportTest : public AccountTablesTest {
     AccountTablesTest::SetUp();
     MakeAccount(1, "ann");
   }
-
-  // Each section gets a record with every field filled (at most its width
-  // less one, accented and euro bytes, notes with line breaks), a record
-  // with its keyword alone, and a deleted record.
-  void FillEverySection(AccountId id) {
-    for (const SectionInfo &info : SECTIONS) {
-      Fields full;
-      for (int f = 0; f < info.fieldCount; ++f) {
-        const FIELD4INFO &field = info.fields[f];
-        std::string value = std::string(info.stem) + " " + field.name +
-                            " caf\xE9 \x80 \"q\", end";
-        if (field.type == 'M') {
-          value = "line one\r\nline two, \"quoted\"\r\n\r\nlast \xE9";
-        } else if (field.len > 200) {
-          value.resize(field.len - 1u, 'w');
-        }
-        if (Section_FieldScrambled(field)) {
-          value = Text_Scramble("Pa55 w\xF6rd!", id);
-        }
-        full[field.name] = value.substr(0, field.len - 1u);
-      }
-      AddRecord(id, info.code, full);
-      AddRecord(id, info.code, {{"KEYWORD", " only a keyword"}});
-      AddRecord(id, info.code, {{"KEYWORD", "gone"}});
-      DATA4 *table = d4open(&Engine, TablePath(id, info.code).c_str());
-      ASSERT_NE(table, nullptr);
-      ASSERT_EQ(d4go(table, 3), 0);
-      ASSERT_EQ(d4delete(table), 0);
-      ASSERT_EQ(d4close(table), 0);
-    }
-  }
-
-  // A section's records with their passwords unscrambled.
-  std::vector<Fields> Plain(AccountId id, const SectionInfo &info) {
-    std::vector<Fields> records = Records(id, info.code);
-    for (Fields &record : records) {
-      for (auto &f : record) {
-        const FIELD4INFO *layout = Section_LayoutField(info, f.first.c_str());
-        if (layout != nullptr && Section_FieldScrambled(*layout))
-          f.second = Text_Unscramble(f.second.c_str(), id);
-      }
-    }
-    return records;
-  }
 };
 
 TEST_F(ExportTest, RowsHoldEveryFieldWithTheOtherFieldsAlsoInTheNotes) {
