@@ -35,6 +35,16 @@ std::string Narrow(const wchar_t *wide, int count, UINT codePage,
   return out;
 }
 
+// The byte a character the code page lacks becomes: its default character,
+// once for each such character (a surrogate pair would be two otherwise).
+std::string DefaultCharacter(UINT codePage) {
+  CPINFO info;
+  if (!GetCPInfo(codePage, &info) || info.DefaultChar[0] == 0)
+    return std::string(1, '?');
+  return std::string(reinterpret_cast<const char *>(info.DefaultChar),
+                     info.DefaultChar[1] != 0 ? 2 : 1);
+}
+
 bool Ascii(const std::string &text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -58,7 +68,8 @@ std::string Ansi_FromUtf8(const std::string &utf8,
     if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size())
       units = 2;
     BOOL lostOne = FALSE;
-    const std::string bytes = Narrow(&wide[i], units, g_codePage, &lostOne);
+    std::string bytes = Narrow(&wide[i], units, g_codePage, &lostOne);
+    if (lostOne) bytes = DefaultCharacter(g_codePage);
     out += bytes;
     if (lostOne && lost != nullptr) {
       lost->push_back(
