@@ -53,7 +53,7 @@ class Checker {
   // Every record in record order: its memos read; the live ones noted.
   std::string Records() {
     d4tagSelect(table_, nullptr);
-    const std::string problem = FindMemos();
+    std::string problem = FindMemos();
     if (!problem.empty()) return problem;
     const long count = d4recCount(table_);
     live_.assign(static_cast<size_t>(count) + 1, false);

@@ -77,7 +77,8 @@ std::string Fill(const BackupSet &set, const std::string &work,
     const std::string name = FileName(table.files.dbf);
     const std::string found = Backup_CheckTable(Join(work, name), table.tags);
     if (!found.empty()) {
-      *problem = "the copy of " + name + " " + found;
+      *problem = "the copy of " + name;
+      *problem += " " + found;
       break;
     }
   }

@@ -18,8 +18,8 @@ struct AnsiLost {
 
 // Converts valid UTF-8 text to the ANSI code page. A character the code
 // page cannot hold becomes the code page's default character, once (no
-// nearest look-alike); each such character is appended to lost, when given, in the
-// order of the text.
+// nearest look-alike); each such character is appended to lost, when given, in
+// the order of the text.
 std::string Ansi_FromUtf8(const std::string &utf8, std::vector<AnsiLost> *lost);
 
 // Converts text in the ANSI code page to UTF-8. Every byte but zero stands

@@ -84,7 +84,8 @@ bool TakenByRole(const SectionInfo &info, const char *field) {
   for (CsvRole role : {CSV_ROLE_TITLE, CSV_ROLE_USER, CSV_ROLE_PASSWORD,
                        CSV_ROLE_URL, CSV_ROLE_NOTES}) {
     const char *taken = Csv_RoleField(info, role);
-    if (taken != nullptr && std::strcmp(taken, field) == 0) return true;
+    if (taken != nullptr && field != nullptr && std::strcmp(taken, field) == 0)
+      return true;
   }
   return false;
 }

@@ -51,7 +51,7 @@ std::string FieldText(DATA4 *table, const FIELD4INFO &layout,
   std::string text = TrimmedRight(f4str(field));
   if (Section_FieldScrambled(layout))
     text = TrimmedRight(Text_Unscramble(text.c_str(), accountId));
-  const std::string utf8 = Ansi_ToUtf8(text);
+  std::string utf8 = Ansi_ToUtf8(text);
   Wipe(&text);
   return utf8;
 }

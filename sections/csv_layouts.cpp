@@ -19,6 +19,7 @@ struct KnownLayout {
 
 std::vector<KnownColumn> KeePassXcColumns() {
   std::vector<KnownColumn> columns;
+  columns.reserve(KEEPASSXC_COLUMN_COUNT);
   for (int i = 0; i < KEEPASSXC_COLUMN_COUNT; ++i) {
     // Older versions wrote the first six only.
     columns.push_back({KEEPASSXC_COLUMNS[i], KEEPASSXC_ROLES[i], i < 6});
