@@ -4,6 +4,8 @@
 #include "accounts/registry.h"
 #include "base/app_directory.h"
 #include "base/app_paths.h"
+#include "base/file_copy.h"
+#include "base/folders.h"
 #include "base/ui_seam.h"
 #include "sections/section_catalog.h"
 
@@ -47,6 +49,12 @@ bool Backup_RegistrySet(BackupSet *set) {
   set->tables = {{Table_Files(accounts.substr(0, accounts.size() - 4)), 0},
                  {Table_Files(master.substr(0, master.size() - 4)), 0}};
   return true;
+}
+
+bool Backup_ForgetAccount(AccountId id) {
+  BackupSet set;
+  if (!Backup_AccountSet(id, &set)) return false;
+  return Folder_RemoveTree(set.folder) && !Folder_Exists(set.folder);
 }
 
 std::string Backup_AtClose(AccountId id, const BackupPolicy &policy,

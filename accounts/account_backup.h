@@ -25,6 +25,11 @@ bool Backup_AccountSet(AccountId id, BackupSet *set);
 // The set of Accounts.dbf and Master.dbf (Backups\registry).
 bool Backup_RegistrySet(BackupSet *set);
 
+// Removes every backup copy of account id (Backups\<id>), as the account
+// itself is deleted: a later account given the same id must not find them.
+// True when none is left.
+bool Backup_ForgetAccount(AccountId id);
+
 // The backup at the close of account id at time now, kept by the account's
 // policy (the registry's copies by the default one). The message told, or
 // "" when both were written or nothing had changed.

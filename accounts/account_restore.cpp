@@ -8,6 +8,7 @@
 #include "base/app_paths.h"
 #include "base/file_copy.h"
 #include "base/folders.h"
+#include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/osfile.h"
 
@@ -71,6 +72,9 @@ class Restorer {
 
  private:
   std::string Prepare() {
+    for (const SectionInfo &info : SECTIONS)
+      if (Section_IsOpen(info.code))
+        return "the " + std::string(info.title) + " table is still open";
     if (!Backup_AccountSet(id_, &set_) || !App_AccountDirectory(id_, &account_))
       return "the account's folder is not known";
     BackupTime t;

@@ -1,7 +1,8 @@
 // Restoring an account's tables from one of its backup copies.
 //
 // The list shows each checked copy with its date and the records of each
-// section in it. A restore, with the account's section tables closed:
+// section in it. A restore, with the account's section tables closed (an
+// open one is refused):
 //  1. checks the copy again (it may have been damaged since);
 //  2. opens and closes each current table, so that a change journal a cut
 //     left beside it is settled into it, and keeps the current tables as a

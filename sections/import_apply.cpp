@@ -7,6 +7,7 @@
 #include "base/folders.h"
 #include "base/table_files.h"
 #include "sections/section_catalog.h"
+#include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/osfile.h"
 #include "storage/scramble.h"
@@ -58,6 +59,9 @@ class Importer {
  private:
   // The targets, and the checks that need no writing.
   std::string Prepare() {
+    for (const SectionInfo &info : SECTIONS)
+      if (Section_IsOpen(info.code))
+        return "the " + std::string(info.title) + " table is still open";
     std::string account;
     if (!App_AccountDirectory(accountId_, &account))
       return "the account's folder is not known";

@@ -13,8 +13,9 @@
 // changes a record that is there: it only appends.
 //
 // Passwords are scrambled with the account's id as a page save scrambles
-// them. The account's section tables must be closed meanwhile: the front
-// end closes the open section first and opens it again afterwards.
+// them. The account's section tables must be closed meanwhile (an open one
+// is refused): the front end closes the open section first and opens it
+// again afterwards.
 #ifndef QUORVANE_SECTIONS_IMPORT_APPLY_H
 #define QUORVANE_SECTIONS_IMPORT_APPLY_H
 

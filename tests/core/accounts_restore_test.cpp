@@ -188,6 +188,28 @@ TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheTablesAsTheyWere) {
   EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");
 }
 
+TEST_F(RestoreTest, ATableStillOpenIsRefused) {
+  Rename({"changed"});
+  ASSERT_TRUE(Account_OpenFile(SECTION_WWW, 1));
+  EXPECT_EQ(Backup_Restore(1, copyA, At(2, 9)),
+            "The backup could not be restored: the WWW logins table is still "
+            "open.");
+  Section_CloseTable(SECTION_WWW);
+  EXPECT_EQ(Www(), (std::vector<std::string>{"changed", "beta"}));
+}
+
+// Deleting an account takes its copies with it: an account given the same
+// id later finds none; another account's copies stay.
+TEST_F(RestoreTest, ADeletedAccountsCopiesGoWithIt) {
+  MakeAccount(2, "bob");
+  ASSERT_EQ(Backup_AtClose(2, BackupPolicy{}, At(1, 11)), "");
+  EXPECT_TRUE(Backup_ForgetAccount(1));
+  EXPECT_FALSE(std::filesystem::exists(set.folder));
+  EXPECT_TRUE(Backup_ListCopies(1).empty());
+  EXPECT_EQ(Backup_ListCopies(2).size(), 1u);
+  EXPECT_TRUE(Backup_ForgetAccount(1));  // nothing left to remove
+}
+
 TEST_F(RestoreTest, ADamagedOrMissingCopyIsNotRestored) {
   Rename({"changed"});
   const std::map<std::string, std::string> current =

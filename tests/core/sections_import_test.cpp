@@ -453,6 +453,20 @@ TEST_F(ImportTest, AWriteProtectedTableIsNamedAndNothingIsImported) {
   EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), before), "");
 }
 
+// The front end closes the open section before an import; a table still
+// open is refused, as its handle would go on writing to the file replaced.
+TEST_F(ImportTest, ATableStillOpenIsRefused) {
+  ImportPreview preview;
+  Preview(Samples()[3].text, &preview);
+  const std::map<std::string, std::string> before =
+      FolderBytes(AccountFolder(1));
+  ASSERT_TRUE(Account_OpenFile(SECTION_NOTES, 1));
+  EXPECT_EQ(Import_Apply(preview, 1),
+            "Nothing was imported: the notes table is still open.");
+  Section_CloseTable(SECTION_NOTES);
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), before), "");
+}
+
 // A leftover import folder (the program stopped during an import) is
 // cleared by the next import.
 TEST_F(ImportTest, AnEarlierImportsLeftoverFolderIsCleared) {
