@@ -4,24 +4,15 @@
 #include "accounts/account_backup.h"
 #include "accounts/backup_check.h"
 #include "accounts/backup_copies.h"
-#include "base/app_directory.h"
 #include "base/app_paths.h"
 #include "base/file_copy.h"
 #include "base/folders.h"
+#include "base/path_names.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/osfile.h"
 
 namespace {
-std::string Join(const std::string &folder, const std::string &name) {
-  return folder + App_PathSeparator() + name;
-}
-
-std::string FileName(const std::string &path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 long LiveRecords(const std::string &dbf) {
   DATA4 *table = d4open(&Engine, dbf.c_str());
   if (table == nullptr) return -1;
@@ -45,10 +36,10 @@ struct Placement {
 std::vector<Placement> PlacementsOf(const BackupTable &table,
                                     const std::string &copyFolder) {
   const TableFiles &f = table.files;
-  const std::string stem = Join(f.folder, f.stem);
-  return {{f.fpt, Join(copyFolder, FileName(f.fpt)), stem + ".RF$"},
-          {f.cdx, Join(copyFolder, FileName(f.cdx)), stem + ".RC$"},
-          {f.dbf, Join(copyFolder, FileName(f.dbf)), stem + ".RD$"}};
+  const std::string stem = Path_Join(f.folder, f.stem);
+  return {{f.fpt, Path_Join(copyFolder, Path_FileName(f.fpt)), stem + ".RF$"},
+          {f.cdx, Path_Join(copyFolder, Path_FileName(f.cdx)), stem + ".RC$"},
+          {f.dbf, Path_Join(copyFolder, Path_FileName(f.dbf)), stem + ".RD$"}};
 }
 
 class Restorer {
@@ -81,14 +72,14 @@ class Restorer {
     int sequence = 0;
     if (Backup_ParseFolderName(name_, &t, &sequence) != BACKUP_FOLDER_CHECKED)
       return "there is no copy of that name";
-    copy_ = Join(set_.folder, name_);
+    copy_ = Path_Join(set_.folder, name_);
     if (!Folder_Exists(copy_)) return "the copy is not there any more";
     for (const BackupTable &table : set_.tables) {
-      const std::string dbf = Join(copy_, FileName(table.files.dbf));
+      const std::string dbf = Path_Join(copy_, Path_FileName(table.files.dbf));
       if (!Os_Exists(dbf)) continue;
       const std::string problem = Backup_CheckTable(dbf, table.tags);
       if (!problem.empty())
-        return "the copy of " + FileName(table.files.dbf) + " " + problem;
+        return "the copy of " + Path_FileName(table.files.dbf) + " " + problem;
     }
     return std::string();
   }
@@ -116,7 +107,7 @@ class Restorer {
       if (entry.folder) continue;
       for (const BackupTable &table : set_.tables) {
         if (!Table_IsScratchName(table.files.stem, entry.name)) continue;
-        if (!Os_Remove(Join(account_, entry.name)))
+        if (!Os_Remove(Path_Join(account_, entry.name)))
           return "the file " + entry.name +
                  " beside the tables cannot be removed";
       }
@@ -134,7 +125,8 @@ class Restorer {
     waiting_.insert(waiting_.end(), all.begin(), all.end());
     for (const Placement &p : all)
       if (!File_Copy(p.copy, p.waiting))
-        return FileName(p.file) + " could not be copied (the disk may be full)";
+        return Path_FileName(p.file) +
+               " could not be copied (the disk may be full)";
     if (!Os_SyncDirectory(account_))
       return "the account's folder could not be flushed to the disk";
     for (const Placement &p : all) {
@@ -150,7 +142,7 @@ class Restorer {
   void PutBack() {
     std::vector<Placement> again;
     for (const Placement &p : placed_) {
-      const std::string kept = Join(current_, FileName(p.file));
+      const std::string kept = Path_Join(current_, Path_FileName(p.file));
       if (!Os_Exists(kept)) {
         Os_Remove(p.file);  // the table had no such file
         continue;
@@ -181,7 +173,7 @@ std::vector<BackupCopyInfo> Backup_ListCopies(AccountId id) {
     BackupCopyInfo info{folder.name, folder.time, {}};
     for (size_t i = 0; i < SECTION_COUNT && i < set.tables.size(); ++i) {
       const std::string dbf =
-          Join(folder.path, FileName(set.tables[i].files.dbf));
+          Path_Join(folder.path, Path_FileName(set.tables[i].files.dbf));
       info.records[i] = Os_Exists(dbf) ? LiveRecords(dbf) : -1;
     }
     copies.push_back(info);

@@ -2,25 +2,16 @@
 #include "accounts/backup_copies.h"
 
 #include "accounts/backup_check.h"
-#include "base/app_directory.h"
 #include "base/app_paths.h"
 #include "base/file_copy.h"
 #include "base/folders.h"
+#include "base/path_names.h"
 #include "base/private_files.h"
 #include "storage/osfile.h"
 
 #include <algorithm>
 
 namespace {
-std::string Join(const std::string &folder, const std::string &name) {
-  return folder + App_PathSeparator() + name;
-}
-
-std::string FileName(const std::string &path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::vector<std::string> FilesOf(const BackupTable &table) {
   return {table.files.dbf, table.files.fpt, table.files.cdx};
 }
@@ -29,7 +20,7 @@ std::vector<std::string> FilesOf(const BackupTable &table) {
 bool SameAsCopy(const BackupSet &set, const std::string &folder) {
   for (const BackupTable &table : set.tables) {
     for (const std::string &file : FilesOf(table)) {
-      const std::string copy = Join(folder, FileName(file));
+      const std::string copy = Path_Join(folder, Path_FileName(file));
       const bool there = Os_Exists(file);
       if (there != Os_Exists(copy)) return false;
       if (there && !File_SameBytes(file, copy)) return false;
@@ -66,16 +57,18 @@ std::string Fill(const BackupSet &set, const std::string &work,
   for (const BackupTable &table : set.tables) {
     for (const std::string &file : FilesOf(table)) {
       if (!Os_Exists(file)) continue;
-      if (!File_Copy(file, Join(work, FileName(file))))
-        return FileName(file) + " could not be copied (the disk may be full)";
+      if (!File_Copy(file, Path_Join(work, Path_FileName(file))))
+        return Path_FileName(file) +
+               " could not be copied (the disk may be full)";
     }
   }
   if (!Os_SyncDirectory(work))
     return "the copy could not be flushed to the disk";
   for (const BackupTable &table : set.tables) {
     if (!Os_Exists(table.files.dbf)) continue;
-    const std::string name = FileName(table.files.dbf);
-    const std::string found = Backup_CheckTable(Join(work, name), table.tags);
+    const std::string name = Path_FileName(table.files.dbf);
+    const std::string found =
+        Backup_CheckTable(Path_Join(work, name), table.tags);
     if (!found.empty()) {
       *problem = "the copy of " + name;
       *problem += " " + found;
@@ -96,8 +89,11 @@ std::vector<BackupFolder> Backup_ListFolders(const std::string &setFolder) {
   if (!Folder_List(setFolder, &entries)) return folders;
   for (const FolderEntry &entry : entries) {
     if (!entry.folder) continue;
-    BackupFolder folder{
-        entry.name, Join(setFolder, entry.name), {}, 1, BACKUP_FOLDER_OTHER};
+    BackupFolder folder{entry.name,
+                        Path_Join(setFolder, entry.name),
+                        {},
+                        1,
+                        BACKUP_FOLDER_OTHER};
     folder.kind =
         Backup_ParseFolderName(entry.name, &folder.time, &folder.sequence);
     if (folder.kind != BACKUP_FOLDER_OTHER) folders.push_back(folder);
@@ -142,7 +138,7 @@ BackupResult Backup_MakeCopy(const BackupSet &set, const BackupTime &now) {
     if (taken) ++sequence;
   }
   const std::string name = Backup_FolderName(now, sequence);
-  const std::string work = Join(set.folder, name + BACKUP_SUFFIX_NEW);
+  const std::string work = Path_Join(set.folder, name + BACKUP_SUFFIX_NEW);
   if (Folder_Exists(work)) Folder_RemoveTree(work);
   if (!Private_CreateFolder(work))
     return Failed("the folder " + work + " cannot be made");
@@ -155,8 +151,8 @@ BackupResult Backup_MakeCopy(const BackupSet &set, const BackupTime &now) {
   BackupResult result;
   result.outcome = problem.empty() ? BACKUP_WRITTEN : BACKUP_UNCHECKED;
   result.cause = problem;
-  result.folder =
-      Join(set.folder, problem.empty() ? name : name + BACKUP_SUFFIX_UNCHECKED);
+  result.folder = Path_Join(
+      set.folder, problem.empty() ? name : name + BACKUP_SUFFIX_UNCHECKED);
   if (!Folder_Rename(work, result.folder) || !Os_SyncDirectory(set.folder)) {
     if (Folder_Exists(work)) Folder_RemoveTree(work);
     if (Folder_Exists(result.folder)) Folder_RemoveTree(result.folder);

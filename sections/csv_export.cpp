@@ -2,8 +2,10 @@
 #include "sections/csv_export.h"
 
 #include "base/app_paths.h"
+#include "base/path_names.h"
 #include "base/private_files.h"
 #include "base/table_files.h"
+#include "base/text_strings.h"
 #include "sections/ansi_text.h"
 #include "sections/csv_columns.h"
 #include "sections/csv_writer.h"
@@ -11,23 +13,11 @@
 #include "storage/engine.h"
 #include "storage/osfile.h"
 #include "storage/scramble.h"
-#include "storage/secret_wipe.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-void Wipe(std::string *text) {
-  if (!text->empty()) Secret_Wipe(&(*text)[0], text->size());
-  text->clear();
-}
-
-std::string TrimmedRight(std::string text) {
-  const size_t last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
-
 std::vector<std::string> Header() {
   std::vector<std::string> header(KEEPASSXC_COLUMNS,
                                   KEEPASSXC_COLUMNS + KEEPASSXC_COLUMN_COUNT);
@@ -48,11 +38,11 @@ std::string FieldText(DATA4 *table, const FIELD4INFO &layout,
                       AccountId accountId) {
   FIELD4 *field = d4field(table, layout.name);
   if (field == nullptr) return std::string();
-  std::string text = TrimmedRight(f4str(field));
+  std::string text = Text_TrimmedRight(f4str(field));
   if (Section_FieldScrambled(layout))
-    text = TrimmedRight(Text_Unscramble(text.c_str(), accountId));
+    text = Text_TrimmedRight(Text_Unscramble(text.c_str(), accountId));
   std::string utf8 = Ansi_ToUtf8(text);
-  Wipe(&text);
+  Text_Wipe(&text);
   return utf8;
 }
 
@@ -86,7 +76,7 @@ std::vector<std::string> RecordRow(DATA4 *table, const SectionInfo &info,
       row[static_cast<size_t>(KeePassXcColumn(CSV_ROLE_NOTES))];
   if (!lines.empty())
     notes += (notes.empty() ? "" : CSV_NOTES_LINE_BREAK) + lines;
-  Wipe(&lines);
+  Text_Wipe(&lines);
   return row;
 }
 
@@ -110,17 +100,12 @@ bool SectionRows(AccountId accountId, const SectionInfo &info, std::string *csv,
     if (d4deleted(table) != 0) continue;
     std::vector<std::string> row = RecordRow(table, info, accountId);
     Csv_AppendRow(row, csv);
-    for (std::string &value : row) Wipe(&value);
+    for (std::string &value : row) Text_Wipe(&value);
   }
   d4close(table);
   if (rc == r4eof) return true;
   *cause = "the " + std::string(info.title) + " table cannot be read";
   return false;
-}
-
-std::string FolderOf(const std::string &path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool WriteWhole(const std::string &path, const std::string &bytes) {
@@ -140,7 +125,7 @@ bool Export_Rows(AccountId accountId, std::string *csv, std::string *cause) {
   Csv_AppendRow(Header(), csv);
   for (const SectionInfo &info : SECTIONS) {
     if (!SectionRows(accountId, info, csv, cause)) {
-      Wipe(csv);
+      Text_Wipe(csv);
       return false;
     }
   }
@@ -159,12 +144,12 @@ std::string Export_WriteCsv(AccountId accountId, const std::string &path) {
       cause = "the disk is full or cannot be written";
     } else if (!Os_Replace(part, path)) {
       cause = "the file cannot replace the one of that name";
-    } else if (!Os_SyncDirectory(FolderOf(path))) {
+    } else if (!Os_SyncDirectory(Path_Folder(path))) {
       cause = "the folder cannot be written";
     }
     if (!cause.empty() && Os_Exists(part)) Os_Remove(part);
   }
-  Wipe(&csv);
+  Text_Wipe(&csv);
   if (cause.empty()) return cause;
   return "The export could not be written: " + cause + ".";
 }

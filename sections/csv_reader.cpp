@@ -56,6 +56,14 @@ struct Reader {
     row = CsvRow{};
     state = ROW_START;
   }
+  // The last value and the row end at a line end of length end.
+  bool EndRowAt(size_t end) {
+    if (!EndValue()) return false;
+    pos += end - 1;
+    ++line;
+    EndRow();
+    return true;
+  }
   // The escaped character after a backslash at pos (pos then on it).
   bool Escape() {
     ++pos;
@@ -92,13 +100,7 @@ bool Reader::Step() {
         return true;
       }
       if (c == ',') return EndValue();
-      if (end != 0) {
-        if (!EndValue()) return false;
-        pos += end - 1;
-        ++line;
-        EndRow();
-        return true;
-      }
+      if (end != 0) return EndRowAt(end);
       state = IN_VALUE;
       return Step();
     case IN_VALUE:
@@ -107,13 +109,7 @@ bool Reader::Step() {
         state = VALUE_START;
         return EndValue();
       }
-      if (end != 0) {
-        if (!EndValue()) return false;
-        pos += end - 1;
-        ++line;
-        EndRow();
-        return true;
-      }
+      if (end != 0) return EndRowAt(end);
       return Append(c);
     case IN_QUOTED:
       if (backslash) return Escape();

@@ -5,6 +5,7 @@
 #include "base/app_paths.h"
 #include "base/file_copy.h"
 #include "base/folders.h"
+#include "base/path_names.h"
 #include "base/table_files.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
@@ -24,11 +25,6 @@ struct Target {
   TableFiles staged;
   bool existed;
 };
-
-std::string FileName(const std::string &path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The (file, staged, kept) triples of a target, in the order they are put
 // in place.
@@ -84,7 +80,7 @@ class Importer {
       for (const std::string &file :
            {target.table.dbf, target.table.fpt, target.table.cdx}) {
         if (Os_Exists(file) && Os_WriteRefused(file))
-          return "the file " + FileName(file) + " is write-protected";
+          return "the file " + Path_FileName(file) + " is write-protected";
       }
       targets_.push_back(target);
     }

@@ -3,6 +3,7 @@
 #include "sections/import_preview.h"
 
 #include "base/app_paths.h"
+#include "base/text_strings.h"
 #include "sections/ansi_text.h"
 #include "sections/csv_columns.h"
 #include "sections/csv_layouts.h"
@@ -13,7 +14,6 @@
 #include "storage/engine.h"
 #include "storage/osfile.h"
 #include "storage/scramble.h"
-#include "storage/secret_wipe.h"
 
 #include <map>
 #include <unordered_set>
@@ -23,17 +23,6 @@ size_t SectionIndex(SectionCode code) {
   for (size_t i = 0; i < SECTION_COUNT; ++i)
     if (SECTIONS[i].code == code) return i;
   return 0;
-}
-
-void Wipe(std::string *text) {
-  if (!text->empty()) Secret_Wipe(&(*text)[0], text->size());
-  text->clear();
-}
-
-std::string TrimmedRight(std::string text) {
-  const size_t last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
 }
 
 // The characters a field stores: its width less one, 5119 for the notes.
@@ -56,7 +45,7 @@ class Fitter {
       const FIELD4INFO &field = info.fields[f];
       std::string &stored = record.values[f];
       const std::string ansi = Convert(mapped.values[f], mapped.line);
-      stored = TrimmedRight(ansi.substr(0, FieldLimit(field)));
+      stored = Text_TrimmedRight(ansi.substr(0, FieldLimit(field)));
       if (f == SECTION_KEYWORD_POSITION) keyword = Ansi_ToUtf8(stored);
       if (stored != ansi) {
         preview_->cuts.push_back({info.code, keyword,
@@ -69,7 +58,7 @@ class Fitter {
             {mapped.line, "The password of " + keyword +
                               " cannot be kept in its scrambled form and is "
                               "left empty."});
-        Wipe(&stored);
+        Text_Wipe(&stored);
       }
     }
     NoteDuplicate(info.code, record.values[SECTION_KEYWORD_POSITION], keyword,
@@ -131,7 +120,7 @@ ExistingKeywords KeywordsOf(AccountId accountId) {
     for (int rc = d4top(table); rc == r4success && keyword != nullptr;
          rc = d4skip(table, 1)) {
       if (d4deleted(table) == 0)
-        existing.keywords[i].push_back(TrimmedRight(f4str(keyword)));
+        existing.keywords[i].push_back(Text_TrimmedRight(f4str(keyword)));
     }
     d4close(table);
   }
@@ -157,7 +146,7 @@ std::string ReadFile(const std::string &path, std::string *failure) {
     bytes.resize(static_cast<size_t>(size));
     if (size > 0 && !Os_ReadAt(&file, 0, &bytes[0], bytes.size())) {
       *failure = "The file could not be read.";
-      Wipe(&bytes);
+      Text_Wipe(&bytes);
     }
   }
   Os_Close(&file);
@@ -167,7 +156,7 @@ std::string ReadFile(const std::string &path, std::string *failure) {
 
 ImportPreview::~ImportPreview() {
   for (ImportRecord &record : records)
-    for (std::string &value : record.values) Wipe(&value);
+    for (std::string &value : record.values) Text_Wipe(&value);
 }
 
 void Import_PreviewBytes(const std::string &bytes, AccountId accountId,
@@ -195,17 +184,17 @@ void Import_PreviewBytes(const std::string &bytes, AccountId accountId,
   }
   if (!preview->failure.empty()) {
     for (CsvRow &row : content.rows)
-      for (std::string &value : row.values) Wipe(&value);
-    Wipe(&converted);
+      for (std::string &value : row.values) Text_Wipe(&value);
+    Text_Wipe(&converted);
     return;
   }
   preview->layout = layout.name;
   if (layout.quoting != CSV_QUOTES_DOUBLED) {
     for (CsvRow &row : content.rows)
-      for (std::string &value : row.values) Wipe(&value);
+      for (std::string &value : row.values) Text_Wipe(&value);
     content = Csv_Parse(text, layout.quoting);
   }
-  Wipe(&converted);
+  Text_Wipe(&converted);
   Fitter fitter(accountId, existing, preview);
   for (size_t r = 1; r < content.rows.size(); ++r) {
     MappedRecord mapped;
@@ -215,8 +204,8 @@ void Import_PreviewBytes(const std::string &bytes, AccountId accountId,
     } else {
       preview->unreadRows.push_back({content.rows[r].line, problem});
     }
-    for (std::string &value : mapped.values) Wipe(&value);
-    for (std::string &value : content.rows[r].values) Wipe(&value);
+    for (std::string &value : mapped.values) Text_Wipe(&value);
+    for (std::string &value : content.rows[r].values) Text_Wipe(&value);
   }
   if (!content.stopReason.empty()) {
     preview->unreadRows.push_back(
@@ -229,7 +218,7 @@ void Import_Preview(const std::string &path, AccountId accountId,
   std::string bytes = ReadFile(path, &preview->failure);
   if (preview->failure.empty())
     Import_PreviewBytes(bytes, accountId, KeywordsOf(accountId), preview);
-  Wipe(&bytes);
+  Text_Wipe(&bytes);
 }
 
 int Import_RecordCount(const ImportPreview &preview, SectionCode section) {

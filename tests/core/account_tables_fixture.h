@@ -7,6 +7,9 @@
 #include "accounts/registry.h"
 #include "base/app_paths.h"
 #include "sections/ansi_text.h"
+#include "sections/csv_export.h"
+#include "sections/import_apply.h"
+#include "sections/import_preview.h"
 #include "sections/section_catalog.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"
@@ -160,6 +163,19 @@ class AccountTablesTest : public ProgramDirTest {
       }
     }
     return records;
+  }
+
+  // Fills account from with every section's records, exports it to file,
+  // makes account to and imports the file into it (its preview in
+  // *preview).
+  void ExportIntoNewAccount(AccountId from, AccountId to,
+                            const std::string &file, ImportPreview *preview) {
+    FillEverySection(from);
+    ASSERT_EQ(Export_WriteCsv(from, file), "");
+    MakeAccount(to, "bob");
+    Import_Preview(file, to, preview);
+    ASSERT_EQ(preview->failure, "");
+    ASSERT_EQ(Import_Apply(*preview, to), "");
   }
 
   // The first file that differs between two FolderBytes results (its name,

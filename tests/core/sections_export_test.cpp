@@ -109,19 +109,15 @@ TEST_F(ExportTest, RowsHoldEveryFieldWithTheOtherFieldsAlsoInTheNotes) {
 // field (the passwords compared unscrambled, as each account scrambles its
 // own), and the preview has nothing to report.
 TEST_F(ExportTest, ImportingTheExportIntoANewAccountGivesTheSameTables) {
-  FillEverySection(1);
-  ASSERT_EQ(Export_WriteCsv(1, File("out.csv")), "");
-  MakeAccount(2, "bob");
   ImportPreview preview;
-  Import_Preview(File("out.csv"), 2, &preview);
-  ASSERT_EQ(preview.failure, "");
+  ASSERT_NO_FATAL_FAILURE(
+      ExportIntoNewAccount(1, 2, File("out.csv"), &preview));
   EXPECT_EQ(preview.layout, "Quorvane");
   EXPECT_FALSE(preview.readAsAnsi);
   EXPECT_TRUE(preview.cuts.empty());
   EXPECT_TRUE(preview.lost.empty());
   EXPECT_TRUE(preview.unreadRows.empty());
   EXPECT_TRUE(preview.emptiedPasswords.empty());
-  ASSERT_EQ(Import_Apply(preview, 2), "");
   for (const SectionInfo &info : SECTIONS) {
     SCOPED_TRACE(info.stem);
     EXPECT_EQ(Import_RecordCount(preview, info.code), 2);

@@ -144,13 +144,9 @@ print('same')
 
 TEST_F(CsvInterop, AnExportImportedIntoANewAccountReadsTheSameToDbfread) {
   MakeAccount(1, "ann");
-  FillEverySection(1);
-  ASSERT_EQ(Export_WriteCsv(1, File("out.csv")), "");
-  MakeAccount(2, "bob");
   ImportPreview preview;
-  Import_Preview(File("out.csv"), 2, &preview);
-  ASSERT_EQ(preview.failure, "");
-  ASSERT_EQ(Import_Apply(preview, 2), "");
+  ASSERT_NO_FATAL_FAILURE(
+      ExportIntoNewAccount(1, 2, File("out.csv"), &preview));
   for (const SectionInfo &info : SECTIONS) {
     SCOPED_TRACE(info.stem);
     const std::string one = Table_Files(TablePath(1, info.code)).dbf;
