@@ -8,13 +8,14 @@ foreach(t storage_tests logic_tests)
                        "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endforeach()
 
-# Tests that need the host: independent xBase readers, child processes.
+# Tests that need the host: independent xBase readers, Python's csv module,
+# child processes. They may test any portable layer.
 file(GLOB QV_HOST_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 if(QV_HOST_TEST_SOURCES)
   add_executable(host_tests ${QV_HOST_TEST_SOURCES}
                  ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
-  target_link_libraries(host_tests PRIVATE qstorage gtest_main)
+  target_link_libraries(host_tests PRIVATE qlogic gtest_main)
   target_compile_definitions(host_tests PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME host_tests COMMAND host_tests)

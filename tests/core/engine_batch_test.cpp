@@ -8,6 +8,7 @@
 // them up; a table that can only be read takes no rewrite.
 #include "storage/engine_internal.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/core/write_protection.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -349,52 +350,6 @@ TEST_F(EngineTest, FailedBatchIsReportedAndTheHandleKeepsItsRecords) {
     d4close(check);
   }
 }
-
-namespace {
-// Makes a file write-protected for this user while it lives: by its
-// permission bits, or where they do not stop this user (root), by the
-// immutable attribute when the system allows it. protectedNow() says
-// whether either worked.
-class WriteProtection {
- public:
-  explicit WriteProtection(const std::string &path) : path_(path) {
-    namespace fs = std::filesystem;
-    fs::permissions(path_,
-                    fs::perms::owner_write | fs::perms::group_write |
-                        fs::perms::others_write,
-                    fs::perm_options::remove);
-#ifndef _WIN32
-    if (!protectedNow()) {
-      immutable_ =
-          std::system(("chattr +i '" + path_ + "' 2>/dev/null").c_str()) == 0;
-    }
-#endif
-  }
-  ~WriteProtection() { Lift(); }
-  WriteProtection(const WriteProtection &) = delete;
-  WriteProtection &operator=(const WriteProtection &) = delete;
-  bool protectedNow() const {
-    OsFile probe;
-    if (!Os_Open(&probe, path_, OS_OPEN_READWRITE)) return true;
-    Os_Close(&probe);
-    return false;
-  }
-  void Lift() {
-#ifndef _WIN32
-    if (immutable_ &&
-        std::system(("chattr -i '" + path_ + "' 2>/dev/null").c_str()) == 0) {
-      immutable_ = false;
-    }
-#endif
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-  }
-
- private:
-  std::string path_;
-  bool immutable_ = false;
-};
-}  // namespace
 
 // A table file that can only be read (write-protected) takes no rewrite:
 // the move reports it, the record shows the file's contents again, and no

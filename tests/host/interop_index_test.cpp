@@ -2,6 +2,7 @@
 // engine writes, small and several levels deep, in the engine's own order.
 #include "storage/engine.h"
 #include "tests/core/test_support.h"
+#include "tests/host/host_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ const FIELD4INFO kWwwFields[] = {
 const TAG4INFO kTags[] = {{"KEYWORD_TAG", "KEYWORD", ".NOT. DELETED()", 0, 0},
                           {"USER_TAG", "UPPER(USER_ID)", nullptr, 0, 0},
                           {nullptr, nullptr, nullptr, 0, 0}};
-
-std::string Quoted(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Runs index_dump and returns the record numbers it lists, in its order;
 // false when the reader is missing or fails.

@@ -4,6 +4,7 @@
 // wrote. A missing reader fails the test.
 #include "storage/engine.h"
 #include "tests/core/test_support.h"
+#include "tests/host/host_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,6 @@
 #include <vector>
 
 namespace {
-// The distribution's interpreter, where the Debian packages are installed.
-const char kPython[] = "/usr/bin/python3";
-
-std::string Quoted(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs a command; its output, and whether it exited with 0.
-bool RunCommand(const std::string &command, std::string *out) {
-  out->clear();
-  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out->append(buf, n);
-  return pclose(pipe) == 0;
-}
-
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> out;
   std::istringstream in(text);
