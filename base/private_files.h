@@ -4,9 +4,10 @@
 // one place.
 //
 // POSIX: a folder is made 0700, a file 0600.
-// Windows: the folder or file takes the access its parent folder gives it
-// (the account's folder gives the same); a protected access list for the
-// current user and SYSTEM belongs here, once the program has one.
+// Windows: a folder gets the protected access list of the account's folder
+// (the current user, SYSTEM and Administrators), a file one for the current
+// user and SYSTEM alone (file_access.h); on a file system that keeps no
+// access lists they take what the folder above gives.
 #ifndef QUORVANE_BASE_PRIVATE_FILES_H
 #define QUORVANE_BASE_PRIVATE_FILES_H
 

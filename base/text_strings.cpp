@@ -1,15 +1,8 @@
 // The std::string forms of the text helpers.
 #include "base/text_strings.h"
 
-#include "storage/secret_wipe.h"
-
 std::string Text_TrimmedRight(std::string text) {
   const size_t last = text.find_last_not_of(' ');
   text.erase(last == std::string::npos ? 0 : last + 1);
   return text;
-}
-
-void Text_Wipe(std::string *text) {
-  if (!text->empty()) Secret_Wipe(&(*text)[0], text->size());
-  text->clear();
 }

@@ -6,6 +6,7 @@
 #include "base/private_files.h"
 #include "base/table_files.h"
 #include "base/text_strings.h"
+#include "storage/secret_wipe.h"
 #include "sections/ansi_text.h"
 #include "sections/csv_columns.h"
 #include "sections/csv_writer.h"
@@ -42,7 +43,7 @@ std::string FieldText(DATA4 *table, const FIELD4INFO &layout,
   if (Section_FieldScrambled(layout))
     text = Text_TrimmedRight(Text_Unscramble(text.c_str(), accountId));
   std::string utf8 = Ansi_ToUtf8(text);
-  Text_Wipe(&text);
+  Secret_WipeString(&text);
   return utf8;
 }
 
@@ -76,7 +77,7 @@ std::vector<std::string> RecordRow(DATA4 *table, const SectionInfo &info,
       row[static_cast<size_t>(KeePassXcColumn(CSV_ROLE_NOTES))];
   if (!lines.empty())
     notes += (notes.empty() ? "" : CSV_NOTES_LINE_BREAK) + lines;
-  Text_Wipe(&lines);
+  Secret_WipeString(&lines);
   return row;
 }
 
@@ -100,7 +101,7 @@ bool SectionRows(AccountId accountId, const SectionInfo &info, std::string *csv,
     if (d4deleted(table) != 0) continue;
     std::vector<std::string> row = RecordRow(table, info, accountId);
     Csv_AppendRow(row, csv);
-    for (std::string &value : row) Text_Wipe(&value);
+    for (std::string &value : row) Secret_WipeString(&value);
   }
   d4close(table);
   if (rc == r4eof) return true;
@@ -125,7 +126,7 @@ bool Export_Rows(AccountId accountId, std::string *csv, std::string *cause) {
   Csv_AppendRow(Header(), csv);
   for (const SectionInfo &info : SECTIONS) {
     if (!SectionRows(accountId, info, csv, cause)) {
-      Text_Wipe(csv);
+      Secret_WipeString(csv);
       return false;
     }
   }
@@ -149,7 +150,7 @@ std::string Export_WriteCsv(AccountId accountId, const std::string &path) {
     }
     if (!cause.empty() && Os_Exists(part)) Os_Remove(part);
   }
-  Text_Wipe(&csv);
+  Secret_WipeString(&csv);
   if (cause.empty()) return cause;
   return "The export could not be written: " + cause + ".";
 }

@@ -4,6 +4,7 @@
 
 #include "base/app_paths.h"
 #include "base/text_strings.h"
+#include "storage/secret_wipe.h"
 #include "sections/ansi_text.h"
 #include "sections/csv_columns.h"
 #include "sections/csv_layouts.h"
@@ -58,7 +59,7 @@ class Fitter {
             {mapped.line, "The password of " + keyword +
                               " cannot be kept in its scrambled form and is "
                               "left empty."});
-        Text_Wipe(&stored);
+        Secret_WipeString(&stored);
       }
     }
     NoteDuplicate(info.code, record.values[SECTION_KEYWORD_POSITION], keyword,
@@ -146,7 +147,7 @@ std::string ReadFile(const std::string &path, std::string *failure) {
     bytes.resize(static_cast<size_t>(size));
     if (size > 0 && !Os_ReadAt(&file, 0, &bytes[0], bytes.size())) {
       *failure = "The file could not be read.";
-      Text_Wipe(&bytes);
+      Secret_WipeString(&bytes);
     }
   }
   Os_Close(&file);
@@ -156,7 +157,7 @@ std::string ReadFile(const std::string &path, std::string *failure) {
 
 ImportPreview::~ImportPreview() {
   for (ImportRecord &record : records)
-    for (std::string &value : record.values) Text_Wipe(&value);
+    for (std::string &value : record.values) Secret_WipeString(&value);
 }
 
 void Import_PreviewBytes(const std::string &bytes, AccountId accountId,
@@ -184,17 +185,17 @@ void Import_PreviewBytes(const std::string &bytes, AccountId accountId,
   }
   if (!preview->failure.empty()) {
     for (CsvRow &row : content.rows)
-      for (std::string &value : row.values) Text_Wipe(&value);
-    Text_Wipe(&converted);
+      for (std::string &value : row.values) Secret_WipeString(&value);
+    Secret_WipeString(&converted);
     return;
   }
   preview->layout = layout.name;
   if (layout.quoting != CSV_QUOTES_DOUBLED) {
     for (CsvRow &row : content.rows)
-      for (std::string &value : row.values) Text_Wipe(&value);
+      for (std::string &value : row.values) Secret_WipeString(&value);
     content = Csv_Parse(text, layout.quoting);
   }
-  Text_Wipe(&converted);
+  Secret_WipeString(&converted);
   Fitter fitter(accountId, existing, preview);
   for (size_t r = 1; r < content.rows.size(); ++r) {
     MappedRecord mapped;
@@ -204,8 +205,8 @@ void Import_PreviewBytes(const std::string &bytes, AccountId accountId,
     } else {
       preview->unreadRows.push_back({content.rows[r].line, problem});
     }
-    for (std::string &value : mapped.values) Text_Wipe(&value);
-    for (std::string &value : content.rows[r].values) Text_Wipe(&value);
+    for (std::string &value : mapped.values) Secret_WipeString(&value);
+    for (std::string &value : content.rows[r].values) Secret_WipeString(&value);
   }
   if (!content.stopReason.empty()) {
     preview->unreadRows.push_back(
@@ -218,7 +219,7 @@ void Import_Preview(const std::string &path, AccountId accountId,
   std::string bytes = ReadFile(path, &preview->failure);
   if (preview->failure.empty())
     Import_PreviewBytes(bytes, accountId, KeywordsOf(accountId), preview);
-  Text_Wipe(&bytes);
+  Secret_WipeString(&bytes);
 }
 
 int Import_RecordCount(const ImportPreview &preview, SectionCode section) {

@@ -8,7 +8,7 @@
 // them up; a table that can only be read takes no rewrite.
 #include "storage/engine_internal.h"
 #include "tests/core/engine_fixture.h"
-#include "tests/core/write_protection.h"
+#include "tests/core/test_support.h"
 
 #include <algorithm>
 #include <cstdlib>

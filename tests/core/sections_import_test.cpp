@@ -10,7 +10,7 @@
 #include "storage/osfile.h"
 #include "storage/scramble.h"
 #include "tests/core/account_tables_fixture.h"
-#include "tests/core/write_protection.h"
+#include "tests/core/test_support.h"
 
 #include <gtest/gtest.h>
 

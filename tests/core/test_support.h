@@ -39,6 +39,29 @@ int &Ui_CloseRequests();
 // open of the file fails afterwards.
 bool WriteProtect(const std::string &path, bool on);
 
+// The same while an object lives: protectedNow() says whether it worked,
+// Lift() (or the end of the object) undoes it.
+class WriteProtection {
+ public:
+  explicit WriteProtection(const std::string &path)
+      : path_(path), protected_(WriteProtect(path, true)) {}
+  ~WriteProtection() { Lift(); }
+  WriteProtection(const WriteProtection &) = delete;
+  WriteProtection &operator=(const WriteProtection &) = delete;
+  bool protectedNow() const { return protected_; }
+  void Lift() {
+    if (lifted_) return;
+    WriteProtect(path_, false);
+    lifted_ = true;
+    protected_ = false;
+  }
+
+ private:
+  std::string path_;
+  bool protected_;
+  bool lifted_ = false;
+};
+
 // Reads or writes a whole file as bytes.
 std::string ReadFileBytes(const std::string &path);
 bool WriteFileBytes(const std::string &path, const std::string &bytes);
