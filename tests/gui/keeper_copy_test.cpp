@@ -231,6 +231,30 @@ TEST_F(KeeperCopy, LockAndAccountCloseClearOnlyTheProgramsCopy) {
   CurrentAccount = ACCOUNT_NONE;
 }
 
+// Opening an account closes the one open before it (here the same one):
+// the close takes the program's copy off the clipboard.
+TEST_F(KeeperCopy, ClosingTheAccountClearsTheProgramsCopy) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  Shell_Command(IDM_COPY_PASSWORD);
+  ASSERT_EQ(ClipboardText(), "pa55word");
+  DialogAction open;
+  open.caption = "Open User Account";
+  open.before = [](HWND d) {
+    SendDlgItemMessageA(d, IDC_OPEN_USERS, LB_SETCURSEL, 0, 0);
+  };
+  open.button = IDC_OPEN_OPEN;
+  Gui_Expect(open);
+  DialogAction prompt;
+  prompt.caption = "Account Password";
+  prompt.texts = {{IDC_PASSWORD_TEXT, "secret"}};
+  Gui_Expect(prompt);
+  Gui_ExpectMessage("Account Opened");
+  Shell_Command(IDM_OPEN_ACCOUNT);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(ClipboardText(), "<none>");
+}
+
 TEST_F(KeeperCopy, TheGeneratorsCopyGoesTheProgramsWay) {
   StartFirstRun("Alice", "secret");
   std::string generated, copied;

@@ -1,8 +1,9 @@
 // Changes that cannot be written: every move that would leave the record
-// (a section switch, a keyword chosen, Exit, the close box, the end of the
-// session) first stores the page, and when the write fails the person is
+// (a section switch, a keyword chosen, a lock, Exit, the close box, the end
+// of the session) first stores the page, and when the write fails the person is
 // told, the move does not happen and the page keeps the typing. Also a
 // shut-down that runs inside a modal dialog.
+#include "accounts/account_lock_win.h"
 #include "app/app_main_win.h"
 #include "app/app_shutdown_win.h"
 #include "base/app_state.h"
@@ -22,6 +23,7 @@ class ShellUnsaved : public GuiTest {
  protected:
   void TearDown() override {
     Os_SetFaultHook(nullptr);
+    Lock_Forget();
     GuiTest::TearDown();
   }
 };
@@ -92,6 +94,7 @@ const MoveCase kMoves[] = {
     {"toolbar switch", [] { Shell_Command(87); }},
     {"keyword chosen", [] { ChooseKeyword(0); }},
     {"add record", [] { Shell_Command(IDM_ADD_RECORD); }},
+    {"lock", [] { Shell_Command(IDM_LOCK); }},
 };
 
 // For an edited record and a new one alike: the move does not happen, the
@@ -126,6 +129,8 @@ TEST_F(ShellUnsaved, AFailedSaveStopsTheMoveAndKeepsThePage) {
       Os_SetFaultHook(nullptr);
       EXPECT_EQ(Gui_MessageTexts(),
                 std::vector<std::string>{NotSavedText(keyword)});
+      EXPECT_EQ(CurrentAccount, 1);
+      EXPECT_FALSE(Lock_IsLocked());
       EXPECT_EQ(CurrentSection, 'V');
       EXPECT_TRUE(Gui_ButtonPressed(86));
       EXPECT_EQ(Shell_WwwUrl(), "typed");
