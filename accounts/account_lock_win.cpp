@@ -14,7 +14,6 @@
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
-#include "sections/section_state.h"
 #include "sections/section_switch_win.h"
 
 #include <commctrl.h>
@@ -108,21 +107,21 @@ void Lock_Now() {
   if (Lock_IsLocked() || CurrentAccount == ACCOUNT_NONE || ShutdownBegun)
     return;
   const SectionCode section = CurrentSection;
+  LiveSection *shown = Live_Section(section);
   // Saved as a section switch saves; a page that cannot be stored (the
   // person has been told) keeps the account open with the typing, and the
   // next lock that falls due tries again.
-  if (section != SECTION_NONE && !Page_Store(section)) return;
+  if (shown != nullptr && !Page_Store(*shown)) return;
   if (ShutdownBegun) return;
-  SectionState *state = Section_State(section);
-  const long record =
-      state != nullptr && state->table != nullptr ? d4recNo(state->table) : 0;
+  DATA4 *table = shown != nullptr ? Live_Table(*shown) : nullptr;
+  const long record = table != nullptr ? d4recNo(table) : 0;
   const AccountId id = CurrentAccount;
   Clipboard_ClearIfOurs();
   if (section != SECTION_NONE)
     SendMessageA(Toolbar, TB_CHECKBUTTON, section, MAKELONG(0, 0));
   Account_Close();
   if (ShutdownBegun) return;
-  if (section != SECTION_NONE) Page_Clear(section);
+  if (shown != nullptr) Page_Clear(*shown);
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
   g_account = id;
   g_section = section;
@@ -150,7 +149,8 @@ void Lock_Unlock() {
   Section_Activate(section);
   if (ShutdownBegun) return;
   SendMessageA(Toolbar, TB_CHECKBUTTON, section, MAKELONG(1, 0));
-  KeywordList_ShowRecord(section, record);
+  if (LiveSection *unlocked = Live_Section(section))
+    KeywordList_ShowRecord(*unlocked, record);
 }
 
 void Lock_Toggle() {

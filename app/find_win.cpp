@@ -110,8 +110,9 @@ std::vector<SearchHit> Find_Search(const std::string &text) {
   for (const SectionInfo &info : SECTIONS) {
     if (ShutdownBegun) break;
     if (info.code == active) {
-      SectionState *state = Section_State(active);
-      if (state != nullptr) Search_Table(info, state->table, folded, &hits);
+      const LiveSection *shown = Live_Section(active);
+      if (shown != nullptr)
+        Search_Table(info, Live_Table(*shown), folded, &hits);
       continue;
     }
     // One handle per table: the section is opened only while it is
@@ -137,8 +138,9 @@ bool Find_Show(const SearchHit &hit) {
     if (ShutdownBegun) return false;
     SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
   }
-  if (!Section_IsOpen(hit.code)) return false;
-  return KeywordList_ShowRecord(hit.code, hit.record);
+  LiveSection *section = Live_Section(hit.code);
+  if (section == nullptr || Live_Table(*section) == nullptr) return false;
+  return KeywordList_ShowRecord(*section, hit.record);
 }
 
 void Find_Run() {

@@ -26,7 +26,6 @@
 namespace {
 
 const char kClassName[] = "Quorvane.exe";
-enum { KEYWORD_BUFFER_SIZE = 100 };
 
 struct Tip {
   UINT_PTR id;
@@ -90,17 +89,8 @@ LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   // command: after either, the page is stored first and the record the list
   // has selected shown; when it cannot be stored, the record stays shown
   // with the typing.
-  if (HIWORD(wParam) == 1 && !Keeper_KeepsRecord(LOWORD(wParam))) {
-    Trace_Mark("choice: begun");
-    if (!Page_Store(CurrentSection)) {
-      KeywordList_SelectShown();
-      return 0;
-    }
-    if (ShutdownBegun) return 0;
-    Trace_Mark("choice: stored");
+  if (HIWORD(wParam) == 1 && !Keeper_KeepsRecord(LOWORD(wParam)))
     Main_ShowSelectedRecord();
-    Trace_Mark("choice: record shown");
-  }
   return 0;
 }
 
@@ -205,18 +195,8 @@ void Main_PlaceStatusBar(WPARAM, LPARAM lParam) {
 }
 
 void Main_ShowSelectedRecord() {
-  char buffer[KEYWORD_BUFFER_SIZE];
-  std::memset(buffer, 0, sizeof buffer);
-  if (KeywordList == nullptr) return;
-  LRESULT index = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return;
-  // The entries are at most 49 characters; a longer one is not read, so the
-  // buffer can never be overrun.
-  LRESULT length = SendMessageA(KeywordList, CB_GETLBTEXTLEN, index, 0);
-  if (length == CB_ERR || length >= KEYWORD_BUFFER_SIZE) return;
-  SendMessageA(KeywordList, CB_GETLBTEXT, index,
-               reinterpret_cast<LPARAM>(buffer));
-  if (buffer[0] != '\0') Record_Seek(CurrentSection, buffer);
+  if (LiveSection *section = Live_Section(CurrentSection))
+    KeywordList_Choose(*section);
 }
 
 const char *Main_TooltipFor(UINT_PTR commandId) {

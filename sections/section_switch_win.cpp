@@ -6,13 +6,11 @@
 
 #include "base/app_windows_win.h"
 #include "base/trace_win.h"
-#include "sections/page_bindings.h"
-#include "sections/page_windows_win.h"
+#include "sections/live_section_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_commands_win.h"
-#include "sections/section_state.h"
 #include "sections/section_tables.h"
 
 #include <windows.h>
@@ -33,26 +31,28 @@ void Section_Activate(SectionCode code) {
   Trace_Mark("activate: table opened");
   if (ShutdownBegun) return;
   Menu_EnableSectionCommands();
-  Page_SetEditable(code, false);
-  if (Page_Layout(code) == nullptr) return;
+  LiveSection *section = Live_Section(code);
+  if (section == nullptr) return;
+  Page_SetEditable(*section, false);
   // A table that could not be opened shows nothing of an earlier account
   // and takes no typing; the other sections stay a click away.
-  if (!Section_IsOpen(code)) {
-    Page_Clear(code);
+  if (Live_Table(*section) == nullptr) {
+    Page_Clear(*section);
     Menu_GreyRecordCommands();
   }
-  ShowWindow(Page_Window(code), SW_SHOW);
-  KeywordList_Fill(code);
+  ShowWindow(section->page, SW_SHOW);
+  KeywordList_Fill(*section);
   Trace_Mark("activate: list filled");
-  Page_ReadRecord(code);
+  Page_ReadRecord(*section);
   Trace_Mark("activate: record read");
   Section_CheckNavigation(code, MF_CHECKED);
 }
 
 void Section_Deactivate(SectionCode code) {
   Menu_DisableSectionCommands();
-  if (Page_Layout(code) == nullptr) return;
-  ShowWindow(Page_Window(code), SW_HIDE);
+  LiveSection *section = Live_Section(code);
+  if (section == nullptr) return;
+  ShowWindow(section->page, SW_HIDE);
   Section_CloseTable(code);
   Section_CheckNavigation(code, MF_UNCHECKED);
 }
