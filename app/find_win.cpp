@@ -1,6 +1,7 @@
 // The Find dialog and the search across the open account's sections.
 #include "app/find_win.h"
 
+#include "accounts/session_win.h"
 #include "base/app_windows_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
@@ -8,7 +9,6 @@
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
 #include "sections/section_state.h"
-#include "sections/section_switch_win.h"
 #include "sections/section_tables.h"
 
 #include <commctrl.h>
@@ -108,7 +108,7 @@ std::vector<SearchHit> Find_Search(const std::string &text) {
   const SectionCode active = CurrentSection;
   if (active != SECTION_NONE && !Page_Store(active)) return hits;
   for (const SectionInfo &info : SECTIONS) {
-    if (ShutdownBegun) break;
+    if (Session_Ending()) break;
     if (info.code == active) {
       const LiveSection *shown = Live_Section(active);
       if (shown != nullptr)
@@ -127,17 +127,12 @@ std::vector<SearchHit> Find_Search(const std::string &text) {
 bool Find_Show(const SearchHit &hit) {
   if (CurrentAccount == ACCOUNT_NONE || Section_Info(hit.code) == nullptr)
     return false;
-  if (CurrentSection != SECTION_NONE && !Page_Store(CurrentSection))
-    return false;
-  if (ShutdownBegun) return false;
   if (hit.code != CurrentSection) {
-    SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(0, 0));
-    Section_Deactivate(CurrentSection);
-    if (ShutdownBegun) return false;
-    Section_Activate(hit.code);
-    if (ShutdownBegun) return false;
-    SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
+    if (!Session_ShowSection(hit.code)) return false;
+  } else if (!Page_Store(CurrentSection)) {
+    return false;
   }
+  if (Session_Ending()) return false;
   LiveSection *section = Live_Section(hit.code);
   if (section == nullptr || Live_Table(*section) == nullptr) return false;
   return KeywordList_ShowRecord(*section, hit.record);
@@ -147,7 +142,7 @@ void Find_Run() {
   if (CurrentAccount == ACCOUNT_NONE) return;
   INT_PTR result = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_FIND),
                                    MainWindow, FindDialog, 0);
-  if (result != 1 || ShutdownBegun || g_chosen < 0 ||
+  if (result != 1 || Session_Ending() || g_chosen < 0 ||
       static_cast<size_t>(g_chosen) >= g_hits.size())
     return;
   const SearchHit hit = g_hits[static_cast<size_t>(g_chosen)];

@@ -11,6 +11,7 @@
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
+#include "base/main_view_win.h"
 #include "base/trace_win.h"
 #include "base/ui_seam.h"
 #include "resources/resource.h"
@@ -46,7 +47,7 @@ const Tip kTips[] = {
 // Whether a section of an open account shows a page whose edit must be
 // kept; after a fatal error nothing more is written.
 bool Main_HasPageToKeep() {
-  return !ShutdownBegun && CurrentAccount != ACCOUNT_NONE &&
+  return !Session_Ending() && CurrentAccount != ACCOUNT_NONE &&
          CurrentSection != SECTION_NONE;
 }
 
@@ -83,7 +84,7 @@ LRESULT Main_OnNotify(LPARAM lParam) {
 
 LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   const int refused = Main_OnCommand(hwnd, wParam);
-  if (ShutdownBegun || refused != 0) return 0;
+  if (Session_Ending() || refused != 0) return 0;
   // A high word of 1 is CBN_SELCHANGE from the keyword list (its control id
   // is 0, which no command uses) and also marks every accelerator's
   // command: after either, the page is stored first and the record the list
@@ -114,6 +115,35 @@ LRESULT Main_OnEndSession(WPARAM wParam) {
   return 0;
 }
 
+// The main window as the session sees it (base/main_view_win.h).
+enum { TITLE_BUFFER_SIZE = 260 };
+
+void MainView_ShowTitle(const char *title) {
+  SetWindowTextA(MainWindow, title);
+}
+
+std::string MainView_Title() {
+  char title[TITLE_BUFFER_SIZE] = {};
+  GetWindowTextA(MainWindow, title, sizeof title);
+  return title;
+}
+
+void MainView_PressSection(SectionCode code, bool pressed) {
+  if (Toolbar != nullptr)
+    SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(pressed ? 1 : 0, 0));
+}
+
+void MainView_ShowLocked(bool locked) {
+  HMENU menu = GetMenu(MainWindow);
+  if (menu == nullptr) return;
+  ModifyMenuA(menu, IDM_LOCK, MF_BYCOMMAND | MF_STRING, IDM_LOCK,
+              locked ? "&Unlock\tCtrl+L" : "&Lock\tCtrl+L");
+  DrawMenuBar(MainWindow);
+}
+
+const MainView kMainView = {MainView_ShowTitle, MainView_Title,
+                            MainView_PressSection, MainView_ShowLocked};
+
 }  // namespace
 
 ATOM Main_RegisterClass(HINSTANCE hInstance) {
@@ -142,6 +172,7 @@ HWND Main_CreateWindow(HINSTANCE hInstance) {
                                LAYOUT_MAIN_X, LAYOUT_MAIN_Y, size.cx, size.cy,
                                nullptr, menu, hInstance, nullptr);
   if (MainWindow == nullptr && menu != nullptr) DestroyMenu(menu);
+  if (MainWindow != nullptr) View_Set(&kMainView);
   return MainWindow;
 }
 

@@ -3,7 +3,9 @@
 
 #include "accounts/account_delete_win.h"
 #include "accounts/account_dialogs_win.h"
+#include "accounts/open_account_win.h"
 #include "accounts/options_win.h"
+#include "accounts/session_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/trace_win.h"
@@ -19,7 +21,6 @@
 #include "sections/records_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
-#include "sections/section_switch_win.h"
 
 #include <commctrl.h>
 
@@ -38,7 +39,7 @@ bool Command_SavePage() {
     g_saveRefused = true;
     return false;
   }
-  return !ShutdownBegun;
+  return !Session_Ending();
 }
 
 void Command_RunDialog(int templateId, DLGPROC procedure) {
@@ -48,20 +49,20 @@ void Command_RunDialog(int templateId, DLGPROC procedure) {
 
 // The close stores the page, and asks what to do when it cannot.
 void Command_Exit(HWND window) {
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
 void Command_AddRecord() {
   if (!Command_SavePage()) return;
   Record_Add(CurrentSection);
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   Page_Load(CurrentSection);
 }
 
 void Command_DeleteRecord() {
   Record_Delete(CurrentSection);
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   Page_Load(CurrentSection);
 }
 
@@ -85,30 +86,10 @@ void Command_SendToFocus(UINT message) {
   if (focus != nullptr) SendMessageA(focus, message, 0, 0);
 }
 
-// The steps every section switch shares: save, deactivate, activate. With
-// no account open there is no section to switch to.
-bool Command_SwitchSection(SectionCode target) {
-  if (CurrentAccount == ACCOUNT_NONE) return false;
-  Trace_Mark("switch: begun");
-  if (!Command_SavePage()) {
-    // The switch does not happen: the pressed button stays the shown
-    // section's.
-    if (!ShutdownBegun)
-      SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
-    return false;
-  }
-  Section_Deactivate(CurrentSection);
-  if (ShutdownBegun) return false;
-  Section_Activate(target);
-  Trace_Mark("switch: done");
-  return !ShutdownBegun;
-}
-
-void Command_SwitchFromMenu(SectionCode target) {
-  if (CurrentAccount == ACCOUNT_NONE) return;
-  SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(0, 0));
-  if (!Command_SwitchSection(target)) return;
-  SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
+// A section switch (a toolbar button, the Navigation menu or its key). It
+// does not happen when the page cannot be stored, nor with no account.
+void Command_SwitchSection(SectionCode target) {
+  if (!Session_ShowSection(target)) g_saveRefused = true;
 }
 
 }  // namespace
@@ -184,7 +165,7 @@ int Main_OnCommand(HWND window, WPARAM wParam) {
       if (Section_Info(id) != nullptr)
         Command_SwitchSection(id);
       else if (Section_FromNavCommand(id) != SECTION_NONE)
-        Command_SwitchFromMenu(Section_FromNavCommand(id));
+        Command_SwitchSection(Section_FromNavCommand(id));
       break;
   }
   return g_saveRefused ? 1 : 0;

@@ -133,6 +133,11 @@ void KeywordList_Fill(LiveSection &section) {
   g_shownEntry = 0;
 }
 
+void KeywordList_Clear() {
+  SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
+  g_shownEntry = 0;
+}
+
 void KeywordList_SelectShown() {
   SendMessageA(KeywordList, CB_SETCURSEL, g_shownEntry, 0);
 }
@@ -190,7 +195,7 @@ void KeywordList_Choose(LiveSection &section) {
     KeywordList_SelectShown();
     return;
   }
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   Trace_Mark("choice: stored");
   // The entries are at most 49 characters; a longer one is not read, so the
   // buffer can never be overrun.
@@ -208,7 +213,7 @@ void KeywordList_Choose(LiveSection &section) {
 bool Keyword_Ask() {
   const INT_PTR result = DialogBoxParamA(
       AppInstance, MAKEINTRESOURCEA(IDD_KEYWORD), MainWindow, KeywordDialog, 0);
-  if (result <= 0 || ShutdownBegun) return false;
+  if (result <= 0 || Session_Ending()) return false;
   const int index = Keyword_InsertIndex(KeywordList_Entries(), NewKeyword);
   const LRESULT at = SendMessageA(KeywordList, CB_INSERTSTRING, index,
                                   reinterpret_cast<LPARAM>(NewKeyword));
@@ -232,7 +237,7 @@ void Record_Add(LiveSection &section) {
   if (Live_Table(section) == nullptr) return;
   if (!Keyword_Ask()) return;
   // A shut-down that ran inside the dialog has closed the table.
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   DATA4 *table = Live_Table(section);
   if (table == nullptr) return;
   if (d4appendBlank(table) != 0) {
@@ -255,7 +260,7 @@ void Record_Delete(LiveSection &section) {
                     "Delete Record",
                     UI_MB_ICONWARNING | UI_MB_YESNO) != UI_IDYES)
     return;
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   DATA4 *table = Live_Table(section);
   if (table == nullptr) return;
   d4delete(table);

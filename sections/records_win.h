@@ -21,6 +21,8 @@ extern char NewKeyword[NEW_KEYWORD_SIZE];
 // no section the list is emptied.
 void KeywordList_Fill(LiveSection &section);
 void KeywordList_Fill(SectionCode code);
+// Empties the list (an account locked).
+void KeywordList_Clear();
 // Selects again the entry of the record the page shows (after a choice in
 // the list that could not be followed).
 void KeywordList_SelectShown();

@@ -3,7 +3,7 @@
 #include "tests/gui/gui_support.h"
 
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
+#include "accounts/session_win.h"
 #include "app/app_main_win.h"
 #include "app/main_window_win.h"
 #include "app/menu_win.h"
@@ -378,14 +378,11 @@ bool Gui_ButtonPressed(int commandId) {
 void GuiTest::SetUp() {
   Gui_ResetAnswerer();
   Gui_ClearQuit();
-  ShutdownBegun = false;
+  Session_Begin();
   appDir_ = MakeAppDir();
   ASSERT_FALSE(appDir_.empty());
   App_SetDirectoryOverride(appDir_.c_str());
   if (Engine.state == nullptr) App_StartEngine();
-  CurrentAccount = ACCOUNT_NONE;
-  CurrentSection = 'V';
-  HideTips = HidePasswords = RememberPassword = 0;
   AccountsTable = nullptr;
   SetWindowTextA(MainWindow, "Quorvane.exe");
   ShowWindow(MainWindow, SW_SHOW);
@@ -399,7 +396,7 @@ void GuiTest::SetUp() {
 
 void GuiTest::TearDown() {
   Gui_Pump(10);
-  if (CurrentAccount != ACCOUNT_NONE) Account_Close();
+  Account_Close();
   if (Engine.state != nullptr) code4closeAll(&Engine);
   AccountsTable = nullptr;
   CurrentAccount = ACCOUNT_NONE;

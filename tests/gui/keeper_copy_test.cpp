@@ -1,6 +1,7 @@
 // Copy User Name, Copy Password, the fields' context menu, Edit Copy and
 // Ctrl+C in a field, the generator's copy: what reaches the clipboard, its
 // marks, and its clearing.
+#include "accounts/session_win.h"
 #include "sections/field_copy_win.h"
 #include "extras/password_dialog_win.h"
 #include "sections/pages_win.h"
@@ -222,7 +223,7 @@ TEST_F(KeeperCopy, LockAndAccountCloseClearOnlyTheProgramsCopy) {
   Shell_Command(IDM_LOCK);
   ASSERT_TRUE(Lock_IsLocked());
   EXPECT_EQ(ClipboardText(), "<none>");
-  Lock_Forget();
+  Account_Close();  // the lock forgotten
 
   CurrentAccount = 1;  // the account's close with someone else's text
   CopyElsewhere("kept");

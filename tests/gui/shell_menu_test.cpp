@@ -239,7 +239,7 @@ TEST_F(ShellCommands, ADamagedWwwTableLeavesTheOtherSectionsUsable) {
             "The table of the WWW logins section (WWW1.DBF) could not be "
             "opened. It has been left as it is, and the section cannot be "
             "shown or changed until its table opens.");
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_FALSE(Gui_QuitSeen());
   EXPECT_EQ(CurrentSection, 'V');
   EXPECT_TRUE(Gui_ButtonPressed(86));

@@ -23,7 +23,6 @@ class ShellUnsaved : public GuiTest {
  protected:
   void TearDown() override {
     Os_SetFaultHook(nullptr);
-    Lock_Forget();
     GuiTest::TearDown();
   }
 };
@@ -179,7 +178,7 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
               "Quit anyway? Your changes to this record will be lost.");
     Gui_Pump(20);
     EXPECT_FALSE(Gui_QuitSeen());
-    EXPECT_FALSE(ShutdownBegun);
+    EXPECT_FALSE(Session_Ending());
     EXPECT_EQ(CurrentAccount, 1);
     EXPECT_EQ(Shell_WwwUrl(), "typed");
     EXPECT_FALSE(UrlReadOnly());
@@ -187,7 +186,7 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
     Gui_ExpectMessage("Changes Not Saved", IDYES);
     SendMessageA(MainWindow, WM_CLOSE, 0, 0);
     Os_SetFaultHook(nullptr);
-    EXPECT_TRUE(ShutdownBegun);
+    EXPECT_TRUE(Session_Ending());
     Gui_Pump(20);
     EXPECT_TRUE(Gui_QuitSeen());
     EXPECT_EQ(StoredUrl(AppDir(), "mine"), "kept");
@@ -206,7 +205,7 @@ TEST_F(ShellUnsaved, TheEndOfTheSessionTriesOnceAndAsksNothing) {
   SendMessageA(MainWindow, WM_ENDSESSION, TRUE, 0);
   Os_SetFaultHook(nullptr);
   EXPECT_TRUE(Gui_Seen().empty());
-  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_TRUE(Session_Ending());
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
   EXPECT_EQ(StoredUrl(AppDir(), "mine"), "<no record>");
@@ -238,7 +237,7 @@ TEST_F(ShellUnsaved, AShutDownInsideADialogLeavesTheEngineUntilTheLoopEnds) {
       };
       Gui_Expect(action);
       Shell_Command(c.command);
-      EXPECT_TRUE(ShutdownBegun);
+      EXPECT_TRUE(Session_Ending());
       EXPECT_NE(Engine.state, nullptr);
       EXPECT_EQ(AccountsTable, nullptr);
       EXPECT_FALSE(Section_IsOpen('V'));
