@@ -5,7 +5,6 @@
 #include "accounts/keeper_state_win.h"
 #include "accounts/registry.h"
 #include "base/app_paths.h"
-#include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
 #include "base/main_view_win.h"
 #include "base/trace_win.h"
@@ -14,7 +13,6 @@
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
-#include "sections/section_commands_win.h"
 #include "sections/section_tables.h"
 #include "storage/secret_wipe.h"
 
@@ -74,13 +72,9 @@ void Session_StartOnWww() {
   Session_Enter(SESSION_ACCOUNT_OPEN);
 }
 
-void Section_CheckNavigation(SectionCode code, UINT check) {
-  const SectionInfo *info = Section_Info(code);
-  HMENU menu = GetMenu(MainWindow);
-  if (info == nullptr || menu == nullptr) return;
-  CheckMenuItem(menu, static_cast<UINT>(info->navCommand),
-                MF_BYCOMMAND | check);
-}
+// Whether the section commands are enabled: from a section's activation
+// to its deactivation.
+bool g_sectionCommands = false;
 
 }  // namespace
 
@@ -227,22 +221,19 @@ void Section_Activate(SectionCode code) {
   Account_OpenFile(code, CurrentAccount);
   Trace_Mark("activate: table opened");
   if (Session_Ending()) return;
+  // A table that could not be opened leaves its record commands greyed;
+  // the other sections stay a click away.
   Menu_EnableSectionCommands();
   LiveSection *section = Live_Section(code);
   if (section == nullptr) return;
   Page_SetEditable(*section, false);
-  // A table that could not be opened shows nothing of an earlier account
-  // and takes no typing; the other sections stay a click away.
-  if (Live_Table(*section) == nullptr) {
-    Page_Clear(*section);
-    Menu_GreyRecordCommands();
-  }
+  // Nor does it show anything of an earlier account, or take typing.
+  if (Live_Table(*section) == nullptr) Page_Clear(*section);
   ShowWindow(section->page, SW_SHOW);
   KeywordList_Fill(*section);
   Trace_Mark("activate: list filled");
   Page_ReadRecord(*section);
   Trace_Mark("activate: record read");
-  Section_CheckNavigation(code, MF_CHECKED);
 }
 
 void Section_Deactivate(SectionCode code) {
@@ -251,8 +242,20 @@ void Section_Deactivate(SectionCode code) {
   if (section == nullptr) return;
   ShowWindow(section->page, SW_HIDE);
   Section_CloseTable(code);
-  Section_CheckNavigation(code, MF_UNCHECKED);
 }
+
+void Menu_DisableSectionCommands() {
+  g_sectionCommands = false;
+  Page_SetEditable(CurrentSection, false);
+  View_CommandsChanged();
+}
+
+void Menu_EnableSectionCommands() {
+  g_sectionCommands = true;
+  View_CommandsChanged();
+}
+
+bool Session_SectionCommandsEnabled() { return g_sectionCommands; }
 
 bool Session_ShowSection(SectionCode code) {
   if (CurrentAccount == ACCOUNT_NONE) return false;

@@ -109,14 +109,21 @@ bool Account_OpenByName(const char *name);
 AccountId Account_CreateAndOpen();
 void Account_Close();
 
-// Makes code the active section: its table opened (Account_OpenFile), its
-// page shown read-only, the keyword list filled, the first record read,
-// its Navigation item checked. A table that could not be opened leaves an
-// empty page and the record commands greyed.
+// Makes code the active section: its table opened (Account_OpenFile), the
+// section commands enabled (its Navigation item checked), its page shown
+// read-only, the keyword list filled, the first record read. A table that
+// could not be opened leaves an empty page and the record commands greyed.
 void Section_Activate(SectionCode code);
-// Makes the active section inactive: commands greyed, page hidden, table
-// closed, Navigation item unchecked. CurrentSection is left to the caller.
+// Makes the active section inactive: the section commands greyed, the page
+// hidden, the table closed. CurrentSection is left to the caller.
 void Section_Deactivate(SectionCode code);
+// The section commands (those that need a section shown: the command
+// table says which) greyed, with the page of CurrentSection made
+// read-only, or enabled; the main window sets its menu and toolbar from
+// them. Greyed from start-up until the first activation.
+void Menu_DisableSectionCommands();
+void Menu_EnableSectionCommands();
+bool Session_SectionCommandsEnabled();
 // False when the page could not be stored (the shown section's button is
 // pressed again) or the shut-down began.
 bool Session_ShowSection(SectionCode code);

@@ -8,7 +8,6 @@
 #include "app/keeper_win.h"
 #include "app/main_children_win.h"
 #include "app/main_window_win.h"
-#include "app/menu_win.h"
 #include "app/tray_win.h"
 #include "base/app_paths.h"
 #include "base/app_state.h"
@@ -17,7 +16,6 @@
 #include "base/trace_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
-#include "sections/section_commands_win.h"
 
 #include <commctrl.h>
 

@@ -7,7 +7,7 @@
 #include "app/keeper_win.h"
 #include "accounts/account_lock_win.h"
 #include "app/main_children_win.h"
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
@@ -27,22 +27,6 @@
 namespace {
 
 const char kClassName[] = "Quorvane.exe";
-
-struct Tip {
-  UINT_PTR id;
-  const char *text;
-};
-
-// The tips of the buttons that are not a section's (a section's tip is in
-// its row).
-const Tip kTips[] = {
-    {IDT_OPEN_ACCOUNT, "Open an existing account"},
-    {IDT_CUT, "Cut"},
-    {IDT_COPY, "Copy"},
-    {IDT_PASTE, "Paste"},
-    {IDT_NEW_RECORD, "Create a new record"},
-    {IDT_DELETE_RECORD, "Delete the current record"},
-};
 
 // Whether a section of an open account shows a page whose edit must be
 // kept; after a fatal error nothing more is written.
@@ -90,7 +74,7 @@ LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   // command: after either, the page is stored first and the record the list
   // has selected shown; when it cannot be stored, the record stays shown
   // with the typing.
-  if (HIWORD(wParam) == 1 && !Keeper_KeepsRecord(LOWORD(wParam)))
+  if (HIWORD(wParam) == 1 && !Command_KeepsRecord(LOWORD(wParam)))
     Main_ShowSelectedRecord();
   return 0;
 }
@@ -142,7 +126,8 @@ void MainView_ShowLocked(bool locked) {
 }
 
 const MainView kMainView = {MainView_ShowTitle, MainView_Title,
-                            MainView_PressSection, MainView_ShowLocked};
+                            MainView_PressSection, MainView_ShowLocked,
+                            Commands_Refresh};
 
 }  // namespace
 
@@ -200,6 +185,9 @@ LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
       return 0;
     case WM_COMMAND:
       return Main_OnCommandMessage(hwnd, wParam);
+    case WM_INITMENUPOPUP:
+      Commands_RefreshMenu();
+      return 0;
     case WM_TIMER:
       Keeper_OnTimer(wParam);
       return 0;
@@ -231,8 +219,11 @@ void Main_ShowSelectedRecord() {
 }
 
 const char *Main_TooltipFor(UINT_PTR commandId) {
-  for (const Tip &tip : kTips)
-    if (tip.id == commandId) return tip.text;
+  for (size_t i = 0; i < COMMAND_COUNT; ++i) {
+    const CommandRow &row = COMMANDS[i];
+    if (row.button.id != 0 && static_cast<UINT_PTR>(row.button.id) == commandId)
+      return row.button.tip;
+  }
   for (const SectionInfo &info : SECTIONS)
     if (static_cast<UINT_PTR>(info.code) == commandId) return info.tip;
   return nullptr;

@@ -26,3 +26,8 @@ void View_ShowLocked(bool locked) {
   if (g_view != nullptr && g_view->showLocked != nullptr)
     g_view->showLocked(locked);
 }
+
+void View_CommandsChanged() {
+  if (g_view != nullptr && g_view->commandsChanged != nullptr)
+    g_view->commandsChanged();
+}

@@ -18,6 +18,9 @@ struct MainView {
   void (*pressSection)(SectionCode code, bool pressed);
   // File, Lock reads Unlock while the account is locked.
   void (*showLocked)(bool locked);
+  // What the commands need has changed (a section shown or no longer, its
+  // table closed): their menu items and toolbar buttons are set again.
+  void (*commandsChanged)();
 };
 
 // The view from now on (null: none).
@@ -27,5 +30,6 @@ void View_ShowTitle(const std::string &title);
 std::string View_Title();
 void View_PressSection(SectionCode code, bool pressed);
 void View_ShowLocked(bool locked);
+void View_CommandsChanged();
 
 #endif

@@ -6,6 +6,7 @@
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/main_view_win.h"
 #include "base/trace_win.h"
 #include "base/ui_seam.h"
 #include "resources/ids_pages.h"
@@ -13,7 +14,6 @@
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/save_failure.h"
-#include "sections/section_commands_win.h"
 #include "sections/section_keywords.h"
 #include "storage/engine.h"
 
@@ -76,7 +76,7 @@ void Section_Forget(LiveSection &section) {
   Page_Clear(section);
   Page_SetEditable(section, false);
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
-  Menu_GreyRecordCommands();
+  View_CommandsChanged();
 }
 
 void KeywordDialog_OnInit(HWND dialog) {

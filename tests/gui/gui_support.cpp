@@ -6,13 +6,13 @@
 #include "accounts/session_win.h"
 #include "app/app_main_win.h"
 #include "app/main_window_win.h"
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "app/tray_win.h"
 #include "base/app_directory.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "resources/resource.h"
-#include "sections/section_commands_win.h"
+#include "accounts/session_win.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // Menu and toolbar states with and without an active section, and the
 // Navigation check mark and pressed toolbar button after each kind of
 // section switch.
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "base/app_state.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"

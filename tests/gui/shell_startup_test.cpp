@@ -5,11 +5,11 @@
 #include "accounts/session_win.h"
 #include "accounts/registry.h"
 #include "app/app_main_win.h"
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "base/app_directory.h"
 #include "base/app_paths.h"
 #include "base/app_state.h"
-#include "sections/section_commands_win.h"
+#include "accounts/session_win.h"
 #include "sections/section_state.h"
 #include "tests/gui/shell_test_helpers.h"
 
