@@ -92,6 +92,7 @@ void Session_Begin() {
 }
 
 void Session_LogIn(AccountId id) {
+  if (Session_Ending()) return;
   CurrentSection = SECTION_WWW;
   CurrentAccount = id;
   Account_ReadSettings(CurrentAccount);
@@ -114,6 +115,7 @@ void Session_LogIn(AccountId id) {
 // the dialog created nothing, no account opens, so no table of an account
 // whose password was not just set is ever shown.
 void Session_FirstRun() {
+  if (Session_Ending()) return;
   CurrentAccount = 1;
   CurrentSection = SECTION_WWW;
   const AccountId created = Account_AskNewAccount();
@@ -132,6 +134,7 @@ void Session_FirstRun() {
 }
 
 void Session_StartWithoutAccount() {
+  if (Session_Ending()) return;
   CurrentAccount = ACCOUNT_NONE;
   CurrentSection = SECTION_NONE;
   Session_Enter(SESSION_NO_ACCOUNT);
@@ -191,6 +194,7 @@ bool Account_OpenByName(const char *name) {
 }
 
 AccountId Account_CreateAndOpen() {
+  if (Session_Ending()) return 0;
   const AccountId id = Account_AskNewAccount();
   if (id == 0 || Session_Ending()) {
     CurrentAccount = ACCOUNT_NONE;

@@ -21,6 +21,7 @@ void Keeper_CopyRole(bool password) {
 }  // namespace
 
 void Keeper_Start() {
+  Clipboard_SetDelaySource(Keeper_ClipboardSeconds);
   FieldCopy_Attach();
   Lock_Start();
 }

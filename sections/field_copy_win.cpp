@@ -4,7 +4,6 @@
 
 #include "base/app_windows_win.h"
 #include "base/clipboard_win.h"
-#include "accounts/keeper_state_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
@@ -41,7 +40,7 @@ std::string FieldCopy_Text(HWND control, bool selectionOnly) {
 // A copy that does not reach the clipboard (another program holds it
 // open) is told: the person would otherwise paste whatever was there.
 void FieldCopy_Put(std::string text) {
-  if (!text.empty() && !Clipboard_CopySecret(text, Keeper_ClipboardSeconds())) {
+  if (!text.empty() && !Clipboard_CopySecret(text, Clipboard_DelaySeconds())) {
     MessageBoxA(MainWindow,
                 "Nothing was copied: another program is using the clipboard. "
                 "Try again in a moment.",
