@@ -15,11 +15,12 @@ void PasswordDialog_StartEmpty(bool empty);
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).
 AccountId Account_LastCreated();
-// Runs "New User Account" (owned by MainWindow); the id it created, or 0.
+// Runs "New User Account" (owned by the main window); the id it created,
+// or 0.
 // Nothing is opened.
 AccountId Account_AskNewAccount();
 
-// Dialog procedures, for DialogBoxParamA with MainWindow as owner.
+// Dialog procedures, for Dialog_Run (owned by the main window).
 INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM wParam,
                                 LPARAM lParam);  // ends 0 OK, 1 Cancel
 INT_PTR CALLBACK NewAccountDialog(HWND dialog, UINT message, WPARAM wParam,

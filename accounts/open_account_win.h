@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-// For DialogBoxParamA with MainWindow as owner; ends with 0.
+// For Dialog_Run (owned by the main window); ends with 0.
 INT_PTR CALLBACK OpenAccountDialog(HWND dialog, UINT message, WPARAM wParam,
                                    LPARAM lParam);
 

@@ -47,13 +47,18 @@ void Session_ForgetLock() {
   }
 }
 
+// The only assignments of the open account and the section shown.
+void Session_SetCurrent(AccountId account, SectionCode section) {
+  CurrentAccount = account;
+  CurrentSection = section;
+}
+
 // Makes id the open account and shows its WWW section, where every opened
 // account starts, with its toolbar button pressed. False when shut-down
 // began while the section was opened.
 bool Session_ShowOnWww(AccountId id) {
   Session_ForgetLock();
-  CurrentAccount = id;
-  CurrentSection = SECTION_WWW;
+  Session_SetCurrent(id, SECTION_WWW);
   Account_ReadSettings(id);
   Account_ShowTitle(id);
   Section_Activate(SECTION_WWW);
@@ -85,23 +90,20 @@ void Session_Begin() {
   HideTips = 0;
   HidePasswords = 0;
   RememberPassword = 0;
-  CurrentAccount = ACCOUNT_NONE;
+  Session_SetCurrent(ACCOUNT_NONE, SECTION_WWW);
   std::memset(EnteredPassword, 0, sizeof EnteredPassword);
-  CurrentSection = SECTION_WWW;
   g_locked = LockedPlace();
 }
 
 void Session_LogIn(AccountId id) {
   if (Session_Ending()) return;
-  CurrentSection = SECTION_WWW;
-  CurrentAccount = id;
+  Session_SetCurrent(id, SECTION_WWW);
   Account_ReadSettings(CurrentAccount);
   // The prompt may be for an account other than the default one: the title
   // says whose password it asks for.
   Account_ShowTitle(id);
   if (!Account_PromptPassword(CurrentAccount)) {
-    CurrentAccount = ACCOUNT_NONE;
-    CurrentSection = SECTION_NONE;
+    Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
     if (Session_Ending()) return;
     Account_ShowNoAccountTitle();
     Session_Enter(SESSION_NO_ACCOUNT);
@@ -116,18 +118,16 @@ void Session_LogIn(AccountId id) {
 // whose password was not just set is ever shown.
 void Session_FirstRun() {
   if (Session_Ending()) return;
-  CurrentAccount = 1;
-  CurrentSection = SECTION_WWW;
+  Session_SetCurrent(1, SECTION_WWW);
   const AccountId created = Account_AskNewAccount();
   if (Session_Ending()) return;
   if (created <= 0) {
-    CurrentAccount = ACCOUNT_NONE;
-    CurrentSection = SECTION_NONE;
+    Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
     Account_ShowNoAccountTitle();
     Session_Enter(SESSION_NO_ACCOUNT);
     return;
   }
-  CurrentAccount = created;
+  Session_SetCurrent(created, CurrentSection);
   Account_ReadSettings(created);
   Account_ShowTitle(created);
   Session_StartOnWww();
@@ -135,8 +135,7 @@ void Session_FirstRun() {
 
 void Session_StartWithoutAccount() {
   if (Session_Ending()) return;
-  CurrentAccount = ACCOUNT_NONE;
-  CurrentSection = SECTION_NONE;
+  Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
   Session_Enter(SESSION_NO_ACCOUNT);
 }
 
@@ -144,7 +143,7 @@ void Session_StartWithoutAccount() {
 
 bool Account_PromptPassword(AccountId id) {
   const AccountId previous = CurrentAccount;
-  CurrentAccount = id;
+  Session_SetCurrent(id, CurrentSection);
   Account_ReadSettings(id);
   const INT_PTR answer = Dialog_Run(IDD_ACCOUNT_PASSWORD, PasswordDialog);
   if (Session_Ending()) {  // the registry was closed inside the prompt
@@ -158,7 +157,7 @@ bool Account_PromptPassword(AccountId id) {
     Account_ShowTitle(id);
     return true;
   }
-  CurrentAccount = previous;
+  Session_SetCurrent(previous, CurrentSection);
   Account_ReadSettings(previous);
   if (answer == 0) MessageBoxA(nullptr, "Invalid Password", "Password", MB_OK);
   return false;
@@ -177,7 +176,7 @@ SessionSnapshot Session_Keep() {
 }
 
 void Session_PutBack(const SessionSnapshot &snapshot) {
-  CurrentAccount = snapshot.account;
+  Session_SetCurrent(snapshot.account, CurrentSection);
   HideTips = snapshot.hideTips;
   HidePasswords = snapshot.hidePasswords;
   RememberPassword = snapshot.rememberPassword;
@@ -197,8 +196,7 @@ AccountId Account_CreateAndOpen() {
   if (Session_Ending()) return 0;
   const AccountId id = Account_AskNewAccount();
   if (id == 0 || Session_Ending()) {
-    CurrentAccount = ACCOUNT_NONE;
-    CurrentSection = SECTION_NONE;
+    Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
     Account_ShowNoAccountTitle();
     return 0;
   }
@@ -211,8 +209,7 @@ void Account_Close() {
     Keeper_OnAccountClosed();
     Account_WriteSettings(CurrentAccount);
     Section_Deactivate(CurrentSection);
-    CurrentSection = SECTION_NONE;
-    CurrentAccount = ACCOUNT_NONE;
+    Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
   }
   Session_ForgetLock();
   Session_Enter(SESSION_NO_ACCOUNT);
@@ -221,7 +218,7 @@ void Account_Close() {
 // --- The section shown -----------------------------------------------------
 
 void Section_Activate(SectionCode code) {
-  CurrentSection = code;
+  Session_SetCurrent(CurrentAccount, code);
   Account_OpenFile(code, CurrentAccount);
   Trace_Mark("activate: table opened");
   if (Session_Ending()) return;
@@ -321,8 +318,7 @@ bool Session_Unlock() {
   const SectionCode section =
       place.section != SECTION_NONE ? place.section : SECTION_WWW;
   Session_ForgetLock();
-  CurrentAccount = place.account;
-  CurrentSection = section;
+  Session_SetCurrent(place.account, section);
   Section_Activate(section);
   if (Session_Ending()) return true;
   View_PressSection(section, true);

@@ -12,6 +12,7 @@
 #include "app/keeper_win.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "extras/about_win.h"
 #include "extras/help_dialog_win.h"
 #include "extras/password_dialog_win.h"
@@ -39,7 +40,7 @@ void Command_DeleteAccount() {
 
 // The close stores the page, and asks what to do when it cannot.
 void Command_Exit() {
-  if (!Session_Ending()) SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+  if (!Session_Ending()) Ui_RequestClose();
 }
 
 void Command_SendToFocus(UINT message) {

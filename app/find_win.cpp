@@ -3,6 +3,7 @@
 
 #include "accounts/session_win.h"
 #include "base/app_windows_win.h"
+#include "base/dialog_shape_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
@@ -140,8 +141,7 @@ bool Find_Show(const SearchHit &hit) {
 
 void Find_Run() {
   if (CurrentAccount == ACCOUNT_NONE) return;
-  INT_PTR result = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_FIND),
-                                   MainWindow, FindDialog, 0);
+  INT_PTR result = Dialog_Run(IDD_FIND, FindDialog);
   if (result != 1 || Session_Ending() || g_chosen < 0 ||
       static_cast<size_t>(g_chosen) >= g_hits.size())
     return;

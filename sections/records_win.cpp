@@ -211,8 +211,7 @@ void KeywordList_Choose(LiveSection &section) {
 }
 
 bool Keyword_Ask() {
-  const INT_PTR result = DialogBoxParamA(
-      AppInstance, MAKEINTRESOURCEA(IDD_KEYWORD), MainWindow, KeywordDialog, 0);
+  const INT_PTR result = Dialog_Run(IDD_KEYWORD, KeywordDialog);
   if (result <= 0 || Session_Ending()) return false;
   const int index = Keyword_InsertIndex(KeywordList_Entries(), NewKeyword);
   const LRESULT at = SendMessageA(KeywordList, CB_INSERTSTRING, index,
