@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "sections/live_section_win.h"
 #include "sections/page_store_win.h"
+#include "sections/page_windows_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
 #include "sections/section_tables.h"
@@ -230,7 +231,7 @@ void Section_Activate(SectionCode code) {
   Page_SetEditable(*section, false);
   // Nor does it show anything of an earlier account, or take typing.
   if (Live_Table(*section) == nullptr) Page_Clear(*section);
-  ShowWindow(section->page, SW_SHOW);
+  Page_Show(*section, true);
   KeywordList_Fill(*section);
   Trace_Mark("activate: list filled");
   Page_ReadRecord(*section);
@@ -241,7 +242,7 @@ void Section_Deactivate(SectionCode code) {
   Menu_DisableSectionCommands();
   LiveSection *section = Live_Section(code);
   if (section == nullptr) return;
-  ShowWindow(section->page, SW_HIDE);
+  Page_Show(*section, false);
   Section_CloseTable(code);
 }
 

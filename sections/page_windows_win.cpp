@@ -163,6 +163,10 @@ HWND Page_Window(SectionCode code) {
   return section != nullptr ? section->page : nullptr;
 }
 
+void Page_Show(const LiveSection &section, bool shown) {
+  ShowWindow(section.page, shown ? SW_SHOW : SW_HIDE);
+}
+
 POINT Page_Place(int cw, int ch, int pw, int ph) {
   const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, SystemDpi);
   POINT point = {at.x, at.y};
