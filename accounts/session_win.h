@@ -43,12 +43,12 @@
 //                              nothing changes.
 //  Account_CreateAndOpen       No account -> Account open, or No account
 //                              when New User Account created nothing.
-//  Account_Close               Account open, Locked -> No account: the
-//                              program's copy leaves the clipboard, the
-//                              options are written back, the section is
-//                              deactivated (its changed record written as
-//                              the table closes), the lock forgotten. The
-//                              title stays.
+//  Account_Close               Account open -> No account: the program's
+//                              copy leaves the clipboard, the options are
+//                              written back, the section is deactivated
+//                              (its changed record written as the table
+//                              closes). Locked -> No account: the lock is
+//                              forgotten. The title stays.
 //  Session_ShowSection(code)   Account open -> Account open on section code:
 //                              the page stored, the section deactivated,
 //                              code activated, its toolbar button pressed.
