@@ -6,61 +6,28 @@
 
 #include <string>
 
-#include "accounts/account_dialogs_win.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/account_list_win.h"
-#include "accounts/account_session_win.h"
-#include "accounts/registry.h"
-#include "base/app_windows_win.h"
-#include "base/dialog_shape_win.h"
-#include "accounts/account_lock_win.h"
 #include "accounts/keeper_settings_win.h"
+#include "accounts/registry.h"
+#include "accounts/session_win.h"
+#include "base/dialog_shape_win.h"
 #include "resources/resource.h"
 
 namespace {
 
 const char DeleteCaption[] = "Delete Account";
-enum { TITLE_BUFFER_SIZE = 260 };
-
-// What the password prompt changes, kept so that a deletion that does not
-// go ahead can put the open account back as it was.
-struct OpenAccountSnapshot {
-  AccountId account;
-  int hideTips;
-  int hidePasswords;
-  int rememberPassword;
-  char title[TITLE_BUFFER_SIZE];
-};
-
-OpenAccountSnapshot TakeSnapshot() {
-  OpenAccountSnapshot snapshot = {};
-  snapshot.account = CurrentAccount;
-  snapshot.hideTips = HideTips;
-  snapshot.hidePasswords = HidePasswords;
-  snapshot.rememberPassword = RememberPassword;
-  GetWindowTextA(MainWindow, snapshot.title, sizeof snapshot.title);
-  return snapshot;
-}
-
-void RestoreSnapshot(const OpenAccountSnapshot &snapshot) {
-  CurrentAccount = snapshot.account;
-  HideTips = snapshot.hideTips;
-  HidePasswords = snapshot.hidePasswords;
-  RememberPassword = snapshot.rememberPassword;
-  SetWindowTextA(MainWindow, snapshot.title);
-}
-
 // After the last account is gone: the counters of Master.dbf start again
 // and the user is asked for a new first account, which then opens.
 void SetUpFirstAccount() {
   Master_SetDefault(0);
   Master_ResetLastId();
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   // Account_Close has already greyed the section commands.
-  MessageBoxA(MainWindow,
-              "There are no existing accounts. You will be prompted to add a "
-              "default account.",
-              "Account Info", MB_OK);
+  Dialog_Message(
+      "There are no existing accounts. You will be prompted to add a "
+      "default account.",
+      "Account Info", MB_OK);
   Account_CreateAndOpen();
 }
 
@@ -80,7 +47,7 @@ void Delete_OnDelete(HWND dialog) {
     return;
   }
   bool removed = Account_Remove(Account_FindByName(name));
-  if (ShutdownBegun) {
+  if (Session_Ending()) {
     EndDialog(dialog, 0);
     return;
   }
@@ -90,10 +57,10 @@ void Delete_OnDelete(HWND dialog) {
 }  // namespace
 
 bool Account_Remove(AccountId id) {
-  OpenAccountSnapshot before = TakeSnapshot();
+  const SessionSnapshot before = Session_Keep();
   if (!Account_PromptPassword(id)) {
-    RestoreSnapshot(before);
-    if (!ShutdownBegun) {
+    Session_PutBack(before);
+    if (!Session_Ending()) {
       MessageBoxA(nullptr,
                   "Sorry, you must have the correct password to delete this "
                   "account.",
@@ -105,7 +72,7 @@ bool Account_Remove(AccountId id) {
       MessageBoxA(nullptr, "Are you sure you want to delete this account?",
                   DeleteCaption, MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer != IDYES) {
-    RestoreSnapshot(before);
+    Session_PutBack(before);
     return false;
   }
   if (!Account_DirectoryFits(id)) {
@@ -113,7 +80,7 @@ bool Account_Remove(AccountId id) {
                 "The account directory's path is too long. Nothing was "
                 "deleted.",
                 DeleteCaption, MB_OK);
-    RestoreSnapshot(before);
+    Session_PutBack(before);
     return false;
   }
   if (!Accounts_DeleteRecords(id)) {
@@ -124,13 +91,12 @@ bool Account_Remove(AccountId id) {
                   "The specified account could not be located for deletion.",
                   "Account Info", MB_OK);
     }
-    RestoreSnapshot(before);
+    Session_PutBack(before);
     return false;
   }
   // The prompt made id current; its records are gone, so closing writes
   // nothing and only deactivates the section of the account open before.
   Account_Close();
-  Lock_Forget();
   Account_ShowNoAccountTitle();
   Account_RemoveDirectory(id);
   Settings_Remove(id);

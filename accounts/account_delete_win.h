@@ -12,7 +12,7 @@
 // the account was deleted.
 bool Account_Remove(AccountId id);
 
-// Template 138, for DialogBoxParamA with MainWindow as owner; ends with 0.
+// Template 138, for Dialog_Run (owned by the main window); ends with 0.
 INT_PTR CALLBACK DeleteAccountDialog(HWND dialog, UINT message, WPARAM wParam,
                                      LPARAM lParam);
 

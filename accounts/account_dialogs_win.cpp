@@ -1,4 +1,6 @@
-// The account dialogs: logging in, opening and creating user accounts.
+// The dialogs that log in and create user accounts: "Account Password"
+// and "New User Account". They call the registry and the section tables
+// only; what a login or a new account changes is the session's.
 #include "accounts/account_dialogs_win.h"
 
 #include <cstring>
@@ -6,8 +8,6 @@
 #include <vector>
 
 #include "accounts/account_directory_win.h"
-#include "accounts/account_list_win.h"
-#include "accounts/account_session_win.h"
 #include "accounts/registry.h"
 #include "base/app_paths.h"
 #include "base/app_windows_win.h"
@@ -62,41 +62,6 @@ void Password_OnOk(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, WM_GETTEXT,
                       sizeof EnteredPassword,
                       reinterpret_cast<LPARAM>(EnteredPassword));
-  EndDialog(dialog, 0);
-}
-
-// --- "Open User Account" --------------------------------------------------
-
-void OpenAccount_OnInit(HWND dialog) {
-  if (AccountsTable == nullptr) {
-    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
-    EndDialog(dialog, 0);
-    return;
-  }
-  AccountList_Fill(dialog, IDC_OPEN_USERS);
-}
-
-void OpenAccount_OnOpen(HWND dialog) {
-  char name[ACCOUNT_LIST_NAME_SIZE];
-  if (!AccountList_Selected(dialog, IDC_OPEN_USERS, name)) {
-    EndDialog(dialog, 0);
-    return;
-  }
-  AccountId id = Account_FindByName(name);
-  if (IsChecked(dialog, IDC_OPEN_MAKE_DEFAULT)) Master_SetDefault(id);
-  bool opened = Account_OpenByName(name);
-  if (ShutdownBegun) {
-    EndDialog(dialog, 0);
-    return;
-  }
-  if (opened) {
-    std::string text = name;
-    text += "'s account is now active.";
-    MessageBoxA(nullptr, text.c_str(), "Account Opened", MB_OK);
-  } else {
-    MessageBoxA(nullptr, "The selected account could not be opened.", nullptr,
-                MB_OK);
-  }
   EndDialog(dialog, 0);
 }
 
@@ -171,52 +136,14 @@ void NewAccount_OnOk(HWND dialog) {
 
 }  // namespace
 
-bool Account_PromptPassword(AccountId id) {
-  AccountId previous = CurrentAccount;
-  CurrentAccount = id;
-  Account_ReadSettings(id);
-  INT_PTR answer =
-      DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_ACCOUNT_PASSWORD),
-                      MainWindow, PasswordDialog, 0);
-  if (ShutdownBegun) {  // the registry was closed inside the prompt
-    Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
-    return false;
-  }
-  bool unlocked = answer == 0 && Account_IdValid(id) &&
-                  Account_CheckPassword(EnteredPassword, id);
-  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
-  if (unlocked) {
-    Account_ShowTitle(id);
-    return true;
-  }
-  CurrentAccount = previous;
-  Account_ReadSettings(previous);
-  if (answer == 0) MessageBoxA(nullptr, "Invalid Password", "Password", MB_OK);
-  return false;
-}
-
-bool Account_PromptPasswordEmpty(AccountId id) {
-  PromptStartsEmpty = true;
-  bool unlocked = Account_PromptPassword(id);
-  PromptStartsEmpty = false;
-  return unlocked;
-}
+void PasswordDialog_StartEmpty(bool empty) { PromptStartsEmpty = empty; }
 
 AccountId Account_LastCreated() { return LastCreatedAccount; }
 
-AccountId Account_CreateAndOpen() {
+AccountId Account_AskNewAccount() {
   LastCreatedAccount = 0;
-  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_NEW_ACCOUNT), MainWindow,
-                  NewAccountDialog, 0);
-  AccountId id = LastCreatedAccount;
-  if (id == 0 || ShutdownBegun) {
-    CurrentAccount = ACCOUNT_NONE;
-    CurrentSection = SECTION_NONE;
-    Account_ShowNoAccountTitle();
-    return 0;
-  }
-  Account_ShowOnWww(id);
-  return id;
+  Dialog_Run(IDD_NEW_ACCOUNT, NewAccountDialog);
+  return LastCreatedAccount;
 }
 
 namespace {
@@ -228,18 +155,6 @@ const DialogShape kPasswordDialogShape =
 INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM wParam,
                                 LPARAM) {
   return Dialog_Dispatch(kPasswordDialogShape, dialog, message, wParam);
-}
-
-namespace {
-const DialogButton kOpenButtons[] = {{IDC_OPEN_OPEN, OpenAccount_OnOpen},
-                                     {IDC_OPEN_CANCEL, nullptr}};
-const DialogShape kOpenAccountDialogShape =
-    Dialog_Shape(OpenAccount_OnInit, kOpenButtons, 0, true, TRUE);
-}  // namespace
-
-INT_PTR CALLBACK OpenAccountDialog(HWND dialog, UINT message, WPARAM wParam,
-                                   LPARAM) {
-  return Dialog_Dispatch(kOpenAccountDialogShape, dialog, message, wParam);
 }
 
 namespace {

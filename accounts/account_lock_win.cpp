@@ -1,25 +1,15 @@
-// The lock. While locked no account is open (CurrentAccount is -1, so the
-// section commands stay grey and every command behaves as with no account),
-// and this file keeps which account, section and record to bring back.
+// What makes the lock fall due: the person's idle time, Windows locking
+// the session, minimising (if chosen) and File, Lock. The lock itself, and
+// what it keeps to bring back, is the session's (Session_Lock,
+// Session_Unlock): while locked no account is open (CurrentAccount is -1,
+// so the section commands stay grey and every command behaves as with no
+// account).
 #include "accounts/account_lock_win.h"
 
-#include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
-#include "accounts/registry.h"
-#include "base/app_windows_win.h"
-#include "base/clipboard_win.h"
 #include "accounts/keeper_state_win.h"
-#include "sections/page_windows_win.h"
+#include "accounts/session_win.h"
+#include "base/app_windows_win.h"
 #include "resources/resource.h"
-#include "sections/page_store_win.h"
-#include "sections/pages_win.h"
-#include "sections/records_win.h"
-#include "sections/section_state.h"
-#include "sections/section_switch_win.h"
-
-#include <commctrl.h>
-
-#include <string>
 
 namespace {
 
@@ -28,9 +18,6 @@ enum { WTS_LOCK_EVENT = 0x7, NOTIFY_THIS_SESSION = 0 };
 #define WM_WTSSESSION_CHANGE 0x02B1
 #endif
 
-AccountId g_account = ACCOUNT_NONE;
-SectionCode g_section = SECTION_NONE;
-long g_record = 0;
 bool g_due = false;
 int g_idleSeconds = 0;
 HHOOK g_inputHook = nullptr;
@@ -55,19 +42,6 @@ LRESULT CALLBACK Lock_InputHook(int code, WPARAM wParam, LPARAM lParam) {
     }
   }
   return CallNextHookEx(g_inputHook, code, wParam, lParam);
-}
-
-void Lock_SetMenuText(bool locked) {
-  HMENU menu = GetMenu(MainWindow);
-  if (menu == nullptr) return;
-  ModifyMenuA(menu, IDM_LOCK, MF_BYCOMMAND | MF_STRING, IDM_LOCK,
-              locked ? "&Unlock\tCtrl+L" : "&Lock\tCtrl+L");
-  DrawMenuBar(MainWindow);
-}
-
-void Lock_ShowLockedTitle(AccountId id) {
-  std::string title = "Quorvane User: " + Account_GetName(id) + " (locked)";
-  SetWindowTextA(MainWindow, title.c_str());
 }
 
 }  // namespace
@@ -99,58 +73,15 @@ void Lock_Stop() {
   g_inputHook = nullptr;
 }
 
-bool Lock_IsLocked() { return g_account != ACCOUNT_NONE; }
-
-AccountId Lock_Account() { return g_account; }
+bool Lock_IsLocked() { return Session_State() == SESSION_LOCKED; }
 
 void Lock_Now() {
   g_due = false;
-  if (Lock_IsLocked() || CurrentAccount == ACCOUNT_NONE || ShutdownBegun)
-    return;
-  const SectionCode section = CurrentSection;
-  // Saved as a section switch saves; a page that cannot be stored (the
-  // person has been told) keeps the account open with the typing, and the
-  // next lock that falls due tries again.
-  if (section != SECTION_NONE && !Page_Store(section)) return;
-  if (ShutdownBegun) return;
-  SectionState *state = Section_State(section);
-  const long record =
-      state != nullptr && state->table != nullptr ? d4recNo(state->table) : 0;
-  const AccountId id = CurrentAccount;
-  Clipboard_ClearIfOurs();
-  if (section != SECTION_NONE)
-    SendMessageA(Toolbar, TB_CHECKBUTTON, section, MAKELONG(0, 0));
-  Account_Close();
-  if (ShutdownBegun) return;
-  if (section != SECTION_NONE) Page_Clear(section);
-  SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
-  g_account = id;
-  g_section = section;
-  g_record = record;
-  Lock_ShowLockedTitle(id);
-  Lock_SetMenuText(true);
+  Session_Lock();
 }
 
 void Lock_Unlock() {
-  if (!Lock_IsLocked() || ShutdownBegun) return;
-  const AccountId id = g_account;
-  if (!Account_PromptPasswordEmpty(id)) {
-    // Wrong (the prompt said "Invalid Password") or cancelled: still
-    // locked, and the title says so.
-    if (!ShutdownBegun) Lock_ShowLockedTitle(id);
-    return;
-  }
-  const SectionCode section =
-      g_section != SECTION_NONE ? g_section : SECTION_WWW;
-  const long record = g_record;
-  Lock_Forget();
-  g_idleSeconds = 0;
-  CurrentAccount = id;
-  CurrentSection = section;
-  Section_Activate(section);
-  if (ShutdownBegun) return;
-  SendMessageA(Toolbar, TB_CHECKBUTTON, section, MAKELONG(1, 0));
-  KeywordList_ShowRecord(section, record);
+  if (Session_Unlock()) g_idleSeconds = 0;
 }
 
 void Lock_Toggle() {
@@ -169,15 +100,6 @@ void Lock_Request() {
 
 void Lock_RunIfDue() {
   if (g_due) Lock_Now();
-}
-
-void Lock_Forget() {
-  const bool wasLocked = Lock_IsLocked();
-  g_account = ACCOUNT_NONE;
-  g_section = SECTION_NONE;
-  g_record = 0;
-  g_due = false;
-  if (wasLocked) Lock_SetMenuText(false);
 }
 
 void Lock_OnIdleTick() {

@@ -1,7 +1,8 @@
-// Locking the open account: after the person's idle time, when Windows
+// When the open account locks: after the person's idle time, when Windows
 // locks the session, on minimising (if chosen) and by File, Lock. A lock
 // that falls due while a modal dialog or message box runs its own loop
-// waits until the main loop has the next message.
+// waits until the main loop has the next message. The lock itself is the
+// session's (Session_Lock, Session_Unlock).
 #ifndef QUORVANE_ACCOUNTS_ACCOUNT_LOCK_WIN_H
 #define QUORVANE_ACCOUNTS_ACCOUNT_LOCK_WIN_H
 
@@ -14,16 +15,13 @@
 void Lock_Start();
 void Lock_Stop();
 
-// Whether an account is locked.
+// Whether an account is locked (the session is Locked).
 bool Lock_IsLocked();
-// The locked account; ACCOUNT_NONE when none is.
-AccountId Lock_Account();
-// Locks now: the page is saved as a section switch saves it, the
-// clipboard's copy cleared, the account's tables closed, the page and the
-// keyword list emptied and the title marked "(locked)".
+// Locks now (Session_Lock); a lock that had fallen due is done with.
 void Lock_Now();
-// Asks for the locked account's password; the right one brings back the
-// same section and the same keyword list entry.
+// Asks for the locked account's password (Session_Unlock); the right one
+// brings back the same section and the same keyword list entry, and the
+// idle count starts again.
 void Lock_Unlock();
 // File, Lock / Unlock.
 void Lock_Toggle();
@@ -31,9 +29,6 @@ void Lock_Toggle();
 void Lock_Request();
 // Called by the main loop after each message.
 void Lock_RunIfDue();
-// Forgets a lock without unlocking (another account was opened, or an
-// account was deleted).
-void Lock_Forget();
 
 // Events of the main window.
 void Lock_OnIdleTick();

@@ -1,7 +1,6 @@
 // The open account's lock and clipboard settings as the program uses them
-// (read from Quorvane.ini when the account changes), the test hook that
-// sets their delays in seconds, and the state of the menu commands that
-// depend on the shown section's roles.
+// (read from Quorvane.ini when the account changes), and the test hook that
+// sets their delays in seconds.
 #ifndef QUORVANE_ACCOUNTS_KEEPER_STATE_WIN_H
 #define QUORVANE_ACCOUNTS_KEEPER_STATE_WIN_H
 
@@ -22,9 +21,5 @@ void Keeper_SetTestDelays(int idleSeconds, int clipboardSeconds);
 // The account closed (or locked): the clipboard's copy goes, and the next
 // account's settings are read afresh.
 void Keeper_OnAccountClosed();
-// Greys or enables Copy User Name, Copy Password and Find with the section
-// commands; the copy commands stay grey where the section has no field of
-// their role.
-void Keeper_UpdateMenu(bool sectionEnabled);
 
 #endif

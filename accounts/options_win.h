@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-// Template 143, for DialogBoxParamA with MainWindow as owner; ends with 0.
+// Template 143, for Dialog_Run (owned by the main window); ends with 0.
 INT_PTR CALLBACK OptionsDialog(HWND dialog, UINT message, WPARAM wParam,
                                LPARAM lParam);
 

@@ -65,7 +65,7 @@ void Master_SetDefault(AccountId id);
 void Master_ForgetDefault(AccountId id);
 // LAST_ID = 0 after the last account was deleted. A Master.dbf that exists
 // but cannot be opened ends the program ("Master.dbf couldn't be opened.");
-// check ShutdownBegun afterwards. A missing one needs no reset.
+// check Session_Ending() afterwards. A missing one needs no reset.
 void Master_ResetLastId();
 
 // Option flags of one account (HideTips, HidePasswords, RememberPassword).

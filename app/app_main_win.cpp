@@ -2,23 +2,20 @@
 #include "app/app_main_win.h"
 #include "app/app_shutdown_win.h"
 
-#include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
-#include "accounts/registry.h"
-#include "app/keeper_win.h"
 #include "accounts/account_lock_win.h"
+#include "accounts/registry.h"
+#include "accounts/session_win.h"
+#include "app/keeper_win.h"
 #include "app/main_children_win.h"
 #include "app/main_window_win.h"
-#include "app/menu_win.h"
 #include "app/tray_win.h"
 #include "base/app_paths.h"
 #include "base/app_state.h"
+#include "base/app_fatal.h"
 #include "base/app_windows_win.h"
 #include "base/trace_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
-#include "sections/section_commands_win.h"
-#include "sections/section_switch_win.h"
 
 #include <commctrl.h>
 
@@ -27,58 +24,6 @@
 namespace {
 
 const char kMutexName[] = "Quorvane.exe";
-
-void Startup_PressFirstSection() {
-  SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
-}
-
-// Nothing can be done without the program's directory: the user has been
-// told, and the program closes.
-void Startup_Stop() {
-  ShutdownBegun = true;
-  SendMessageA(MainWindow, WM_CLOSE, 0, 0);
-}
-
-// An existing registry: the start-up account's password. False leaves no
-// account open.
-bool Startup_Login(AccountId id) {
-  CurrentSection = 'V';
-  CurrentAccount = id;
-  Account_ReadSettings(CurrentAccount);
-  // The prompt may be for an account other than the default one: the title
-  // says whose password it asks for.
-  Account_ShowTitle(id);
-  if (Account_PromptPassword(CurrentAccount)) return true;
-  CurrentAccount = ACCOUNT_NONE;
-  CurrentSection = SECTION_NONE;
-  if (!ShutdownBegun) Account_ShowNoAccountTitle();
-  return false;
-}
-
-// A new registry (or one without any account): the first account is made
-// in the New User Account dialog and shown at once, without a prompt. The
-// account shown is the one the dialog created, which is not always 1 (a new
-// Accounts.dbf beside an older Master.dbf goes on with its ids); when the
-// dialog created nothing, no account opens, so no table of an account whose
-// password was not just set is ever shown. True when an account was made.
-bool Startup_FirstRun() {
-  CurrentAccount = 1;
-  CurrentSection = 'V';
-  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_NEW_ACCOUNT), MainWindow,
-                  NewAccountDialog, 0);
-  if (ShutdownBegun) return false;
-  AccountId created = Account_LastCreated();
-  if (created <= 0) {
-    CurrentAccount = ACCOUNT_NONE;
-    CurrentSection = SECTION_NONE;
-    Account_ShowNoAccountTitle();
-    return false;
-  }
-  CurrentAccount = created;
-  Account_ReadSettings(created);
-  Account_ShowTitle(created);
-  return true;
-}
 
 }  // namespace
 
@@ -144,14 +89,9 @@ void App_StartEngine() {
 }
 
 void App_StartupWindows() {
-  HideTips = 0;
-  HidePasswords = 0;
-  RememberPassword = 0;
+  Session_Begin();
   InitCommonControls();
-  CurrentAccount = ACCOUNT_NONE;
   std::memset(&Engine, 0, sizeof Engine);
-  std::memset(EnteredPassword, 0, sizeof EnteredPassword);
-  CurrentSection = 'V';
   AccountsTable = nullptr;
   Main_CreateChildren();
   Trace_Mark("children created");
@@ -165,9 +105,11 @@ void App_StartupWindows() {
 }
 
 void App_StartupAccount() {
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
+  // Nothing can be done without the program's directory: the user has been
+  // told, and the program closes.
   if (!App_CheckDirectory()) {
-    Startup_Stop();
+    App_BeginShutdown();
     return;
   }
   AccountsOpenOutcome outcome = Accounts_OpenOrCreate();
@@ -175,21 +117,18 @@ void App_StartupAccount() {
   if (outcome == ACCOUNTS_UNAVAILABLE) {
     // Accounts.dbf exists but does not open: it is left alone (the user
     // has been told), and the program runs with no account open.
-    CurrentAccount = ACCOUNT_NONE;
-    CurrentSection = SECTION_NONE;
+    Session_StartWithoutAccount();
     return;
   }
+  // An existing registry: the start-up account's password. A new one (or
+  // one without any account): the first account is made in the New User
+  // Account dialog and shown at once, without a prompt.
   AccountId first =
       outcome == ACCOUNTS_OPENED ? Accounts_StartupAccount() : AccountId{0};
-  if (first > 0) {
-    if (!Startup_Login(first)) return;
-  } else if (!Startup_FirstRun()) {
-    return;
-  }
-  if (ShutdownBegun) return;
-  Section_Activate('V');
-  if (ShutdownBegun) return;
-  Startup_PressFirstSection();
+  if (first > 0)
+    Session_LogIn(first);
+  else
+    Session_FirstRun();
 }
 
 void App_Startup() {

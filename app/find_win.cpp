@@ -1,14 +1,15 @@
 // The Find dialog and the search across the open account's sections.
 #include "app/find_win.h"
 
+#include "accounts/session_win.h"
 #include "base/app_windows_win.h"
+#include "base/dialog_shape_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/records_win.h"
 #include "sections/section_state.h"
-#include "sections/section_switch_win.h"
 #include "sections/section_tables.h"
 
 #include <commctrl.h>
@@ -108,10 +109,11 @@ std::vector<SearchHit> Find_Search(const std::string &text) {
   const SectionCode active = CurrentSection;
   if (active != SECTION_NONE && !Page_Store(active)) return hits;
   for (const SectionInfo &info : SECTIONS) {
-    if (ShutdownBegun) break;
+    if (Session_Ending()) break;
     if (info.code == active) {
-      SectionState *state = Section_State(active);
-      if (state != nullptr) Search_Table(info, state->table, folded, &hits);
+      const LiveSection *shown = Live_Section(active);
+      if (shown != nullptr)
+        Search_Table(info, Live_Table(*shown), folded, &hits);
       continue;
     }
     // One handle per table: the section is opened only while it is
@@ -126,26 +128,21 @@ std::vector<SearchHit> Find_Search(const std::string &text) {
 bool Find_Show(const SearchHit &hit) {
   if (CurrentAccount == ACCOUNT_NONE || Section_Info(hit.code) == nullptr)
     return false;
-  if (CurrentSection != SECTION_NONE && !Page_Store(CurrentSection))
-    return false;
-  if (ShutdownBegun) return false;
   if (hit.code != CurrentSection) {
-    SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(0, 0));
-    Section_Deactivate(CurrentSection);
-    if (ShutdownBegun) return false;
-    Section_Activate(hit.code);
-    if (ShutdownBegun) return false;
-    SendMessageA(Toolbar, TB_CHECKBUTTON, CurrentSection, MAKELONG(1, 0));
+    if (!Session_ShowSection(hit.code)) return false;
+  } else if (!Page_Store(CurrentSection)) {
+    return false;
   }
-  if (!Section_IsOpen(hit.code)) return false;
-  return KeywordList_ShowRecord(hit.code, hit.record);
+  if (Session_Ending()) return false;
+  LiveSection *section = Live_Section(hit.code);
+  if (section == nullptr || Live_Table(*section) == nullptr) return false;
+  return KeywordList_ShowRecord(*section, hit.record);
 }
 
 void Find_Run() {
   if (CurrentAccount == ACCOUNT_NONE) return;
-  INT_PTR result = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_FIND),
-                                   MainWindow, FindDialog, 0);
-  if (result != 1 || ShutdownBegun || g_chosen < 0 ||
+  INT_PTR result = Dialog_Run(IDD_FIND, FindDialog);
+  if (result != 1 || Session_Ending() || g_chosen < 0 ||
       static_cast<size_t>(g_chosen) >= g_hits.size())
     return;
   const SearchHit hit = g_hits[static_cast<size_t>(g_chosen)];

@@ -1,8 +1,8 @@
-// The keeper commands and the main window's timers.
+// The keeper's copy commands, its start and stop, and the main window's
+// timers.
 #include "app/keeper_win.h"
 
 #include "accounts/account_lock_win.h"
-#include "app/find_win.h"
 #include "base/app_windows_win.h"
 #include "base/clipboard_win.h"
 #include "resources/resource.h"
@@ -21,6 +21,7 @@ void Keeper_CopyRole(bool password) {
 }  // namespace
 
 void Keeper_Start() {
+  Clipboard_SetDelaySource(Keeper_ClipboardSeconds);
   FieldCopy_Attach();
   Lock_Start();
 }
@@ -31,29 +32,9 @@ void Keeper_Stop() {
   Lock_Stop();
 }
 
-bool Keeper_OnCommand(int id) {
-  switch (id) {
-    case IDM_COPY_USER_NAME:
-      Keeper_CopyRole(false);
-      return true;
-    case IDM_COPY_PASSWORD:
-      Keeper_CopyRole(true);
-      return true;
-    case IDM_LOCK:
-      Lock_Toggle();
-      return true;
-    case IDM_FIND:
-      Find_Run();
-      return true;
-    default:
-      return false;
-  }
-}
+void Keeper_CopyUserName() { Keeper_CopyRole(false); }
 
-bool Keeper_KeepsRecord(int id) {
-  return id == IDM_COPY_USER_NAME || id == IDM_COPY_PASSWORD ||
-         id == IDM_LOCK || id == IDM_FIND;
-}
+void Keeper_CopyPassword() { Keeper_CopyRole(true); }
 
 void Keeper_OnTimer(WPARAM timerId) {
   if (timerId == IDT_TIMER_CLIPBOARD) Clipboard_OnTick();

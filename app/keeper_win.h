@@ -1,5 +1,5 @@
-// The password-keeper commands that sit beside the others: Copy User Name,
-// Copy Password, Lock / Unlock and Find; and the main window's timers.
+// The password keeper's pieces of the main window: Copy User Name and Copy
+// Password, the field menus, the lock's watch, and the window's timers.
 #ifndef QUORVANE_APP_KEEPER_WIN_H
 #define QUORVANE_APP_KEEPER_WIN_H
 
@@ -13,12 +13,10 @@ void Keeper_Start();
 // At shut-down: the clipboard is cleared if it holds the program's copy.
 void Keeper_Stop();
 
-// Runs id when it is one of these commands; false for any other id.
-bool Keeper_OnCommand(int id);
-// Whether id is a command after which an accelerator's save of the page and
-// new seek of the keyword list must not run (copying keeps the editing and
-// the record; lock and unlock keep the record among equal keywords).
-bool Keeper_KeepsRecord(int id);
+// Copy User Name and Copy Password: the shown section's field of that role
+// goes to the clipboard the program's way.
+void Keeper_CopyUserName();
+void Keeper_CopyPassword();
 // A WM_TIMER of the main window.
 void Keeper_OnTimer(WPARAM timerId);
 

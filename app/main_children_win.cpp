@@ -2,6 +2,7 @@
 // once at start-up and kept for the whole run; then the nine pages.
 #include "app/main_children_win.h"
 
+#include "app/commands_win.h"
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
 #include "base/trace_win.h"
@@ -11,14 +12,11 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 namespace {
 
-enum {
-  TOOLBAR_ID = 1,
-  STATUS_BAR_ID = 10,
-  TOOLBAR_BUTTONS = 17,
-  TOOLBAR_IMAGES = 17
-};
+enum { TOOLBAR_ID = 1, STATUS_BAR_ID = 10 };
 
 int ReadSystemDpi() {
   HDC screen = GetDC(nullptr);
@@ -41,39 +39,42 @@ TBBUTTON Button(int image, int command, BYTE style) {
   return button;
 }
 
-// The buttons before the sections' own: image, command, style.
-const TBBUTTON kCommandButtons[] = {
-    Button(0, IDT_OPEN_ACCOUNT, TBSTYLE_BUTTON),
-    Button(1, IDT_CUT, TBSTYLE_BUTTON),
-    Button(2, IDT_COPY, TBSTYLE_BUTTON),
-    Button(3, IDT_PASTE, TBSTYLE_BUTTON),
-    Button(0, 0, TBSTYLE_SEP),
-    Button(4, IDT_NEW_RECORD, TBSTYLE_BUTTON),
-    Button(5, IDT_DELETE_RECORD, TBSTYLE_BUTTON),
-    Button(0, 0, TBSTYLE_SEP),
-};
-enum { COMMAND_BUTTONS = sizeof kCommandButtons / sizeof kCommandButtons[0] };
-static_assert(COMMAND_BUTTONS + SECTION_COUNT == TOOLBAR_BUTTONS,
-              "one button a command and a section");
-
-void Main_CreateToolbar() {
-  TBBUTTON buttons[TOOLBAR_BUTTONS];
-  for (int i = 0; i < COMMAND_BUTTONS; ++i) buttons[i] = kCommandButtons[i];
-  // The sections' buttons, one check group in code order.
+// The buttons: the commands' in the order of their rows (a separator before
+// each that starts a group), a separator, then the sections' in code
+// order, one check group. Also the number of images the strip holds.
+std::vector<TBBUTTON> Main_ToolbarButtons(int *images) {
+  std::vector<TBBUTTON> buttons;
+  int cells = 0;
+  for (size_t i = 0; i < COMMAND_COUNT; ++i) {
+    const CommandButton &button = COMMANDS[i].button;
+    if (button.id == 0) continue;
+    if (button.groupStart) buttons.push_back(Button(0, 0, TBSTYLE_SEP));
+    buttons.push_back(Button(button.image, button.id, TBSTYLE_BUTTON));
+    if (button.image + 1 > cells) cells = button.image + 1;
+  }
+  buttons.push_back(Button(0, 0, TBSTYLE_SEP));
   for (int i = 0; i < SECTION_COUNT; ++i) {
     const SectionInfo *info = Section_Info(SECTION_WWW + i);
-    buttons[COMMAND_BUTTONS + i] =
-        Button(info->toolbarImage, info->code, TBSTYLE_CHECKGROUP);
+    buttons.push_back(
+        Button(info->toolbarImage, info->code, TBSTYLE_CHECKGROUP));
+    if (info->toolbarImage + 1 > cells) cells = info->toolbarImage + 1;
   }
+  *images = cells;
+  return buttons;
+}
+
+void Main_CreateToolbar() {
+  int images = 0;
+  std::vector<TBBUTTON> buttons = Main_ToolbarButtons(&images);
   // From 144 DPI on, the strip drawn at twice the size (bitmap 231).
   const int cell = Layout_ToolbarCell(SystemDpi);
   const UINT strip = cell > LAYOUT_TOOLBAR_CELL ? IDB_TOOLBAR_2X : IDB_TOOLBAR;
   Toolbar = CreateToolbarEx(MainWindow,
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_TOP |
                                 CCS_NODIVIDER | TBSTYLE_TOOLTIPS,
-                            TOOLBAR_ID, TOOLBAR_IMAGES, AppInstance, strip,
-                            buttons, TOOLBAR_BUTTONS, cell, cell, cell, cell,
-                            sizeof(TBBUTTON));
+                            TOOLBAR_ID, images, AppInstance, strip,
+                            buttons.data(), static_cast<int>(buttons.size()),
+                            cell, cell, cell, cell, sizeof(TBBUTTON));
 }
 
 // The main window's outer width that shows every toolbar button: the

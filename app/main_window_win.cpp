@@ -7,10 +7,11 @@
 #include "app/keeper_win.h"
 #include "accounts/account_lock_win.h"
 #include "app/main_children_win.h"
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
+#include "base/main_view_win.h"
 #include "base/trace_win.h"
 #include "base/ui_seam.h"
 #include "resources/resource.h"
@@ -26,28 +27,11 @@
 namespace {
 
 const char kClassName[] = "Quorvane.exe";
-enum { KEYWORD_BUFFER_SIZE = 100 };
-
-struct Tip {
-  UINT_PTR id;
-  const char *text;
-};
-
-// The tips of the buttons that are not a section's (a section's tip is in
-// its row).
-const Tip kTips[] = {
-    {IDT_OPEN_ACCOUNT, "Open an existing account"},
-    {IDT_CUT, "Cut"},
-    {IDT_COPY, "Copy"},
-    {IDT_PASTE, "Paste"},
-    {IDT_NEW_RECORD, "Create a new record"},
-    {IDT_DELETE_RECORD, "Delete the current record"},
-};
 
 // Whether a section of an open account shows a page whose edit must be
 // kept; after a fatal error nothing more is written.
 bool Main_HasPageToKeep() {
-  return !ShutdownBegun && CurrentAccount != ACCOUNT_NONE &&
+  return !Session_Ending() && CurrentAccount != ACCOUNT_NONE &&
          CurrentSection != SECTION_NONE;
 }
 
@@ -84,23 +68,14 @@ LRESULT Main_OnNotify(LPARAM lParam) {
 
 LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   const int refused = Main_OnCommand(hwnd, wParam);
-  if (ShutdownBegun || refused != 0) return 0;
+  if (Session_Ending() || refused != 0) return 0;
   // A high word of 1 is CBN_SELCHANGE from the keyword list (its control id
   // is 0, which no command uses) and also marks every accelerator's
   // command: after either, the page is stored first and the record the list
   // has selected shown; when it cannot be stored, the record stays shown
   // with the typing.
-  if (HIWORD(wParam) == 1 && !Keeper_KeepsRecord(LOWORD(wParam))) {
-    Trace_Mark("choice: begun");
-    if (!Page_Store(CurrentSection)) {
-      KeywordList_SelectShown();
-      return 0;
-    }
-    if (ShutdownBegun) return 0;
-    Trace_Mark("choice: stored");
+  if (HIWORD(wParam) == 1 && !Command_KeepsRecord(LOWORD(wParam)))
     Main_ShowSelectedRecord();
-    Trace_Mark("choice: record shown");
-  }
   return 0;
 }
 
@@ -123,6 +98,36 @@ LRESULT Main_OnEndSession(WPARAM wParam) {
   App_Shutdown();
   return 0;
 }
+
+// The main window as the session sees it (base/main_view_win.h).
+enum { TITLE_BUFFER_SIZE = 260 };
+
+void MainView_ShowTitle(const char *title) {
+  SetWindowTextA(MainWindow, title);
+}
+
+std::string MainView_Title() {
+  char title[TITLE_BUFFER_SIZE] = {};
+  GetWindowTextA(MainWindow, title, sizeof title);
+  return title;
+}
+
+void MainView_PressSection(SectionCode code, bool pressed) {
+  if (Toolbar != nullptr)
+    SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(pressed ? 1 : 0, 0));
+}
+
+void MainView_ShowLocked(bool locked) {
+  HMENU menu = GetMenu(MainWindow);
+  if (menu == nullptr) return;
+  ModifyMenuA(menu, IDM_LOCK, MF_BYCOMMAND | MF_STRING, IDM_LOCK,
+              locked ? "&Unlock\tCtrl+L" : "&Lock\tCtrl+L");
+  DrawMenuBar(MainWindow);
+}
+
+const MainView kMainView = {MainView_ShowTitle, MainView_Title,
+                            MainView_PressSection, MainView_ShowLocked,
+                            Commands_Refresh};
 
 }  // namespace
 
@@ -152,6 +157,7 @@ HWND Main_CreateWindow(HINSTANCE hInstance) {
                                LAYOUT_MAIN_X, LAYOUT_MAIN_Y, size.cx, size.cy,
                                nullptr, menu, hInstance, nullptr);
   if (MainWindow == nullptr && menu != nullptr) DestroyMenu(menu);
+  if (MainWindow != nullptr) View_Set(&kMainView);
   return MainWindow;
 }
 
@@ -179,6 +185,9 @@ LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
       return 0;
     case WM_COMMAND:
       return Main_OnCommandMessage(hwnd, wParam);
+    case WM_INITMENUPOPUP:
+      Commands_RefreshMenu();
+      return 0;
     case WM_TIMER:
       Keeper_OnTimer(wParam);
       return 0;
@@ -205,23 +214,16 @@ void Main_PlaceStatusBar(WPARAM, LPARAM lParam) {
 }
 
 void Main_ShowSelectedRecord() {
-  char buffer[KEYWORD_BUFFER_SIZE];
-  std::memset(buffer, 0, sizeof buffer);
-  if (KeywordList == nullptr) return;
-  LRESULT index = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return;
-  // The entries are at most 49 characters; a longer one is not read, so the
-  // buffer can never be overrun.
-  LRESULT length = SendMessageA(KeywordList, CB_GETLBTEXTLEN, index, 0);
-  if (length == CB_ERR || length >= KEYWORD_BUFFER_SIZE) return;
-  SendMessageA(KeywordList, CB_GETLBTEXT, index,
-               reinterpret_cast<LPARAM>(buffer));
-  if (buffer[0] != '\0') Record_Seek(CurrentSection, buffer);
+  if (LiveSection *section = Live_Section(CurrentSection))
+    KeywordList_Choose(*section);
 }
 
 const char *Main_TooltipFor(UINT_PTR commandId) {
-  for (const Tip &tip : kTips)
-    if (tip.id == commandId) return tip.text;
+  for (size_t i = 0; i < COMMAND_COUNT; ++i) {
+    const CommandRow &row = COMMANDS[i];
+    if (row.button.id != 0 && static_cast<UINT_PTR>(row.button.id) == commandId)
+      return row.button.tip;
+  }
   for (const SectionInfo &info : SECTIONS)
     if (static_cast<UINT_PTR>(info.code) == commandId) return info.tip;
   return nullptr;

@@ -18,7 +18,8 @@ LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
 // Keeps the status bar along the bottom edge of a client area of
 // LOWORD(lParam) by HIWORD(lParam).
 void Main_PlaceStatusBar(WPARAM wParam, LPARAM lParam);
-// Shows the record whose keyword is selected in KeywordList.
+// A keyword chosen (or an accelerator's command done): the page is stored,
+// then the record whose keyword KeywordList has selected is shown.
 void Main_ShowSelectedRecord();
 // Fills a tooltip request from the table of toolbar tips.
 void Main_TooltipText(LPTOOLTIPTEXTA request);

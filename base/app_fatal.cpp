@@ -6,8 +6,12 @@
 
 void App_FatalError(const char *text) {
   // Once the shut-down has begun, nothing more is reported or closed.
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   Ui_MessageBox(text, "Fatal Error", UI_MB_ICONERROR);
-  ShutdownBegun = true;
+  App_BeginShutdown();
+}
+
+void App_BeginShutdown() {
+  Session_Enter(SESSION_SHUTTING_DOWN);
   Ui_RequestClose();
 }

@@ -9,4 +9,3 @@ int HideTips = 0;
 int HidePasswords = 0;
 int RememberPassword = 0;
 char EnteredPassword[ENTERED_PASSWORD_SIZE] = {};
-bool ShutdownBegun = false;

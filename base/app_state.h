@@ -3,6 +3,7 @@
 #ifndef QUORVANE_BASE_APP_STATE_H
 #define QUORVANE_BASE_APP_STATE_H
 
+#include "base/session_state.h"
 #include "storage/engine.h"
 
 // A one-character section name; it equals the command id of the section's
@@ -22,9 +23,5 @@ extern int HideTips;
 extern int HidePasswords;
 extern int RememberPassword;
 extern char EnteredPassword[ENTERED_PASSWORD_SIZE];
-
-// Set by App_FatalError: shut-down has begun, so the operation that
-// reported the error and every one above it does nothing more.
-extern bool ShutdownBegun;
 
 #endif

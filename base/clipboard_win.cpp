@@ -26,6 +26,7 @@ const char kCloudFormat[] = "CanUploadToCloudClipboard";
 bool g_ours = false;
 DWORD g_sequence = 0;
 int g_remaining = 0;
+int (*g_delaySource)() = nullptr;
 
 void Clipboard_SetStatus(const std::string &text) {
   if (StatusBar != nullptr)
@@ -101,10 +102,21 @@ bool Clipboard_CopySecret(const std::string &text, int seconds) {
   }
   g_ours = true;
   g_sequence = GetClipboardSequenceNumber();
-  g_remaining = seconds;
+  g_remaining = seconds > 0 ? seconds : 0;
+  if (g_remaining == 0) {
+    if (MainWindow != nullptr) KillTimer(MainWindow, IDT_TIMER_CLIPBOARD);
+    Clipboard_SetStatus(CLIPBOARD_IDLE_STATUS);
+    return true;
+  }
   SetTimer(MainWindow, IDT_TIMER_CLIPBOARD, 1000, nullptr);
   Clipboard_SetStatus(Clipboard_CountdownText(g_remaining));
   return true;
+}
+
+void Clipboard_SetDelaySource(int (*seconds)()) { g_delaySource = seconds; }
+
+int Clipboard_DelaySeconds() {
+  return g_delaySource != nullptr ? g_delaySource() : 0;
 }
 
 bool Clipboard_HoldsOurs() {

@@ -13,9 +13,15 @@
 
 // Puts text on the clipboard as the only CF_TEXT, with the three formats
 // that keep it out of history and the cloud; starts the countdown of
-// seconds. An empty text changes nothing. False when the clipboard could
-// not be opened or written.
+// seconds (none for 0: the copy then goes at lock, account close and
+// Exit). An empty text changes nothing. False when the clipboard could not
+// be opened or written.
 bool Clipboard_CopySecret(const std::string &text, int seconds);
+// Where the seconds of a copy come from: the open account's setting (the
+// keeper puts its own source in place at start-up).
+void Clipboard_SetDelaySource(int (*seconds)());
+// The seconds the source gives now; 0 without one.
+int Clipboard_DelaySeconds();
 // Empties the clipboard if it still holds the program's copy; the
 // countdown stops either way.
 void Clipboard_ClearIfOurs();

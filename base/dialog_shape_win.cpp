@@ -2,6 +2,7 @@
 #include "base/dialog_shape_win.h"
 
 #include "base/app_state.h"
+#include "base/app_windows_win.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
     if (wParam != static_cast<WPARAM>(button.id)) continue;
     // Once a shut-down has run inside the dialog, its tables are closed:
     // a button only ends it.
-    if (button.run != nullptr && !ShutdownBegun)
+    if (button.run != nullptr && !Session_Ending())
       button.run(dialog);
     else
       EndDialog(dialog, shape.endResult);
@@ -27,6 +28,15 @@ INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
 }
 
 }  // namespace
+
+INT_PTR Dialog_Run(int templateId, DLGPROC procedure) {
+  return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(templateId), MainWindow,
+                         procedure, 0);
+}
+
+int Dialog_Message(const char *text, const char *caption, UINT style) {
+  return MessageBoxA(MainWindow, text, caption, style);
+}
 
 INT_PTR Dialog_Dispatch(const DialogShape &shape, HWND dialog, UINT message,
                         WPARAM wParam) {

@@ -56,13 +56,30 @@ add_executable(kill_tests ${CMAKE_SOURCE_DIR}/tests/host/kill_test.cpp
                ${CMAKE_SOURCE_DIR}/tests/core/test_support.cpp)
 target_link_libraries(kill_tests PRIVATE qstorage gtest)
 
+# The dialog answerer both in-process test programs share.
+set(QV_ANSWERER_SOURCES ${CMAKE_SOURCE_DIR}/tests/dialog_answerer_win.cpp)
+
+# The front-end layer's tests: every object of qfront linked, used by a
+# test or not, and app/ left out, so that a call from any *_win file of
+# accounts/, sections/ or extras/ up into app/ has no definition and fails
+# to link. They run with a plain window of their own for the main window.
+file(GLOB QV_FRONT_TEST_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/tests/front/*.cpp)
+if(QV_FRONT_TEST_SOURCES)
+  add_executable(front_tests ${QV_FRONT_TEST_SOURCES} ${QV_ANSWERER_SOURCES}
+                 ${QV_RESOURCES})
+  target_link_libraries(front_tests PRIVATE
+                        "$<LINK_LIBRARY:WHOLE_ARCHIVE,qfront>" gtest)
+endif()
+
 # The in-process front-end tests. The program finds its directory through
 # the module named Quorvane.exe, so this test program carries that name in a
 # folder of its own.
 file(GLOB QV_GUI_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(QV_GUI_TEST_SOURCES)
-  add_executable(gui_tests ${QV_GUI_TEST_SOURCES} ${QV_RESOURCES})
+  add_executable(gui_tests ${QV_GUI_TEST_SOURCES} ${QV_ANSWERER_SOURCES}
+                 ${QV_RESOURCES})
   target_link_libraries(gui_tests PRIVATE qapp gtest)
   set_target_properties(gui_tests PROPERTIES OUTPUT_NAME Quorvane
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/guitest)

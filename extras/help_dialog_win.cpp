@@ -18,7 +18,7 @@ DATA4 *HelpTable = nullptr;
 // what it showed.
 void Help_ShowTopic(HWND dialog, const char *topic) {
   // A shut-down that ran inside the dialog has closed the table.
-  if (ShutdownBegun) return;
+  if (Session_Ending()) return;
   std::string text;
   if (Help_FindText(HelpTable, topic, &text))
     SetDlgItemTextA(dialog, IDC_HELP_TEXT, text.c_str());
@@ -68,7 +68,7 @@ void Help_OnTopicChosen(HWND dialog) {
 }
 
 void Help_Close(HWND dialog) {
-  if (HelpTable != nullptr && !ShutdownBegun) d4close(HelpTable);
+  if (HelpTable != nullptr && !Session_Ending()) d4close(HelpTable);
   HelpTable = nullptr;
   EndDialog(dialog, 0);
 }

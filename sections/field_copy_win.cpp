@@ -4,7 +4,7 @@
 
 #include "base/app_windows_win.h"
 #include "base/clipboard_win.h"
-#include "accounts/keeper_state_win.h"
+#include "base/dialog_shape_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
@@ -41,11 +41,11 @@ std::string FieldCopy_Text(HWND control, bool selectionOnly) {
 // A copy that does not reach the clipboard (another program holds it
 // open) is told: the person would otherwise paste whatever was there.
 void FieldCopy_Put(std::string text) {
-  if (!text.empty() && !Clipboard_CopySecret(text, Keeper_ClipboardSeconds())) {
-    MessageBoxA(MainWindow,
-                "Nothing was copied: another program is using the clipboard. "
-                "Try again in a moment.",
-                "Copy", MB_OK | MB_ICONWARNING);
+  if (!text.empty() && !Clipboard_CopySecret(text, Clipboard_DelaySeconds())) {
+    Dialog_Message(
+        "Nothing was copied: another program is using the clipboard. Try "
+        "again in a moment.",
+        "Copy", MB_OK | MB_ICONWARNING);
   }
   Secret_Wipe(&text[0], text.size());
 }

@@ -6,15 +6,19 @@
 #include "sections/save_failure.h"
 #include "storage/engine.h"
 
-bool Page_Store(SectionCode code) {
-  if (code == SECTION_NONE) return true;
-  const int rc = Page_Save(code);
+bool Page_Store(LiveSection &section) {
+  const int rc = Page_Save(section);
   if (rc >= 0 || rc == e4index) return true;
-  Page_ReportNotSaved(code, rc);
+  Page_ReportNotSaved(section, rc);
   return false;
 }
 
-void Page_ReportNotSaved(SectionCode code, int result) {
-  const std::string text = Save_FailedText(Page_UnsavedKeyword(code), result);
+bool Page_Store(SectionCode code) {
+  LiveSection *section = Live_Section(code);
+  return section == nullptr || Page_Store(*section);
+}
+
+void Page_ReportNotSaved(const LiveSection &section, int result) {
+  const std::string text = Save_FailedText(section.unsavedKeyword, result);
   Ui_MessageBox(text.c_str(), SAVE_FAILED_CAPTION, UI_MB_OK | UI_MB_ICONERROR);
 }

@@ -4,14 +4,17 @@
 #define QUORVANE_SECTIONS_PAGE_STORE_WIN_H
 
 #include "base/app_state.h"
+#include "sections/live_section_win.h"
 
 // Page_Save of the section; when the record could not be written the
 // person is told ("Changes Not Saved") and false is returned: the move that
-// was to follow must not happen. True with no section.
+// was to follow must not happen.
+bool Page_Store(LiveSection &section);
+// The same for a section named by its code; true with none.
 bool Page_Store(SectionCode code);
 // Tells the person that the changes on the section's page were not stored
 // because of result (a negative engine result of the save or of a flush
 // after it).
-void Page_ReportNotSaved(SectionCode code, int result);
+void Page_ReportNotSaved(const LiveSection &section, int result);
 
 #endif

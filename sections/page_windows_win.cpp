@@ -7,20 +7,13 @@
 #include "base/dialog_template.h"
 #include "base/main_layout.h"
 #include "resources/resource.h"
+#include "sections/live_section_win.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
-#include "sections/section_catalog.h"
 
 #include <string>
 
 namespace {
-
-HWND g_pages[PAGE_COUNT];
-
-int PageIndex(SectionCode code) {
-  if (Page_Layout(code) == nullptr) return -1;
-  return code - SECTION_WWW;
-}
 
 SIZE ClientSize(HWND window) {
   RECT r = {0, 0, 0, 0};
@@ -61,16 +54,16 @@ void Page_CreateAll(const PageHost &host) {
   for (const SectionInfo &info : SECTIONS) Page_Create(info.code, host);
 }
 
-void Page_Create(SectionCode section, const PageHost &host) {
-  const PageLayout *layout = Page_Layout(section);
-  if (layout == nullptr) return;
-  HWND page = Page_CreateWindow(*layout);
-  g_pages[PageIndex(section)] = page;
-  if (section == SECTION_WWW && host.fitTo != nullptr) host.fitTo(page);
+void Page_Create(SectionCode code, const PageHost &host) {
+  LiveSection *section = Live_Section(code);
+  if (section == nullptr) return;
+  HWND page = Page_CreateWindow(*section->layout);
+  section->page = page;
+  if (code == SECTION_WWW && host.fitTo != nullptr) host.fitTo(page);
   Page_PlaceInMain(page);
   ShowWindow(page, SW_HIDE);
-  if (section == SECTION_WWW && host.shown != nullptr) host.shown();
-  Page_SetEditable(section, false);
+  if (code == SECTION_WWW && host.shown != nullptr) host.shown();
+  Page_SetEditable(*section, false);
 }
 
 LPCDLGTEMPLATEA Page_LoadTemplate(int templateId) {
@@ -118,10 +111,10 @@ bool Page_FontBaseUnits(const DialogTemplateHeader &header, int *baseX,
 
 SIZE Page_ExpectedSize(SectionCode code) {
   SIZE size = {0, 0};
-  const PageLayout *layout = Page_Layout(code);
-  if (layout == nullptr) return size;
+  const SectionInfo *row = Section_Info(code);
+  if (row == nullptr) return size;
   HRSRC found =
-      FindResourceA(nullptr, MAKEINTRESOURCEA(layout->templateId), RT_DIALOG);
+      FindResourceA(nullptr, MAKEINTRESOURCEA(row->pageTemplate), RT_DIALOG);
   HGLOBAL loaded =
       found != nullptr ? LoadResource(AppInstance, found) : nullptr;
   const void *bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
@@ -166,8 +159,12 @@ INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
 }
 
 HWND Page_Window(SectionCode code) {
-  const int index = PageIndex(code);
-  return index < 0 ? nullptr : g_pages[index];
+  const LiveSection *section = Live_Section(code);
+  return section != nullptr ? section->page : nullptr;
+}
+
+void Page_Show(const LiveSection &section, bool shown) {
+  ShowWindow(section.page, shown ? SW_SHOW : SW_HIDE);
 }
 
 POINT Page_Place(int cw, int ch, int pw, int ph) {
@@ -180,8 +177,8 @@ bool Page_IsDialogMessage(MSG *msg) {
   // Each page gets the keyboard of its controls (Tab between them). The
   // order of the pages does not matter: a message's window is inside one
   // page at most, and IsDialogMessage leaves every other message alone.
-  for (const SectionInfo &info : SECTIONS) {
-    HWND page = Page_Window(info.code);
+  for (int i = 0; i < SECTION_COUNT; ++i) {
+    HWND page = Live_AtRow(i)->page;
     if (page != nullptr && IsDialogMessageA(page, msg)) return true;
   }
   return false;

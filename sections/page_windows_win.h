@@ -4,6 +4,7 @@
 #define QUORVANE_SECTIONS_PAGE_WINDOWS_WIN_H
 
 #include "base/app_state.h"
+#include "sections/live_section_win.h"
 
 #include <windows.h>
 
@@ -23,6 +24,8 @@ void Page_Create(SectionCode section, const PageHost &host);
 // A section's page; null for a code that names no section or a page not
 // created yet.
 HWND Page_Window(SectionCode code);
+// Shows or hides the section's page.
+void Page_Show(const LiveSection &section, bool shown);
 // Offers a message to the pages' dialog keys; true when a page took it.
 bool Page_IsDialogMessage(MSG *msg);
 // The dialog template templateId in the program's resources.

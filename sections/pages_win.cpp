@@ -5,8 +5,6 @@
 
 #include "base/ui_seam.h"
 #include "sections/page_bindings.h"
-#include "sections/page_windows_win.h"
-#include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/text.h"
 
@@ -16,32 +14,6 @@
 #include <vector>
 
 namespace {
-
-// What each page showed after its last load or save, per binding.
-std::vector<std::string> g_shown[PAGE_COUNT];
-
-std::vector<std::string> &ShownTexts(const PageLayout &layout) {
-  std::vector<std::string> &shown = g_shown[layout.code - 'V'];
-  shown.resize(static_cast<size_t>(layout.count));
-  return shown;
-}
-
-// The state Page_SetEditable last gave every control of each page, and the
-// page window it was given to: asking each control (GetDlgItem and
-// GetWindowLong, control by control) costs more than the rest of a
-// keyword choice under Wine. Nothing else changes a control's read-only
-// state.
-struct PageEditState {
-  HWND page = nullptr;  // null: not known
-  bool editable = false;
-};
-PageEditState g_editState[PAGE_COUNT];
-
-// The open table of the section, or null.
-DATA4 *OpenTable(SectionCode code) {
-  SectionState *state = Section_State(code);
-  return state != nullptr ? state->table : nullptr;
-}
 
 // text without its trailing blanks, as Text_TrimRight cuts them.
 std::string Trimmed(const std::string &text) {
@@ -87,14 +59,6 @@ void Page_ReportPassword() {
       "Password Not Saved", UI_MB_OK | UI_MB_ICONWARNING);
 }
 
-// A change the last save could not store: the record's keyword, and
-// whether the record was a new one the failed write dropped.
-struct Unsaved {
-  std::string keyword;
-  bool appendLost = false;
-};
-Unsaved g_unsaved[PAGE_COUNT];
-
 // The current record's keyword, trailing blanks cut; empty with none.
 std::string RecordKeyword(DATA4 *table) {
   if (d4eof(table)) return std::string();
@@ -103,18 +67,15 @@ std::string RecordKeyword(DATA4 *table) {
   return text.c_str();
 }
 
-// Assigns every field whose control shows something other than what was
-// loaded; a password that cannot be stored is put back on the page. True
-// when one was refused.
 // Whether any control of the page takes typing. A page whose controls are
 // all read-only holds nothing typed since it was shown or saved: a save
 // that failed leaves the page writable, and only Edit Record and Add
 // Record make it so.
-bool Page_TakesTyping(const PageLayout &layout, HWND page) {
-  const PageEditState &known = g_editState[layout.code - 'V'];
-  if (known.page == page) return known.editable;
+bool Page_TakesTyping(const LiveSection &section) {
+  if (section.editKnownFor == section.page) return section.editable;
+  const PageLayout &layout = *section.layout;
   for (int i = 0; i < layout.count; ++i) {
-    HWND control = GetDlgItem(page, layout.bindings[i].controlId);
+    HWND control = GetDlgItem(section.page, layout.bindings[i].controlId);
     if (control != nullptr &&
         (GetWindowLongA(control, GWL_STYLE) & ES_READONLY) == 0)
       return true;
@@ -122,13 +83,16 @@ bool Page_TakesTyping(const PageLayout &layout, HWND page) {
   return false;
 }
 
-bool Page_AssignChanges(const PageLayout &layout, HWND page, DATA4 *table,
-                        std::vector<std::string> *shown) {
+// Assigns every field whose control shows something other than what was
+// loaded; a password that cannot be stored is put back on the page. True
+// when one was refused.
+bool Page_AssignChanges(LiveSection &section, DATA4 *table) {
+  const PageLayout &layout = *section.layout;
   bool refused = false;
   for (int i = 0; i < layout.count; ++i) {
     const PageBinding &binding = layout.bindings[i];
-    std::string &before = (*shown)[static_cast<size_t>(i)];
-    const std::string text = ControlText(page, binding);
+    std::string &before = section.shown[static_cast<size_t>(i)];
+    const std::string text = ControlText(section.page, binding);
     std::string store;
     switch (Page_DecideSave(binding, before, text, CurrentAccount, &store)) {
       case PAGE_SAVE_KEEP:
@@ -143,7 +107,7 @@ bool Page_AssignChanges(const PageLayout &layout, HWND page, DATA4 *table,
         break;
       }
       case PAGE_SAVE_REFUSE:
-        SetDlgItemTextA(page, binding.controlId, before.c_str());
+        SetDlgItemTextA(section.page, binding.controlId, before.c_str());
         refused = true;
         break;
     }
@@ -151,17 +115,21 @@ bool Page_AssignChanges(const PageLayout &layout, HWND page, DATA4 *table,
   return refused;
 }
 
+void Page_ForgetUnsaved(LiveSection &section) {
+  section.unsavedKeyword.clear();
+  section.appendLost = false;
+}
+
 }  // namespace
 
-void Page_ReadRecord(SectionCode code) {
-  const PageLayout *layout = Page_Layout(code);
-  HWND page = Page_Window(code);
-  DATA4 *table = OpenTable(code);
-  if (layout == nullptr || page == nullptr || table == nullptr) return;
-  g_unsaved[layout->code - 'V'] = Unsaved{};
-  std::vector<std::string> &shown = ShownTexts(*layout);
-  for (int i = 0; i < layout->count; ++i) {
-    const PageBinding &binding = layout->bindings[i];
+void Page_ReadRecord(LiveSection &section) {
+  DATA4 *table = Live_Table(section);
+  HWND page = section.page;
+  if (page == nullptr || table == nullptr) return;
+  Page_ForgetUnsaved(section);
+  const PageLayout &layout = *section.layout;
+  for (int i = 0; i < layout.count; ++i) {
+    const PageBinding &binding = layout.bindings[i];
     FIELD4 *field = d4field(table, binding.field);
     const char *stored = binding.memo ? f4memoStr(field) : f4str(field);
     const std::string text = Page_ShownText(binding, stored, CurrentAccount);
@@ -170,7 +138,7 @@ void Page_ReadRecord(SectionCode code) {
     // control itself, so an edit not saved never stays for another record.
     // A save compares with what the control shows after the load: that is
     // text when it showed it already, else it is read back once set.
-    std::string &loaded = shown[static_cast<size_t>(i)];
+    std::string &loaded = section.shown[static_cast<size_t>(i)];
     if (ControlShows(page, binding, text)) {
       loaded = Trimmed(text);
     } else {
@@ -184,93 +152,103 @@ void Page_ReadRecord(SectionCode code) {
         Page_SetMask(page, binding);
     }
   }
-  SetFocus(GetDlgItem(page, layout->focusControl));
+  SetFocus(GetDlgItem(page, layout.focusControl));
 }
 
-void Page_Load(SectionCode code) {
-  DATA4 *table = OpenTable(code);
+void Page_Load(LiveSection &section) {
+  DATA4 *table = Live_Table(section);
   if (table == nullptr || d4recCount(table) <= 0) return;
-  Page_ReadRecord(code);
+  Page_ReadRecord(section);
 }
 
-int Page_Save(SectionCode code) {
-  const PageLayout *layout = Page_Layout(code);
-  HWND page = Page_Window(code);
-  DATA4 *table = OpenTable(code);
-  if (layout == nullptr || page == nullptr) return r4success;
+int Page_Save(LiveSection &section) {
+  DATA4 *table = Live_Table(section);
+  if (section.page == nullptr) return r4success;
   if (table == nullptr) {
-    Page_SetEditable(code, false);
+    Page_SetEditable(section, false);
     return r4success;
   }
-  Unsaved &unsaved = g_unsaved[layout->code - 'V'];
-  if (unsaved.appendLost && d4eof(table)) {
+  if (section.appendLost && d4eof(table)) {
     // The new record went with the write that failed: it is made again,
     // and every field the page shows is assigned to it once more.
     const int rc = d4appendBlank(table);
     if (rc < 0) return rc;
-    f4assign(d4field(table, "KEYWORD"), unsaved.keyword.c_str());
+    f4assign(d4field(table, "KEYWORD"), section.unsavedKeyword.c_str());
   }
-  unsaved.appendLost = false;
-  std::vector<std::string> &shown = ShownTexts(*layout);
-  const std::vector<std::string> before = shown;
+  section.appendLost = false;
+  const std::vector<std::string> before = section.shown;
   const std::string keyword = RecordKeyword(table);
   // Reading the controls back is left out where nothing can have been
   // typed (the keyword choices of a person browsing).
-  const bool refused = Page_TakesTyping(*layout, page) &&
-                       Page_AssignChanges(*layout, page, table, &shown);
+  const bool refused =
+      Page_TakesTyping(section) && Page_AssignChanges(section, table);
   if (refused) Page_ReportPassword();
   const int rc = d4flush(table);
   if (rc < 0 && rc != e4index) {
     // The engine has put the stored record back into its buffer (or, for a
     // new one, dropped it): the page keeps the typing, stays writable, and
     // the next save assigns every changed field again.
-    shown = before;
-    unsaved.keyword = keyword;
-    unsaved.appendLost = d4eof(table) != 0;
+    section.shown = before;
+    section.unsavedKeyword = keyword;
+    section.appendLost = d4eof(table) != 0;
     return rc;
   }
   // e4index: the record is in the table and its index is made again from
   // it at the next open.
-  unsaved = Unsaved{};
-  Page_SetEditable(code, false);
+  Page_ForgetUnsaved(section);
+  Page_SetEditable(section, false);
   return rc;
 }
 
-const std::string &Page_UnsavedKeyword(SectionCode code) {
-  static const std::string none;
-  const PageLayout *layout = Page_Layout(code);
-  if (layout == nullptr) return none;
-  return g_unsaved[layout->code - 'V'].keyword;
-}
-
-void Page_SetEditable(SectionCode code, bool editable) {
-  const PageLayout *layout = Page_Layout(code);
-  HWND page = Page_Window(code);
-  if (layout == nullptr || page == nullptr) return;
+void Page_SetEditable(LiveSection &section, bool editable) {
+  HWND page = section.page;
+  if (page == nullptr) return;
   // A control already in that state is left alone: the message restyles
   // and redraws it all the same, and a switch or a save asks this of every
   // control of a page that mostly is read-only already.
-  PageEditState &known = g_editState[layout->code - 'V'];
-  if (known.page == page && known.editable == editable) return;
-  for (int i = 0; i < layout->count; ++i) {
-    HWND control = GetDlgItem(page, layout->bindings[i].controlId);
+  if (section.editKnownFor == page && section.editable == editable) return;
+  const PageLayout &layout = *section.layout;
+  for (int i = 0; i < layout.count; ++i) {
+    HWND control = GetDlgItem(page, layout.bindings[i].controlId);
     const bool readOnly =
         (GetWindowLongA(control, GWL_STYLE) & ES_READONLY) != 0;
     if (control != nullptr && readOnly == editable)
       SendMessageA(control, EM_SETREADONLY, editable ? 0 : 1, 0);
   }
-  known.page = page;
-  known.editable = editable;
+  section.editKnownFor = page;
+  section.editable = editable;
 }
 
-void Page_Clear(SectionCode code) {
-  const PageLayout *layout = Page_Layout(code);
-  HWND page = Page_Window(code);
-  if (layout == nullptr || page == nullptr) return;
-  g_unsaved[layout->code - 'V'] = Unsaved{};
-  std::vector<std::string> &shown = ShownTexts(*layout);
-  for (int i = 0; i < layout->count; ++i) {
-    SetDlgItemTextA(page, layout->bindings[i].controlId, "");
-    shown[static_cast<size_t>(i)].clear();
+void Page_Clear(LiveSection &section) {
+  if (section.page == nullptr) return;
+  Page_ForgetUnsaved(section);
+  const PageLayout &layout = *section.layout;
+  for (int i = 0; i < layout.count; ++i) {
+    SetDlgItemTextA(section.page, layout.bindings[i].controlId, "");
+    section.shown[static_cast<size_t>(i)].clear();
   }
+}
+
+void Page_ReadRecord(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) Page_ReadRecord(*section);
+}
+
+void Page_Load(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) Page_Load(*section);
+}
+
+int Page_Save(SectionCode code) {
+  LiveSection *section = Live_Section(code);
+  return section != nullptr ? Page_Save(*section) : r4success;
+}
+
+void Page_SetEditable(SectionCode code, bool editable) {
+  if (LiveSection *section = Live_Section(code))
+    Page_SetEditable(*section, editable);
+}
+
+const std::string &Page_UnsavedKeyword(SectionCode code) {
+  static const std::string none;
+  const LiveSection *section = Live_Section(code);
+  return section != nullptr ? section->unsavedKeyword : none;
 }

@@ -6,16 +6,15 @@
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/main_view_win.h"
 #include "base/trace_win.h"
 #include "base/ui_seam.h"
 #include "resources/ids_pages.h"
 #include "sections/keyword_order.h"
-#include "sections/page_bindings.h"
+#include "sections/page_store_win.h"
 #include "sections/pages_win.h"
 #include "sections/save_failure.h"
-#include "sections/section_commands_win.h"
 #include "sections/section_keywords.h"
-#include "sections/section_state.h"
 #include "storage/engine.h"
 
 #include <cstdio>
@@ -27,15 +26,11 @@ char NewKeyword[NEW_KEYWORD_SIZE];
 
 namespace {
 
+// Entries are at most 49 characters; a choice reads one into this buffer.
+enum { KEYWORD_BUFFER_SIZE = 100 };
+
 // The list entry of the record the page shows.
 LRESULT g_shownEntry = 0;
-
-// The open table of a section that has a page, or null.
-DATA4 *OpenTable(SectionCode code) {
-  if (Page_Layout(code) == nullptr) return nullptr;
-  SectionState *state = Section_State(code);
-  return state != nullptr ? state->table : nullptr;
-}
 
 std::vector<std::string> KeywordList_Entries() {
   std::vector<std::string> entries;
@@ -76,13 +71,12 @@ PackPlace Compact_NotePlace(DATA4 *table) {
 
 // After the section's table was closed under it: the handles are dropped,
 // the page and the list emptied and the record commands greyed.
-void Section_Forget(SectionCode code) {
-  SectionState *state = Section_State(code);
-  if (state != nullptr) *state = SectionState{};
-  Page_Clear(code);
-  Page_SetEditable(code, false);
+void Section_Forget(LiveSection &section) {
+  *section.tables = SectionState{};
+  Page_Clear(section);
+  Page_SetEditable(section, false);
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
-  Menu_GreyRecordCommands();
+  View_CommandsChanged();
 }
 
 void KeywordDialog_OnInit(HWND dialog) {
@@ -103,7 +97,7 @@ void KeywordDialog_OnOk(HWND dialog) {
 
 }  // namespace
 
-void KeywordList_Fill(SectionCode code) {
+void KeywordList_Fill(LiveSection &section) {
   // A section may hold thousands of records: while their entries go in,
   // the list is not drawn (nor its scroll range worked out again for each),
   // its storage is reserved for all of them at once, and each goes straight
@@ -113,8 +107,9 @@ void KeywordList_Fill(SectionCode code) {
   // not converted inside.
   SendMessageA(KeywordList, WM_SETREDRAW, FALSE, 0);
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
-  if (OpenTable(code) != nullptr) {
-    const std::vector<std::string> keywords = Section_Keywords(code);
+  if (Live_Table(section) != nullptr) {
+    const std::vector<std::string> keywords =
+        Section_Keywords(section.row->code);
     Trace_Mark("fill: keywords read");
     SendMessageA(KeywordList, CB_INITSTORAGE, keywords.size(),
                  static_cast<LPARAM>(keywords.size() * NEW_KEYWORD_SIZE));
@@ -138,12 +133,17 @@ void KeywordList_Fill(SectionCode code) {
   g_shownEntry = 0;
 }
 
+void KeywordList_Clear() {
+  SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
+  g_shownEntry = 0;
+}
+
 void KeywordList_SelectShown() {
   SendMessageA(KeywordList, CB_SETCURSEL, g_shownEntry, 0);
 }
 
-bool KeywordList_ShowRecord(SectionCode code, long record) {
-  DATA4 *table = OpenTable(code);
+bool KeywordList_ShowRecord(LiveSection &section, long record) {
+  DATA4 *table = Live_Table(section);
   if (table == nullptr || record <= 0) return false;
   // The list holds the records in tag order: the entry is the record's
   // place in that walk.
@@ -156,42 +156,63 @@ bool KeywordList_ShowRecord(SectionCode code, long record) {
     }
   }
   if (!found || entry >= SendMessageA(KeywordList, CB_GETCOUNT, 0, 0)) {
-    Section_Top(code);
-    Page_ReadRecord(code);
+    Section_Top(section);
+    Page_ReadRecord(section);
     return false;
   }
   SendMessageA(KeywordList, CB_SETCURSEL, entry, 0);
   g_shownEntry = entry;
-  Page_ReadRecord(code);
+  Page_ReadRecord(section);
   return true;
 }
 
-void Section_Top(SectionCode code) {
-  DATA4 *table = OpenTable(code);
+void Section_Top(LiveSection &section) {
+  DATA4 *table = Live_Table(section);
   if (table == nullptr) return;
   // A damaged index is rebuilt at once, and the list shows it afresh.
-  if (d4top(table) == e4index && Section_RepairIndex(code))
-    KeywordList_Fill(code);
+  if (d4top(table) == e4index && Section_RepairIndex(section.row->code))
+    KeywordList_Fill(section);
 }
 
-void Record_Seek(SectionCode code, const char *text) {
-  DATA4 *table = OpenTable(code);
+void Record_Seek(LiveSection &section, const char *text) {
+  DATA4 *table = Live_Table(section);
   if (table == nullptr || text == nullptr) return;
-  if (d4seek(table, text) == e4index && Section_RepairIndex(code)) {
-    KeywordList_Fill(code);
+  if (d4seek(table, text) == e4index &&
+      Section_RepairIndex(section.row->code)) {
+    KeywordList_Fill(section);
     SendMessageA(KeywordList, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(text));
     d4seek(table, text);
   }
   g_shownEntry = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
   Trace_Mark("choice: sought");
-  Page_ReadRecord(code);
+  Page_ReadRecord(section);
+}
+
+void KeywordList_Choose(LiveSection &section) {
+  Trace_Mark("choice: begun");
+  if (!Page_Store(section)) {
+    KeywordList_SelectShown();
+    return;
+  }
+  if (Session_Ending()) return;
+  Trace_Mark("choice: stored");
+  // The entries are at most 49 characters; a longer one is not read, so the
+  // buffer can never be overrun.
+  char text[KEYWORD_BUFFER_SIZE] = {0};
+  const LRESULT index = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return;
+  const LRESULT length = SendMessageA(KeywordList, CB_GETLBTEXTLEN, index, 0);
+  if (length == CB_ERR || length >= KEYWORD_BUFFER_SIZE) return;
+  SendMessageA(KeywordList, CB_GETLBTEXT, index,
+               reinterpret_cast<LPARAM>(text));
+  if (text[0] != '\0') Record_Seek(section, text);
+  Trace_Mark("choice: record shown");
 }
 
 bool Keyword_Ask() {
-  const INT_PTR result = DialogBoxParamA(
-      AppInstance, MAKEINTRESOURCEA(IDD_KEYWORD), MainWindow, KeywordDialog, 0);
-  if (result <= 0 || ShutdownBegun) return false;
+  const INT_PTR result = Dialog_Run(IDD_KEYWORD, KeywordDialog);
+  if (result <= 0 || Session_Ending()) return false;
   const int index = Keyword_InsertIndex(KeywordList_Entries(), NewKeyword);
   const LRESULT at = SendMessageA(KeywordList, CB_INSERTSTRING, index,
                                   reinterpret_cast<LPARAM>(NewKeyword));
@@ -211,42 +232,42 @@ INT_PTR CALLBACK KeywordDialog(HWND dialog, UINT message, WPARAM wParam,
   return Dialog_Dispatch(kKeywordDialogShape, dialog, message, wParam);
 }
 
-void Record_Add(SectionCode code) {
-  if (OpenTable(code) == nullptr) return;
+void Record_Add(LiveSection &section) {
+  if (Live_Table(section) == nullptr) return;
   if (!Keyword_Ask()) return;
   // A shut-down that ran inside the dialog has closed the table.
-  if (ShutdownBegun) return;
-  DATA4 *table = OpenTable(code);
+  if (Session_Ending()) return;
+  DATA4 *table = Live_Table(section);
   if (table == nullptr) return;
   if (d4appendBlank(table) != 0) {
     // Nothing was appended, and a change still pending (a record added
     // before) may have been lost with the write that failed: the keyword
     // must not land on another record, and the list shows what the table
     // holds, from its first record.
-    KeywordList_Fill(code);
+    KeywordList_Fill(section);
     Ui_MessageBox("The new record could not be added.", "Add Record",
                   UI_MB_OK | UI_MB_ICONERROR);
     return;
   }
   f4assign(d4field(table, "KEYWORD"), NewKeyword);
-  Page_SetEditable(code, true);
+  Page_SetEditable(section, true);
 }
 
-void Record_Delete(SectionCode code) {
-  if (OpenTable(code) == nullptr) return;
+void Record_Delete(LiveSection &section) {
+  if (Live_Table(section) == nullptr) return;
   if (Ui_MessageBox("Are you sure you want to delete this record?",
                     "Delete Record",
                     UI_MB_ICONWARNING | UI_MB_YESNO) != UI_IDYES)
     return;
-  if (ShutdownBegun) return;
-  DATA4 *table = OpenTable(code);
+  if (Session_Ending()) return;
+  DATA4 *table = Live_Table(section);
   if (table == nullptr) return;
   d4delete(table);
   const int rc = d4flush(table);
   if (rc < 0 && rc != e4index) {
     // The mark did not reach the file: the record is still there, and the
     // list shows what the table holds, from its first record.
-    KeywordList_Fill(code);
+    KeywordList_Fill(section);
     const std::string text =
         "The record could not be deleted: " + Save_CauseText(rc) + ".";
     Ui_MessageBox(text.c_str(), "Delete Record", UI_MB_OK | UI_MB_ICONERROR);
@@ -256,12 +277,12 @@ void Record_Delete(SectionCode code) {
   SendMessageA(KeywordList, CB_DELETESTRING, entry, 0);
   SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
   g_shownEntry = 0;
-  Section_Top(code);
-  Page_Load(code);
+  Section_Top(section);
+  Page_Load(section);
 }
 
-void Section_Compact(SectionCode code) {
-  DATA4 *table = OpenTable(code);
+void Section_Compact(LiveSection &section) {
+  DATA4 *table = Live_Table(section);
   if (table == nullptr || d4recCount(table) <= 0) return;
   const PackPlace place = Compact_NotePlace(table);
   const int packed = d4pack(table);
@@ -271,7 +292,7 @@ void Section_Compact(SectionCode code) {
   if (compressed == e4open) {
     // The table could not be opened again after its files were replaced:
     // its handle is closed, and the section shows and takes nothing.
-    Section_Forget(code);
+    Section_Forget(section);
     Ui_MessageBox(
         "This section could not be compacted because an unknown error "
         "occurred.",
@@ -294,4 +315,34 @@ void Section_Compact(SectionCode code) {
         "This section could not be compacted because an unknown error "
         "occurred.",
         "Section Info", UI_MB_OK | UI_MB_ICONERROR);
+}
+
+void KeywordList_Fill(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) {
+    KeywordList_Fill(*section);
+    return;
+  }
+  SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
+  SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);
+  g_shownEntry = 0;
+}
+
+void Section_Top(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) Section_Top(*section);
+}
+
+void Record_Seek(SectionCode code, const char *text) {
+  if (LiveSection *section = Live_Section(code)) Record_Seek(*section, text);
+}
+
+void Record_Add(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) Record_Add(*section);
+}
+
+void Record_Delete(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) Record_Delete(*section);
+}
+
+void Section_Compact(SectionCode code) {
+  if (LiveSection *section = Live_Section(code)) Section_Compact(*section);
 }

@@ -1,4 +1,4 @@
-// The table handles of the nine sections.
+// The table handles of the nine sections, one beside each section row.
 #include "sections/section_state.h"
 
 namespace {
@@ -8,7 +8,7 @@ SectionState g_states[SECTION_COUNT];
 SectionState *Section_State(SectionCode code) {
   const SectionInfo *info = Section_Info(code);
   if (info == nullptr) return nullptr;
-  return &g_states[code - SECTION_WWW];
+  return &g_states[info - SECTIONS];
 }
 
 bool Section_IsOpen(SectionCode code) {

@@ -1,6 +1,6 @@
 // The table side of each section's run-time state: the open table's handle
-// and its field handles in layout order. (The page window is kept by the
-// front end.)
+// and its field handles in layout order. (The rest, the page window among
+// it, is the front end's live section, sections/live_section_win.h.)
 #ifndef QUORVANE_SECTIONS_SECTION_STATE_H
 #define QUORVANE_SECTIONS_SECTION_STATE_H
 

@@ -167,7 +167,7 @@ void RepairMemoFile(const SectionInfo &info, const std::string &path,
 }  // namespace
 
 bool Section_CreateTables(AccountId accountId) {
-  if (ShutdownBegun) return false;
+  if (Session_Ending()) return false;
   std::string directory;
   if (!App_AccountDirectory(accountId, &directory)) return false;
   App_CreateDirectory(directory.c_str());
@@ -195,7 +195,7 @@ bool Section_CreateTables(AccountId accountId) {
 }
 
 bool Account_OpenFile(SectionCode code, AccountId accountId) {
-  if (ShutdownBegun) return false;
+  if (Session_Ending()) return false;
   if (accountId <= 0 || accountId > ACCOUNT_ID_MAX) {
     Ui_MessageBox("Account_OpenFile( ) invalid acctID.", "Account ID Error",
                   UI_MB_OK);

@@ -1,7 +1,9 @@
-# Windows front-end tests, in-process under Wine and Xvfb: the real main
-# window, pages and dialogs driven on the GUI thread (guitest/Quorvane.exe),
-# at 96 dots per inch (45-gui-192dpi runs them again at 192). Screenshots
-# the tests take are kept in build/windows/guitest/screenshots.
+# Windows front-end tests, in-process under Wine and Xvfb: first the
+# front-end layer's own (front_tests.exe, linked without app/: the session's
+# states with a window of its own), then the real main window, pages and
+# dialogs driven on the GUI thread (guitest/Quorvane.exe), at 96 dots per
+# inch (45-gui-192dpi runs them again at 192). Screenshots the tests take
+# are kept in build/windows/guitest/screenshots.
 source "$(dirname "$0")/../env.sh"
 # The committed icon is the one its pixel text gives.
 icon_check="$(mktemp)"
@@ -21,8 +23,12 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   qv_start_x || exit 1
   started_x=1
 fi
+cd "$QV_BUILD/windows" || exit 1
+timeout 300 wine ./front_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
+front=${PIPESTATUS[0]}
 cd "$QV_BUILD/windows/guitest" || exit 1
 timeout 900 wine ./Quorvane.exe --gtest_brief=1 2>&1 | tr -d '\r'
 status=${PIPESTATUS[0]}
+[ "$front" -ne 0 ] && status=$front
 [ -n "$started_x" ] && qv_stop_x
 exit "$status"

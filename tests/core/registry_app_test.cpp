@@ -22,19 +22,19 @@ namespace fs = std::filesystem;
 TEST(AppFatalTest, ShowsTheTextThenClosesTheProgram) {
   Ui_RecordedMessages().clear();
   Ui_CloseRequests() = 0;
-  ShutdownBegun = false;
+  Session_Enter(SESSION_STARTING);
   App_FatalError("Something ended it.");
   ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
   EXPECT_EQ(Ui_RecordedMessages()[0].text, "Something ended it.");
   EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Fatal Error");
   EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
-  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_TRUE(Session_Ending());
   EXPECT_EQ(Ui_CloseRequests(), 1);
   // A second report during the shut-down shows nothing more.
   App_FatalError("Another one.");
   EXPECT_EQ(Ui_RecordedMessages().size(), 1u);
   EXPECT_EQ(Ui_CloseRequests(), 1);
-  ShutdownBegun = false;
+  Session_Enter(SESSION_STARTING);
 }
 
 class AppDirectoryTest : public ::testing::Test {
@@ -277,7 +277,7 @@ TEST_F(LongDirectoryTest, EverythingWorksAtTheLimitAndStopsOnePast) {
   }
   EXPECT_TRUE(Accounts_DeleteRecords(id));
   EXPECT_TRUE(Ui_RecordedMessages().empty());
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
 
   Restart();
   const std::string past = DirectoryOfLength(dir.path(), limit + 1);

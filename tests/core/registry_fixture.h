@@ -101,7 +101,7 @@ class ProgramDirTest : public ::testing::Test {
     CurrentAccount = ACCOUNT_NONE;
     CurrentSection = 'V';
     HideTips = HidePasswords = RememberPassword = 0;
-    ShutdownBegun = false;
+    Session_Enter(SESSION_STARTING);
     Section_ForgetTables();
     Ui_RecordedMessages().clear();
     Ui_CloseRequests() = 0;
@@ -114,7 +114,7 @@ class ProgramDirTest : public ::testing::Test {
     AccountsTable = nullptr;
     Section_ForgetTables();
     App_SetDirectoryOverride(nullptr);
-    ShutdownBegun = false;
+    Session_Enter(SESSION_STARTING);
   }
   // Closes every table and releases the engine, then starts it again, as a
   // restart of the program does.

@@ -381,7 +381,7 @@ TEST_F(RegistryTest, DefaultAccount) {
 
   Master_ResetLastId();
   EXPECT_EQ(Master().Value(0, "LAST_ID"), "   0");
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_TRUE(Ui_RecordedMessages().empty());
 }
 
@@ -502,7 +502,7 @@ TEST_F(RegistryTest, DamagedAccountsFileIsLeftAloneAndNothingIsOpen) {
     EXPECT_EQ(Accounts_Count(), 0);
     EXPECT_EQ(Accounts_StartupAccount(), 0);
     EXPECT_TRUE(Ui_RecordedMessages().empty());
-    EXPECT_FALSE(ShutdownBegun);
+    EXPECT_FALSE(Session_Ending());
 
     EXPECT_EQ(Snapshot(AccountsFile()), before);
     EXPECT_EQ(ReadFileBytes(MasterFile()), master);
@@ -587,7 +587,7 @@ TEST_F(RegistryTest, DamagedMasterFileIsLeftAlone) {
     const std::string before = Snapshot(MasterFile());
     const std::string accounts = ReadFileBytes(AccountsFile());
     Ui_RecordedMessages().clear();
-    ShutdownBegun = false;
+    Session_Enter(SESSION_STARTING);
     Ui_CloseRequests() = 0;
 
     EXPECT_EQ(Master_PeekNextId(), 0);
@@ -611,7 +611,7 @@ TEST_F(RegistryTest, DamagedMasterFileIsLeftAlone) {
     EXPECT_EQ(Ui_RecordedMessages()[0].text, "Master.dbf couldn't be opened.");
     EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Fatal Error");
     EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
-    EXPECT_TRUE(ShutdownBegun);
+    EXPECT_TRUE(Session_Ending());
     EXPECT_EQ(Ui_CloseRequests(), 1);
 
     EXPECT_EQ(Snapshot(MasterFile()), before);
@@ -624,7 +624,7 @@ TEST_F(RegistryTest, MissingMasterNeedsNoReset) {
   OpenFresh();
   Accounts_AddRecord("alice", "abc", 1);
   Master_ResetLastId();
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_TRUE(Ui_RecordedMessages().empty());
   EXPECT_FALSE(std::filesystem::exists(MasterFile()));
 }

@@ -202,7 +202,7 @@ TEST_F(SectionTablesTest, InvalidIdsCreateAndOpenNothing) {
     EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_OK + 0u);
     EXPECT_FALSE(Section_IsOpen('V'));
   }
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -297,7 +297,7 @@ TEST_F(SectionTablesTest, CodeNamingNoSectionDoesNothing) {
   EXPECT_FALSE(Account_OpenFile('U', 6));
   Section_CloseTable(-1);
   EXPECT_TRUE(Ui_RecordedMessages().empty());
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
 }
 
 TEST_F(SectionTablesTest, NoAccountDirectoryOpensNothingAndMakesNothing) {
@@ -307,7 +307,7 @@ TEST_F(SectionTablesTest, NoAccountDirectoryOpensNothingAndMakesNothing) {
   EXPECT_NE(Ui_RecordedMessages()[0].text.find("WWW1.DBF"), std::string::npos)
       << Ui_RecordedMessages()[0].text;
   EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Section Table");
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_EQ(Ui_CloseRequests(), 0);
   EXPECT_FALSE(Section_IsOpen('V'));
   EXPECT_FALSE(fs::exists(dir.path() + "1"));
@@ -386,7 +386,7 @@ TEST_F(DamagedSectionTest, UnusableTablesAreReportedLeftAloneAndNotFatal) {
       SCOPED_TRACE(std::string(1, static_cast<char>(code)) + " " +
                    kDamageNames[k]);
       Restart();
-      ShutdownBegun = false;
+      Session_Enter(SESSION_STARTING);
       Ui_CloseRequests() = 0;
       fs::remove_all(dir.path() + "8");
       Section_CreateTables(8);
@@ -410,7 +410,7 @@ TEST_F(DamagedSectionTest, UnusableTablesAreReportedLeftAloneAndNotFatal) {
           << text;
       EXPECT_NE(text.find("left as it is"), std::string::npos) << text;
       EXPECT_EQ(Ui_RecordedMessages()[0].style, UI_MB_ICONERROR + 0u);
-      EXPECT_FALSE(ShutdownBegun);
+      EXPECT_FALSE(Session_Ending());
       EXPECT_EQ(Ui_CloseRequests(), 0);
       Section_CloseTable(code);
       EXPECT_EQ(Snapshot(dbf), before);
@@ -427,7 +427,7 @@ TEST_F(DamagedSectionTest, MissingTableIsMadeAnewAfterTellingTheUser) {
   for (SectionCode code : {'V', ']'}) {
     SCOPED_TRACE(std::string(1, static_cast<char>(code)));
     Restart();
-    ShutdownBegun = false;
+    Session_Enter(SESSION_STARTING);
     fs::remove_all(dir.path() + "8");
     Section_CreateTables(8);
     const std::string dbf = Damage(code, DAMAGE_MISSING_FILE);
@@ -440,7 +440,7 @@ TEST_F(DamagedSectionTest, MissingTableIsMadeAnewAfterTellingTheUser) {
     EXPECT_NE(text.find("made anew, empty"), std::string::npos) << text;
     EXPECT_EQ(d4recCount(Section_State(code)->table), 0);
     EXPECT_NE(d4tagSelected(Section_State(code)->table), nullptr);
-    EXPECT_FALSE(ShutdownBegun);
+    EXPECT_FALSE(Session_Ending());
     Section_CloseTable(code);
     EXPECT_TRUE(fs::exists(dbf));
     // Told once: the next open finds the table.
@@ -503,7 +503,7 @@ TEST_F(SectionTablesTest, LostIndexIsMadeAgainAtOpen) {
                                                  Padded("pear", 50)}));
       EXPECT_EQ(d4recCount(state->table), 4);
       EXPECT_TRUE(Ui_RecordedMessages().empty());
-      EXPECT_FALSE(ShutdownBegun);
+      EXPECT_FALSE(Session_Ending());
       EXPECT_EQ(Ui_CloseRequests(), 0);
       Section_CloseTable(code);
       EXPECT_EQ(ReadFileBytes(TableFile(6, info->stem, ".DBF"))[28], 1);
@@ -588,7 +588,7 @@ TEST_F(SectionTablesTest, IndexThatDoesNotFitTheCatalogueIsMadeAgain) {
       }
       EXPECT_EQ(d4numTags(table), misfit == EXTRA_TAG ? 2 : 1);
       EXPECT_TRUE(Ui_RecordedMessages().empty());
-      EXPECT_FALSE(ShutdownBegun);
+      EXPECT_FALSE(Session_Ending());
       Section_CloseTable(code);
       // The index made again is the one the next open finds.
       std::string name;
@@ -694,7 +694,7 @@ TEST_F(SectionTablesTest, DiskFullAtCreationIsReportedOnce) {
             std::string::npos);
   EXPECT_NE(Ui_RecordedMessages()[1].text.find("could not be opened"),
             std::string::npos);
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   Ui_RecordedMessages().clear();
   EXPECT_TRUE(Account_OpenFile('^', 2));
   EXPECT_EQ(Ui_RecordedMessages().size(), 1u);

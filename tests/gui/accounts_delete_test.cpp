@@ -8,7 +8,7 @@
 #include "accounts/account_delete_win.h"
 #include "accounts/account_dialogs_win.h"
 #include "accounts/account_directory_win.h"
-#include "accounts/account_session_win.h"
+#include "accounts/session_win.h"
 #include "accounts/options_win.h"
 #include "accounts/registry.h"
 #include "app/main_children_win.h"
@@ -226,7 +226,7 @@ TEST_F(AccountsDeleteTest, CancelledNewAccountAfterTheLastLeavesNoneOpen) {
   Texts listed;
   ExpectDone(cancel, &listed);
   RunDelete();
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_TRUE(listed.empty());
   EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
   EXPECT_EQ(CurrentSection, SECTION_NONE);

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
+#include "accounts/open_account_win.h"
+#include "accounts/session_win.h"
 #include "accounts/registry.h"
 #include "app/app_main_win.h"
 #include "app/main_children_win.h"

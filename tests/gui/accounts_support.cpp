@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
+#include "accounts/session_win.h"
 #include "app/app_main_win.h"
 #include "app/main_children_win.h"
 #include "resources/resource.h"

@@ -3,16 +3,16 @@
 #include "tests/gui/gui_support.h"
 
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
+#include "accounts/session_win.h"
 #include "app/app_main_win.h"
 #include "app/main_window_win.h"
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "app/tray_win.h"
 #include "base/app_directory.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "resources/resource.h"
-#include "sections/section_commands_win.h"
+#include "accounts/session_win.h"
 
 #include <commctrl.h>
 
@@ -24,197 +24,13 @@
 
 namespace {
 
-enum {
-  ANSWER_TICK_MS = 10,
-  UNEXPECTED_AFTER_MS = 1000,  // an unscripted dialog is dismissed then
-  ACTED_GRACE_MS = 150         // a dialog just acted on is left alone
-};
-const int kMessageTextId = 0xFFFF;
-
-std::deque<DialogAction> Pending;
-std::vector<SeenDialog> Seen;
 bool QuitSeen = false;
-
-struct Tracked {
-  DWORD firstSeen = 0;
-  DWORD actedAt = 0;
-  int dismissals = 0;
-};
-std::map<HWND, Tracked> TrackedDialogs;
-
-bool IsDialogWindow(HWND window) {
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  return std::string(cls) == "#32770";
-}
-
-BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
-  if (IsDialogWindow(window) && IsWindowVisible(window) &&
-      IsWindowEnabled(window) &&
-      (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0)
-    reinterpret_cast<std::vector<HWND> *>(param)->push_back(window);
-  return TRUE;
-}
-
-BOOL CALLBACK CheckMessageBoxChild(HWND child, LPARAM param) {
-  char cls[32] = {};
-  GetClassNameA(child, cls, sizeof cls);
-  int id = GetDlgCtrlID(child);
-  bool fits = (lstrcmpiA(cls, "Static") == 0) ||
-              (lstrcmpiA(cls, "Button") == 0 && id >= IDOK && id <= 11);
-  if (!fits) *reinterpret_cast<bool *>(param) = false;
-  return fits;
-}
-
-// A message box holds only statics and the standard answer buttons
-// (dialog templates may have a static 0xFFFF too, but other controls).
-bool IsMessageBox(HWND dialog) {
-  bool box = GetDlgItem(dialog, kMessageTextId) != nullptr;
-  if (box)
-    EnumChildWindows(dialog, CheckMessageBoxChild,
-                     reinterpret_cast<LPARAM>(&box));
-  return box;
-}
-
-std::string MessageText(HWND dialog) {
-  if (!IsMessageBox(dialog)) return std::string();
-  HWND text = GetDlgItem(dialog, kMessageTextId);
-  return text != nullptr ? Gui_WindowText(text) : std::string();
-}
-
-void ClickButton(HWND dialog, int button) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
-
-void Act(HWND dialog, const DialogAction &action) {
-  for (const auto &t : action.texts)
-    SetDlgItemTextA(dialog, t.first, t.second.c_str());
-  for (const auto &c : action.checks)
-    SendDlgItemMessageA(dialog, c.first, BM_SETCHECK,
-                        c.second ? BST_CHECKED : BST_UNCHECKED, 0);
-  if (action.before) action.before(dialog);
-  if (action.button != 0) ClickButton(dialog, action.button);
-}
-
-// A dialog nobody asked for: note it, then close it as gently as works.
-void Dismiss(HWND dialog, Tracked &tracked) {
-  if (tracked.dismissals == 0)
-    Seen.push_back({Gui_WindowText(dialog), MessageText(dialog), false});
-  int step = tracked.dismissals++;
-  if (step == 0) {
-    ClickButton(dialog, GetDlgItem(dialog, IDCANCEL) != nullptr ? IDCANCEL
-                        : GetDlgItem(dialog, IDNO) != nullptr   ? IDNO
-                                                                : IDOK);
-  } else if (step == 1) {
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
-  } else {
-    EndDialog(dialog, 0);
-  }
-}
-
-void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD) {
-  static bool busy = false;
-  if (busy) return;
-  busy = true;
-  std::vector<HWND> dialogs;
-  EnumThreadWindows(GetCurrentThreadId(), CollectDialog,
-                    reinterpret_cast<LPARAM>(&dialogs));
-  DWORD now = GetTickCount();
-  for (auto it = TrackedDialogs.begin(); it != TrackedDialogs.end();)
-    it = IsWindow(it->first) ? std::next(it) : TrackedDialogs.erase(it);
-  for (HWND dialog : dialogs) {
-    Tracked &tracked = TrackedDialogs[dialog];
-    if (tracked.firstSeen == 0) tracked.firstSeen = now;
-    if (tracked.actedAt != 0 && now - tracked.actedAt < ACTED_GRACE_MS)
-      continue;
-    std::string caption = Gui_WindowText(dialog);
-    if (!Pending.empty() && Pending.front().caption == caption) {
-      DialogAction action = Pending.front();
-      Pending.pop_front();
-      Seen.push_back({caption, MessageText(dialog), true});
-      tracked.actedAt = now;
-      tracked.firstSeen = now;
-      Act(dialog, action);
-      continue;
-    }
-    DWORD since = tracked.actedAt != 0 ? tracked.actedAt : tracked.firstSeen;
-    if (now - since >= UNEXPECTED_AFTER_MS) {
-      tracked.actedAt = now;
-      Dismiss(dialog, tracked);
-    }
-  }
-  busy = false;
-}
-
-bool RemoveTree(const std::string &dir) {
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((dir + "*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = dir + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path + "\\");
-      else
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-  }
-  std::string bare = dir.substr(0, dir.size() - 1);
-  return RemoveDirectoryA(bare.c_str()) != 0;
-}
-
-std::string MakeAppDir() {
-  static int serial = 0;
-  char temp[MAX_PATH] = {};
-  GetTempPathA(sizeof temp, temp);
-  std::string base = temp;
-  if (base.empty() || base.back() != '\\') base += '\\';
-  for (;;) {
-    std::string dir = base + "qvgui-" + std::to_string(GetCurrentProcessId()) +
-                      "-" + std::to_string(++serial) + "\\";
-    if (CreateDirectoryA(dir.substr(0, dir.size() - 1).c_str(), nullptr))
-      return dir;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
-  }
-}
 
 UINT MenuState(int commandId) {
   return GetMenuState(GetMenu(MainWindow), commandId, MF_BYCOMMAND);
 }
 
 }  // namespace
-
-void Gui_Expect(DialogAction action) { Pending.push_back(std::move(action)); }
-
-void Gui_ExpectMessage(const std::string &caption, int button) {
-  DialogAction action;
-  action.caption = caption;
-  action.button = button;
-  Pending.push_back(action);
-}
-
-size_t Gui_PendingActions() { return Pending.size(); }
-
-const std::vector<SeenDialog> &Gui_Seen() { return Seen; }
-
-std::vector<std::string> Gui_MessageTexts() {
-  std::vector<std::string> texts;
-  for (const SeenDialog &s : Seen)
-    if (!s.text.empty()) texts.push_back(s.text);
-  return texts;
-}
-
-void Gui_ClearSeen() { Seen.clear(); }
-
-void Gui_ResetAnswerer() {
-  Pending.clear();
-  Seen.clear();
-}
-
-void Gui_StartAnswerer() { SetTimer(nullptr, 0, ANSWER_TICK_MS, AnswerTick); }
 
 void Gui_Pump(int ms) {
   DWORD start = GetTickCount();
@@ -268,14 +84,6 @@ std::string Gui_ProgramFolder() {
   GetModuleFileNameA(nullptr, path, sizeof path);
   std::string folder = path;
   return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-std::string Gui_WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  std::string text(length + 1, '\0');
-  GetWindowTextA(window, &text[0], length + 1);
-  text.resize(lstrlenA(text.c_str()));
-  return text;
 }
 
 std::string Gui_ItemText(HWND dialog, int id) {
@@ -378,14 +186,11 @@ bool Gui_ButtonPressed(int commandId) {
 void GuiTest::SetUp() {
   Gui_ResetAnswerer();
   Gui_ClearQuit();
-  ShutdownBegun = false;
-  appDir_ = MakeAppDir();
+  Session_Begin();
+  appDir_ = Gui_MakeProgramDir();
   ASSERT_FALSE(appDir_.empty());
   App_SetDirectoryOverride(appDir_.c_str());
   if (Engine.state == nullptr) App_StartEngine();
-  CurrentAccount = ACCOUNT_NONE;
-  CurrentSection = 'V';
-  HideTips = HidePasswords = RememberPassword = 0;
   AccountsTable = nullptr;
   SetWindowTextA(MainWindow, "Quorvane.exe");
   ShowWindow(MainWindow, SW_SHOW);
@@ -399,7 +204,7 @@ void GuiTest::SetUp() {
 
 void GuiTest::TearDown() {
   Gui_Pump(10);
-  if (CurrentAccount != ACCOUNT_NONE) Account_Close();
+  Account_Close();
   if (Engine.state != nullptr) code4closeAll(&Engine);
   AccountsTable = nullptr;
   CurrentAccount = ACCOUNT_NONE;
@@ -411,7 +216,7 @@ void GuiTest::TearDown() {
         << "unasked dialog \"" << s.caption << "\": " << s.text;
   Gui_ResetAnswerer();
   App_SetDirectoryOverride(nullptr);
-  if (!appDir_.empty()) RemoveTree(appDir_);
+  if (!appDir_.empty()) Gui_RemoveTree(appDir_);
 }
 
 void GuiTest::StartFirstRun(const std::string &name,

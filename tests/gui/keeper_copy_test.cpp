@@ -1,6 +1,7 @@
 // Copy User Name, Copy Password, the fields' context menu, Edit Copy and
 // Ctrl+C in a field, the generator's copy: what reaches the clipboard, its
 // marks, and its clearing.
+#include "accounts/session_win.h"
 #include "sections/field_copy_win.h"
 #include "extras/password_dialog_win.h"
 #include "sections/pages_win.h"
@@ -222,13 +223,37 @@ TEST_F(KeeperCopy, LockAndAccountCloseClearOnlyTheProgramsCopy) {
   Shell_Command(IDM_LOCK);
   ASSERT_TRUE(Lock_IsLocked());
   EXPECT_EQ(ClipboardText(), "<none>");
-  Lock_Forget();
+  Account_Close();  // the lock forgotten
 
   CurrentAccount = 1;  // the account's close with someone else's text
   CopyElsewhere("kept");
   Keeper_OnAccountClosed();
   EXPECT_EQ(ClipboardText(), "kept");
   CurrentAccount = ACCOUNT_NONE;
+}
+
+// Opening an account closes the one open before it (here the same one):
+// the close takes the program's copy off the clipboard.
+TEST_F(KeeperCopy, ClosingTheAccountClearsTheProgramsCopy) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  Shell_Command(IDM_COPY_PASSWORD);
+  ASSERT_EQ(ClipboardText(), "pa55word");
+  DialogAction open;
+  open.caption = "Open User Account";
+  open.before = [](HWND d) {
+    SendDlgItemMessageA(d, IDC_OPEN_USERS, LB_SETCURSEL, 0, 0);
+  };
+  open.button = IDC_OPEN_OPEN;
+  Gui_Expect(open);
+  DialogAction prompt;
+  prompt.caption = "Account Password";
+  prompt.texts = {{IDC_PASSWORD_TEXT, "secret"}};
+  Gui_Expect(prompt);
+  Gui_ExpectMessage("Account Opened");
+  Shell_Command(IDM_OPEN_ACCOUNT);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_EQ(CurrentAccount, 1);
+  EXPECT_EQ(ClipboardText(), "<none>");
 }
 
 TEST_F(KeeperCopy, TheGeneratorsCopyGoesTheProgramsWay) {

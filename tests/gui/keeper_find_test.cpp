@@ -85,6 +85,29 @@ TEST_F(KeeperFind, TheShownPageIsSavedFirstAndNothingIsWritten) {
   EXPECT_TRUE(AccountFiles() == before);
 }
 
+// The search walks the shown section's table through its own handle and
+// puts it back on the shown record, also when that is the newest one (the
+// last in the file): an edit made after a cancelled Find is stored there.
+TEST_F(KeeperFind, AnEditAfterACancelledFindIsStoredInTheShownRecord) {
+  ASSERT_EQ(Text('V', IDC_WWW_URL), "bank.example");  // record 2 of 2
+  DialogAction find;
+  find.caption = "Find";
+  find.texts = {{IDC_FIND_TEXT, "acme"}};
+  find.before = [](HWND d) { SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0); };
+  find.button = IDCANCEL;
+  Gui_Expect(find);
+  Shell_Command(IDM_FIND);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  Shell_Command(IDM_EDIT_RECORD);
+  SetText('V', IDC_WWW_URL, "edited.example");
+  Shell_Command(IDM_NAV_MAIL);
+  ASSERT_EQ(CurrentSection, 'W');
+  const std::vector<PageRecord> www = ReadBack('V');
+  ASSERT_EQ(www.size(), 2u);
+  EXPECT_EQ(Trimmed(www[1].at("URL")), "edited.example");
+  EXPECT_EQ(Trimmed(www[0].at("URL")), "https://ACME.example");
+}
+
 TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
   std::vector<std::string> listed;
   DialogAction find;

@@ -34,7 +34,6 @@ class KeeperTest : public GuiTest {
   }
   void TearDown() override {
     Clipboard_ClearIfOurs();
-    Lock_Forget();
     Keeper_SetTestDelays(-1, -1);
     HidePasswords = 0;
     RememberPassword = 0;

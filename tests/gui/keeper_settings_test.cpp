@@ -46,6 +46,10 @@ TEST_F(KeeperSettingsFile, EveryFileGivesUsableSettings) {
        "[Account7]\r\nIdleMinutes=99999999999\r\nClipboardSeconds=601\r\n"
        "LockOnMinimise=7\r\n",
        1440, 600, true},
+      {"trailing junk",
+       "[Account7]\r\nIdleMinutes=30s\r\nClipboardSeconds=30 s\r\n"
+       "LockOnMinimise=1x\r\n",
+       5, 12, false},
       {"values as written",
        "[Account7]\r\nIdleMinutes= 0 \r\nClipboardSeconds=45\r\n"
        "LockOnMinimise=1\r\n",
@@ -90,6 +94,27 @@ TEST_F(KeeperSettingsFile,
   Settings_Remove(1);
   EXPECT_EQ(ReadIni().find("[Account1]"), std::string::npos);
   EXPECT_EQ(Settings_Load(2).idleMinutes, 30);
+}
+
+// Values that did not come through the Options dialog (which keeps to the
+// ranges itself) are clamped too: those the program sets and those it
+// writes.
+TEST_F(KeeperSettingsFile, ValuesPastTheRangesAreClampedWhenSetAndWritten) {
+  StartFirstRun("Alice", "secret");
+  KeeperSettings wild;
+  wild.idleMinutes = 100000;
+  wild.clipboardSeconds = 1;
+  Keeper_SetSettings(wild);
+  EXPECT_EQ(Keeper_Settings().idleMinutes, IDLE_MINUTES_MAX);
+  EXPECT_EQ(Keeper_IdleSeconds(), IDLE_MINUTES_MAX * 60);
+  EXPECT_EQ(Keeper_ClipboardSeconds(), CLIPBOARD_SECONDS_MIN);
+
+  wild.idleMinutes = -5;
+  wild.clipboardSeconds = 100000;
+  ASSERT_TRUE(Settings_Save(1, wild));
+  const std::string ini = ReadIni();
+  EXPECT_NE(ini.find("IdleMinutes=0\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("ClipboardSeconds=600\r\n"), std::string::npos) << ini;
 }
 
 TEST_F(KeeperSettingsFile, AFileThatCannotBeWrittenIsReported) {

@@ -13,7 +13,7 @@
 #include "sections/records_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
-#include "sections/section_switch_win.h"
+#include "accounts/session_win.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"
 #include "storage/scramble.h"

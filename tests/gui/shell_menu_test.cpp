@@ -1,7 +1,7 @@
 // Menu and toolbar states with and without an active section, and the
 // Navigation check mark and pressed toolbar button after each kind of
 // section switch.
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "base/app_state.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
@@ -239,7 +239,7 @@ TEST_F(ShellCommands, ADamagedWwwTableLeavesTheOtherSectionsUsable) {
             "The table of the WWW logins section (WWW1.DBF) could not be "
             "opened. It has been left as it is, and the section cannot be "
             "shown or changed until its table opens.");
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_FALSE(Gui_QuitSeen());
   EXPECT_EQ(CurrentSection, 'V');
   EXPECT_TRUE(Gui_ButtonPressed(86));

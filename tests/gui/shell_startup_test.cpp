@@ -2,14 +2,14 @@
 // with its login, an unreadable registry, a program directory that is too
 // long, and the fatal error that ends the start-up.
 #include "accounts/account_dialogs_win.h"
-#include "accounts/account_session_win.h"
+#include "accounts/session_win.h"
 #include "accounts/registry.h"
 #include "app/app_main_win.h"
-#include "app/menu_win.h"
+#include "app/commands_win.h"
 #include "base/app_directory.h"
 #include "base/app_paths.h"
 #include "base/app_state.h"
-#include "sections/section_commands_win.h"
+#include "accounts/session_win.h"
 #include "sections/section_state.h"
 #include "tests/gui/shell_test_helpers.h"
 
@@ -144,7 +144,7 @@ TEST_F(ShellStartup, AnUnreadableRegistryIsLeftAloneAndNoAccountOpens) {
       << Gui_MessageTexts()[0];
   EXPECT_EQ(ReadBytes(AppFile("ACCOUNTS.DBF")), junk);
   ExpectNoAccount("Quorvane.exe");
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
 }
 
 TEST_F(ShellStartup, AProgramDirectoryTooLongStopsTheStartUp) {
@@ -156,7 +156,7 @@ TEST_F(ShellStartup, AProgramDirectoryTooLongStopsTheStartUp) {
   Gui_ExpectMessage("Path Too Long");
   App_StartupAccount();
   EXPECT_EQ(Gui_Seen().size(), 1u);
-  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_TRUE(Session_Ending());
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
   EXPECT_EQ(AccountsTable, nullptr);  // every table closed
@@ -172,7 +172,7 @@ TEST_F(ShellStartup, ACancelledFirstAccountOpensNoAccount) {
   Gui_Expect(cancel);
   App_StartupAccount();
   EXPECT_TRUE(Gui_MessageTexts().empty());
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   ExpectNoAccount();
   EXPECT_FALSE(Gui_ButtonPressed(86));
   EXPECT_FALSE(Gui_MenuChecked(40061));
@@ -227,7 +227,7 @@ TEST_F(ShellStartup, AWwwTableMissingAtLoginIsMadeAnew) {
   EXPECT_EQ(Gui_MessageTexts()[0],
             "The table of the WWW logins section (WWW1.DBF) was missing. It "
             "has been made anew, empty.");
-  EXPECT_FALSE(ShutdownBegun);
+  EXPECT_FALSE(Session_Ending());
   EXPECT_TRUE(Section_IsOpen('V'));
   EXPECT_TRUE(Gui_ButtonPressed(86));
   EXPECT_TRUE(FileExists(AppFile("1\\WWW1.DBF")));

@@ -1,8 +1,9 @@
 // Changes that cannot be written: every move that would leave the record
-// (a section switch, a keyword chosen, Exit, the close box, the end of the
-// session) first stores the page, and when the write fails the person is
+// (a section switch, a keyword chosen, a lock, Exit, the close box, the end
+// of the session) first stores the page, and when the write fails the person is
 // told, the move does not happen and the page keeps the typing. Also a
 // shut-down that runs inside a modal dialog.
+#include "accounts/account_lock_win.h"
 #include "app/app_main_win.h"
 #include "app/app_shutdown_win.h"
 #include "base/app_state.h"
@@ -92,6 +93,7 @@ const MoveCase kMoves[] = {
     {"toolbar switch", [] { Shell_Command(87); }},
     {"keyword chosen", [] { ChooseKeyword(0); }},
     {"add record", [] { Shell_Command(IDM_ADD_RECORD); }},
+    {"lock", [] { Shell_Command(IDM_LOCK); }},
 };
 
 // For an edited record and a new one alike: the move does not happen, the
@@ -126,6 +128,8 @@ TEST_F(ShellUnsaved, AFailedSaveStopsTheMoveAndKeepsThePage) {
       Os_SetFaultHook(nullptr);
       EXPECT_EQ(Gui_MessageTexts(),
                 std::vector<std::string>{NotSavedText(keyword)});
+      EXPECT_EQ(CurrentAccount, 1);
+      EXPECT_FALSE(Lock_IsLocked());
       EXPECT_EQ(CurrentSection, 'V');
       EXPECT_TRUE(Gui_ButtonPressed(86));
       EXPECT_EQ(Shell_WwwUrl(), "typed");
@@ -174,7 +178,7 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
               "Quit anyway? Your changes to this record will be lost.");
     Gui_Pump(20);
     EXPECT_FALSE(Gui_QuitSeen());
-    EXPECT_FALSE(ShutdownBegun);
+    EXPECT_FALSE(Session_Ending());
     EXPECT_EQ(CurrentAccount, 1);
     EXPECT_EQ(Shell_WwwUrl(), "typed");
     EXPECT_FALSE(UrlReadOnly());
@@ -182,7 +186,7 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
     Gui_ExpectMessage("Changes Not Saved", IDYES);
     SendMessageA(MainWindow, WM_CLOSE, 0, 0);
     Os_SetFaultHook(nullptr);
-    EXPECT_TRUE(ShutdownBegun);
+    EXPECT_TRUE(Session_Ending());
     Gui_Pump(20);
     EXPECT_TRUE(Gui_QuitSeen());
     EXPECT_EQ(StoredUrl(AppDir(), "mine"), "kept");
@@ -201,7 +205,7 @@ TEST_F(ShellUnsaved, TheEndOfTheSessionTriesOnceAndAsksNothing) {
   SendMessageA(MainWindow, WM_ENDSESSION, TRUE, 0);
   Os_SetFaultHook(nullptr);
   EXPECT_TRUE(Gui_Seen().empty());
-  EXPECT_TRUE(ShutdownBegun);
+  EXPECT_TRUE(Session_Ending());
   Gui_Pump(20);
   EXPECT_TRUE(Gui_QuitSeen());
   EXPECT_EQ(StoredUrl(AppDir(), "mine"), "<no record>");
@@ -233,7 +237,7 @@ TEST_F(ShellUnsaved, AShutDownInsideADialogLeavesTheEngineUntilTheLoopEnds) {
       };
       Gui_Expect(action);
       Shell_Command(c.command);
-      EXPECT_TRUE(ShutdownBegun);
+      EXPECT_TRUE(Session_Ending());
       EXPECT_NE(Engine.state, nullptr);
       EXPECT_EQ(AccountsTable, nullptr);
       EXPECT_FALSE(Section_IsOpen('V'));
