@@ -333,7 +333,8 @@ bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
       break;
     }
   }
-  Cdx_DropCache(&file);
+  // The pages read stay kept (as read and checked): the first search
+  // needs the directory's block and the roots again.
   file.failed = false;
   return true;
 }
