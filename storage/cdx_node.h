@@ -165,8 +165,9 @@ void CdxPage_Encode(const CdxEntries &entries, size_t from, size_t to,
                     const CdxKeyShape &shape, unsigned attributes,
                     uint32_t left, uint32_t right, unsigned char *page);
 
-// Whether the checked page is in canonical form, and its canonical form in
-// canonical (a page of its own), which may not fit (false then too).
+// Writes the canonical form of a checked page into canonical (a page of
+// its own); false, and nothing written, when that form would not fit a page
+// (the page came from a writer that packs tighter).
 bool CdxPage_Canonical(const unsigned char *page, const CdxKeyShape &shape,
                        unsigned char *canonical);
 

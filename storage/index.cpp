@@ -356,7 +356,8 @@ int Index_Deliver(TAG4 *tag, int rc, const CdxPos &pos, long *recNo) {
     }
   }
   if (rc == e4index) Index_NoteDamage(tag->index);
-  Cdx_Trim(&tag->index->file);
+  CdxFile &file = tag->index->file;
+  if (file.cacheBytes > file.cacheLimit) Cdx_Trim(&file);
   return rc;
 }
 
