@@ -3,6 +3,7 @@
 // the place a plain search over the entries finds, walks must rebuild each
 // key byte for byte (across leaves, after shorter and longer neighbours),
 // and a leaf filled to its limit must read back and refuse one more entry.
+#include "storage/byte_order.h"
 #include "storage/cdx_check.h"
 #include "storage/cdx_key.h"
 #include "storage/cdx_leaf.h"
@@ -338,6 +339,117 @@ TEST(IndexLeafPage, WalksRebuildEveryKeyAcrossLeaves) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   }
   EXPECT_EQ("", CdxCheck_Index(index.get()));
+}
+
+// A leaf another writer packed tighter than this engine would (one-byte
+// entries: 8 bits of record number, no runs cut): its entries in canonical
+// form would not fit a page. When a neighbour splits, only its link
+// changes, and only those bytes of it; an entry added to it reshapes it
+// into pages that fit. Key length 1, keys 'a' and 'b'.
+TEST(IndexLeafPage, ALeafPackedTighterKeepsItsBytesUntilItsEntriesChange) {
+  TempDir dir;
+  MemTable table{{{"FLAG", {'C', 1}}}};
+  const TAG4INFO tags[] = {{"F", "FLAG", nullptr, 0, 0},
+                           {nullptr, nullptr, nullptr, 0, 0}};
+  for (int r = 1; r <= 395; ++r) table.Append(table.Make(r <= 244 ? "b" : "a"));
+  const std::string path = dir.file("T.CDX");
+  Index_Close(
+      Index_Create(path, table.layout, tags, table.Count(), table.Reader()));
+  // The tag's root over three leaves; the second and third become one.
+  std::string bytes = ReadFileBytes(path);
+  auto le32 = [&](size_t at) {
+    return Bytes_GetLE32(reinterpret_cast<const unsigned char *>(&bytes[at]));
+  };
+  auto page = [&](uint32_t at) {
+    return reinterpret_cast<unsigned char *>(&bytes[at]);
+  };
+  const uint32_t root = le32(1536);
+  const CdxKeyShape shape = Shape(1);
+  ASSERT_FALSE(CdxPage_IsLeaf(page(root)));
+  ASSERT_EQ(3u, CdxPage_Count(page(root)));
+  const uint32_t first = CdxInterior_Child(page(root), 1, 0);
+  const uint32_t tight = CdxInterior_Child(page(root), 1, 1);
+  const uint32_t third = CdxInterior_Child(page(root), 1, 2);
+  CdxEntries merged;
+  CdxPage_Decode(page(tight), shape, &merged);
+  CdxPage_Decode(page(third), shape, &merged);
+  const size_t n = merged.Count();
+  ASSERT_GT(n * CdxLeaf_Widths(1, merged.recNos.back()).bytes,
+            size_t(CDX_LEAF_SPACE));
+  ASSERT_LE(2 * n, size_t(CDX_LEAF_SPACE));
+  unsigned char *t = page(tight);
+  std::memset(t, 0, CDX_PAGE);
+  Bytes_PutLE16(t + CDX_NODE_ATTRIBUTES, CDX_ATTR_LEAF);
+  Bytes_PutLE16(t + CDX_NODE_COUNT, static_cast<uint32_t>(n));
+  Bytes_PutLE32(t + CDX_NODE_LEFT, first);
+  Bytes_PutLE32(t + CDX_NODE_RIGHT, CDX_NONE);
+  Bytes_PutLE16(t + CDX_LEAF_FREE,
+                static_cast<uint32_t>(CDX_LEAF_SPACE - 2 * n));
+  Bytes_PutLE32(t + CDX_LEAF_REC_MASK, 0xFF);
+  t[CDX_LEAF_REC_BITS] = 8;
+  t[CDX_LEAF_ENTRY_BYTES] = 1;
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_LE(merged.recNos[i], 255u);
+    t[CDX_LEAF_ENTRIES + i] = static_cast<unsigned char>(merged.recNos[i]);
+    t[CDX_PAGE - 1 - i] = static_cast<unsigned char>(merged.keys[i]);
+  }
+  ASSERT_TRUE(CdxPage_Check(t, shape));
+  unsigned char *r = page(root);
+  Bytes_PutLE16(r + CDX_NODE_COUNT, 2);
+  unsigned char *entry = r + CDX_INTERIOR_ENTRIES + 9;
+  entry[0] = 'b';
+  Bytes_PutBE32(entry + 1, merged.recNos.back());
+  std::memset(r + CDX_INTERIOR_ENTRIES + 18, 0, 9);
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+
+  auto walk = [&](IndexFile *index) {
+    std::vector<std::string> keys;
+    TAG4 *tag = Index_FindTag(index, "F");
+    for (long rec : Tag_Walk(tag, table))
+      keys.emplace_back(reinterpret_cast<const char *>(table.At(rec) + 1), 1);
+    return keys;
+  };
+  auto expected = [&]() {
+    std::vector<std::string> keys;
+    for (long rec = 1; rec <= table.Count(); ++rec)
+      keys.emplace_back(reinterpret_cast<const char *>(table.At(rec) + 1), 1);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  IndexOpenOutcome outcome = INDEX_FAILED;
+  IndexFile *index =
+      Index_Open(path, table.layout, table.Count(), table.Reader(), &outcome);
+  ASSERT_NE(nullptr, index);
+  ASSERT_EQ(INDEX_OPENED, outcome);
+  EXPECT_EQ(expected(), walk(index));
+  // Blank keys go before all: the first leaf splits, and the tight leaf
+  // gets the new part as its left neighbour.
+  for (int i = 0; i < 20; ++i) {
+    long rec = table.Append(table.Make(" "));
+    ASSERT_EQ(0, Index_RecordAppended(index, rec, table.At(rec)));
+  }
+  EXPECT_EQ(expected(), walk(index));
+  Index_Close(index);
+  const std::string after = ReadFileBytes(path);
+  EXPECT_NE(bytes.substr(tight + CDX_NODE_LEFT, 4),
+            after.substr(tight + CDX_NODE_LEFT, 4));
+  EXPECT_EQ(bytes.substr(tight, CDX_NODE_LEFT),
+            after.substr(tight, CDX_NODE_LEFT));
+  EXPECT_EQ(bytes.substr(tight + CDX_NODE_RIGHT, CDX_PAGE - CDX_NODE_RIGHT),
+            after.substr(tight + CDX_NODE_RIGHT, CDX_PAGE - CDX_NODE_RIGHT));
+  // Entries after its last: the tight leaf takes them by splitting.
+  index =
+      Index_Open(path, table.layout, table.Count(), table.Reader(), &outcome);
+  ASSERT_NE(nullptr, index);
+  ASSERT_EQ(INDEX_OPENED, outcome);
+  for (int i = 0; i < 10; ++i) {
+    long rec = table.Append(table.Make("b"));
+    ASSERT_EQ(0, Index_RecordAppended(index, rec, table.At(rec)));
+  }
+  EXPECT_EQ(expected(), walk(index));
+  EXPECT_EQ("", CdxCheck_Tree(Index_TagTree(Index_FindTag(index, "F")), nullptr,
+                              nullptr));
+  Index_Close(index);
 }
 
 }  // namespace
