@@ -95,18 +95,16 @@ uint32_t CdxBuild_Tree(std::vector<unsigned char> *image,
   for (size_t l = 0; l < starts.size(); ++l) {
     size_t from = starts[l];
     size_t to = l + 1 < starts.size() ? starts[l + 1] : n;
-    CdxNode node;
-    node.attributes = CDX_ATTR_LEAF | (starts.size() == 1 ? CDX_ATTR_ROOT : 0);
-    node.left = l ? offsets[l - 1] : CDX_NONE;
-    node.right = l + 1 < starts.size() ? offsets[l + 1] : CDX_NONE;
-    node.keyLength = k;
-    node.keys.assign(entries.keys, from * k, (to - from) * k);
-    node.recNos.assign(entries.recNos.begin() + static_cast<long>(from),
-                       entries.recNos.begin() + static_cast<long>(to));
-    CdxNode_Encode(node, shape, image->data() + offsets[l]);
+    unsigned attributes =
+        CDX_ATTR_LEAF | (starts.size() == 1 ? CDX_ATTR_ROOT : 0);
+    CdxPage_Encode(entries, from, to, shape, attributes,
+                   l ? offsets[l - 1] : CDX_NONE,
+                   l + 1 < starts.size() ? offsets[l + 1] : CDX_NONE,
+                   image->data() + offsets[l]);
     level.push_back(Child{offsets[l], to ? to - 1 : 0});
   }
   const size_t capacity = CdxInterior_Capacity(k);
+  CdxEntries group;
   while (level.size() > 1) {
     size_t groups = (level.size() + capacity - 1) / capacity;
     std::vector<uint32_t> parents(groups);
@@ -116,17 +114,18 @@ uint32_t CdxBuild_Tree(std::vector<unsigned char> *image,
     for (size_t g = 0; g < groups; ++g) {
       // Shares the children out evenly over the groups.
       size_t take = level.size() / groups + (g < level.size() % groups);
-      CdxNode node;
-      node.attributes = groups == 1 ? CDX_ATTR_ROOT : 0;
-      node.left = g ? parents[g - 1] : CDX_NONE;
-      node.right = g + 1 < groups ? parents[g + 1] : CDX_NONE;
-      node.keyLength = k;
+      group.keys.clear();
+      group.recNos.clear();
+      group.children.clear();
       for (size_t c = at; c < at + take; ++c) {
-        node.keys.append(entries.keys, level[c].last * k, k);
-        node.recNos.push_back(entries.recNos[level[c].last]);
-        node.children.push_back(level[c].offset);
+        group.keys.append(entries.keys, level[c].last * k, k);
+        group.recNos.push_back(entries.recNos[level[c].last]);
+        group.children.push_back(level[c].offset);
       }
-      CdxNode_Encode(node, shape, image->data() + parents[g]);
+      CdxPage_Encode(group, 0, take, shape, groups == 1 ? CDX_ATTR_ROOT : 0,
+                     g ? parents[g - 1] : CDX_NONE,
+                     g + 1 < groups ? parents[g + 1] : CDX_NONE,
+                     image->data() + parents[g]);
       up.push_back(Child{parents[g], level[at + take - 1].last});
       at += take;
     }

@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-// Entries in key order: keys holds count x key length bytes.
-struct CdxEntries {
-  std::string keys;
-  std::vector<uint32_t> recNos;
-};
-
 // Sorts entries by (key, record number); with unique, keeps the first
 // entry of each key.
 void CdxEntries_Sort(CdxEntries *entries, unsigned keyLength, bool unique);

@@ -38,53 +38,61 @@ std::string CdxCheck_Node(Walk *w, uint32_t offset, int depth, bool isRoot,
   if (!Cdx_ValidPage(file, offset) ||
       !Os_ReadAt(&file->os, offset, raw, sizeof raw))
     return "page " + Hex(offset) + " outside the file";
-  CdxNode node;
-  if (!CdxNode_Decode(raw, shape, offset, &node))
+  if (!CdxPage_Check(raw, shape))
     return "page " + Hex(offset) + " does not decode";
+  CdxEntries node;
+  CdxPage_Decode(raw, shape, &node);
+  const bool leaf = CdxPage_IsLeaf(raw);
+  const unsigned attributes = CdxPage_Attributes(raw);
+  const uint32_t left = CdxPage_Left(raw), right = CdxPage_Right(raw);
+  const size_t n = node.Count();
+  if (leaf ? CdxLeaf_Bytes(node, shape, 0, n) > CDX_LEAF_SPACE
+           : n > CdxInterior_Capacity(shape.length))
+    return "node " + Hex(offset) + " overfull";
   unsigned char again[CDX_PAGE];
-  if (!CdxNode_Fits(node, shape)) return "node " + Hex(offset) + " overfull";
-  CdxNode_Encode(node, shape, again);
+  CdxPage_Encode(node, 0, n, shape, attributes, left, right, again);
   if (std::memcmp(raw, again, CDX_PAGE) != 0)
     return "node " + Hex(offset) + " is not in canonical form";
-  if (((node.attributes & CDX_ATTR_ROOT) != 0) != isRoot)
+  if (((attributes & CDX_ATTR_ROOT) != 0) != isRoot)
     return "root mark wrong at " + Hex(offset);
-  if (node.Count() == 0 && !isRoot) return "empty node " + Hex(offset);
-  if (!node.IsLeaf() && node.Count() == 0) return "empty interior root";
+  if (n == 0 && !isRoot) return "empty node " + Hex(offset);
+  if (!leaf && n == 0) return "empty interior root";
   if (w->levels.size() <= static_cast<size_t>(depth)) w->levels.emplace_back();
   w->levels[static_cast<size_t>(depth)].push_back(offset);
-  w->levels[static_cast<size_t>(depth)].push_back(node.left);
-  w->levels[static_cast<size_t>(depth)].push_back(node.right);
+  w->levels[static_cast<size_t>(depth)].push_back(left);
+  w->levels[static_cast<size_t>(depth)].push_back(right);
   unsigned k = shape.length;
-  if (node.IsLeaf()) {
+  const char *keys = node.keys.data();
+  if (leaf) {
     if (w->leafDepth < 0) w->leafDepth = depth;
     if (w->leafDepth != depth) return "leaves at different depths";
     ++w->stats->leaves;
-    for (size_t i = 0; i < node.Count(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
       if (w->any && Cdx_CompareEntry(w->previous.data(), w->previousRec,
-                                     node.KeyAt(i), node.recNos[i], k) >= 0)
+                                     keys + i * k, node.recNos[i], k) >= 0)
         return "entries out of order in " + Hex(offset);
-      w->previous.assign(node.KeyAt(i), k);
+      w->previous.assign(keys + i * k, k);
       w->previousRec = node.recNos[i];
       w->any = true;
       ++w->stats->entries;
     }
   } else {
     ++w->stats->interiors;
-    for (size_t i = 0; i < node.Count(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
       std::string childMax;
       uint32_t childRec = 0;
       std::string problem = CdxCheck_Node(w, node.children[i], depth + 1, false,
                                           &childMax, &childRec);
       if (!problem.empty()) return problem;
-      if (childMax != std::string(node.KeyAt(i), k) ||
+      if (childMax != std::string(keys + i * k, k) ||
           childRec != node.recNos[i])
         return "interior " + Hex(offset) + " entry " + Hex(uint32_t(i)) +
                " is not its child's highest";
     }
   }
-  if (node.Count()) {
-    maxKey->assign(node.KeyAt(node.Count() - 1), k);
-    *maxRec = node.recNos[node.Count() - 1];
+  if (n) {
+    maxKey->assign(keys + (n - 1) * k, k);
+    *maxRec = node.recNos[n - 1];
   }
   return "";
 }

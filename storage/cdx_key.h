@@ -3,14 +3,16 @@
 #ifndef QUORVANE_STORAGE_CDX_KEY_H
 #define QUORVANE_STORAGE_CDX_KEY_H
 
+#include "storage/cdx_node.h"
 #include "storage/expr.h"
 
 #include <string>
 
 // Keys of numeric and date expressions are 8 bytes; character keys at
-// most 100 (FoxPro 2.x's limit, which also leaves an interior node room
-// for four entries, so the tree stays balanced as keys come and go).
-enum { CDX_NUMERIC_KEY_LENGTH = 8, CDX_MAX_KEY_LENGTH = 100 };
+// most CDX_MAX_KEY_LENGTH (FoxPro 2.x's limit, which also leaves an
+// interior node room for four entries, so the tree stays balanced as keys
+// come and go).
+enum { CDX_NUMERIC_KEY_LENGTH = 8 };
 
 // The key length of an expression; 0 when it cannot be a key (a logical
 // result, an empty or too long character result).

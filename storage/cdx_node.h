@@ -1,12 +1,21 @@
-// Compact .cdx nodes (512-byte pages) decoded into memory, and back.
+// Compact .cdx nodes (512-byte pages): their layout, the check a page read
+// from the file passes before anything reads it in place, and the list form
+// (keys at a fixed stride in one buffer) a bulk build and a node being
+// reshaped use, with its encoding back into a page.
 //
 // Interior nodes hold, per child, the highest key of the child's subtree,
-// its record number and the child's offset (both big-endian). Leaves pack
-// record number, duplicate count and trailing count into B-byte entries
-// whose bit widths each node chooses for itself; the key bytes grow
-// backward from the end of the page.
+// its record number and the child's offset (both big-endian), at a fixed
+// stride. Leaves pack record number, duplicate count and trailing count
+// into B-byte entries whose bit widths each node chooses for itself; the
+// key bytes grow backward from the end of the page.
+//
+// A page this engine writes is in canonical form: what CdxPage_Encode makes
+// of its entries (the widths CdxLeaf_Widths gives for its highest record
+// number, each duplicate count as long as it can be, unused bytes zero).
 #ifndef QUORVANE_STORAGE_CDX_NODE_H
 #define QUORVANE_STORAGE_CDX_NODE_H
+
+#include "storage/byte_order.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,29 +60,11 @@ enum {
   CDX_LEAF_ENTRIES = 24
 };
 
+// The longest key a node holds: FoxPro 2.x's limit for character keys,
+// which also leaves an interior node room for four entries.
+enum { CDX_MAX_KEY_LENGTH = 100 };
+
 const uint32_t CDX_NONE = 0xFFFFFFFFu;
-
-struct CdxNode {
-  uint32_t offset = CDX_NONE;
-  unsigned attributes = 0;
-  uint32_t left = CDX_NONE, right = CDX_NONE;
-  unsigned keyLength = 0;
-  bool character = true;  // the key shape it was decoded with
-  std::vector<uint32_t> recNos;
-  std::vector<uint32_t> children;  // interior nodes only
-  std::string keys;                // count x keyLength bytes
-  bool dirty = false;
-  // A leaf's stored key bytes and highest record number, kept up to date
-  // by single inserts and removals; recomputed when sizeKnown is false.
-  size_t cacheBytes = 0;  // what the cache counted for it
-  bool sizeKnown = false;
-  size_t storedBytes = 0;
-  uint32_t maxRecNo = 0;
-
-  size_t Count() const { return recNos.size(); }
-  bool IsLeaf() const { return (attributes & CDX_ATTR_LEAF) != 0; }
-  const char *KeyAt(size_t i) const { return keys.data() + i * keyLength; }
-};
 
 // How a tag's keys are padded: blanks for character keys, nothing for
 // numeric ones (their trailing bytes are never compressed).
@@ -81,6 +72,11 @@ struct CdxKeyShape {
   unsigned length = 0;
   bool character = true;
 };
+
+// The byte a leaf puts back for the trailing bytes it does not store.
+inline char CdxKey_Fill(const CdxKeyShape &shape) {
+  return shape.character ? ' ' : '\0';
+}
 
 struct CdxLeafWidths {
   unsigned recBits, dupBits, trailBits, bytes;
@@ -91,36 +87,89 @@ struct CdxLeafWidths {
 // as many bytes as the record numbers need.
 CdxLeafWidths CdxLeaf_Widths(unsigned keyLength, uint32_t maxRecNo);
 
+// Trailing pad bytes of a key (blanks of a character key; none otherwise)
+// and the leading bytes two keys share.
+unsigned CdxKey_Trailing(const char *key, const CdxKeyShape &shape);
+unsigned CdxKey_Common(const char *a, const char *b, unsigned length);
+
 // Key bytes a leaf stores for key after previous (null for a node's first
 // key): the key less its run shared with previous and its trailing pad.
 unsigned CdxLeaf_Stored(const char *previous, const char *key,
                         const CdxKeyShape &shape);
 
-// Bytes entries [from, to) of a leaf take as one node (entries plus stored
-// key bytes); a node fits when this is at most CDX_LEAF_SPACE.
-size_t CdxLeaf_Bytes(const CdxNode &node, const CdxKeyShape &shape, size_t from,
-                     size_t to);
-
-// Adds to / removes from a leaf the entry at i (the keys and record
-// numbers already changed for an insert, not yet for a removal), keeping
-// its size figures.
-void CdxLeaf_NoteInsert(CdxNode *node, const CdxKeyShape &shape, size_t i);
-void CdxLeaf_NoteRemove(CdxNode *node, const CdxKeyShape &shape, size_t i);
-
 // Entries an interior node of this key length holds.
 size_t CdxInterior_Capacity(unsigned keyLength);
 
-// Whether the node fits its page.
-bool CdxNode_Fits(const CdxNode &node, const CdxKeyShape &shape);
+// The page's header fields.
+inline unsigned CdxPage_Attributes(const unsigned char *page) {
+  return Bytes_GetLE16(page + CDX_NODE_ATTRIBUTES);
+}
+inline size_t CdxPage_Count(const unsigned char *page) {
+  return Bytes_GetLE16(page + CDX_NODE_COUNT);
+}
+inline bool CdxPage_IsLeaf(const unsigned char *page) {
+  return (CdxPage_Attributes(page) & CDX_ATTR_LEAF) != 0;
+}
+inline uint32_t CdxPage_Left(const unsigned char *page) {
+  return Bytes_GetLE32(page + CDX_NODE_LEFT);
+}
+inline uint32_t CdxPage_Right(const unsigned char *page) {
+  return Bytes_GetLE32(page + CDX_NODE_RIGHT);
+}
 
-// Decodes a page. False when the page is not a valid node for this key
-// shape (counts, widths or key bytes outside the page).
-bool CdxNode_Decode(const unsigned char *page, const CdxKeyShape &shape,
-                    uint32_t offset, CdxNode *node);
+// Entry i of an interior node whose keys are keyLength bytes: the key,
+// then its record number and child offset.
+inline const unsigned char *CdxInterior_Entry(const unsigned char *page,
+                                              unsigned keyLength, size_t i) {
+  return page + CDX_INTERIOR_ENTRIES + i * (keyLength + 8);
+}
+inline uint32_t CdxInterior_RecNo(const unsigned char *page, unsigned keyLength,
+                                  size_t i) {
+  return Bytes_GetBE32(CdxInterior_Entry(page, keyLength, i) + keyLength);
+}
+inline uint32_t CdxInterior_Child(const unsigned char *page, unsigned keyLength,
+                                  size_t i) {
+  return Bytes_GetBE32(CdxInterior_Entry(page, keyLength, i) + keyLength + 4);
+}
 
-// Encodes a node that fits into a 512-byte page.
-void CdxNode_Encode(const CdxNode &node, const CdxKeyShape &shape,
-                    unsigned char *page);
+// Whether a page read from the file is a valid node for this key shape:
+// attributes, counts and widths in range, every key's bytes inside the
+// page between the entries and its end, and a leaf's entries ascending by
+// (key, record number). Everything that reads a page in place relies on
+// this having held for the shape it reads it with.
+bool CdxPage_Check(const unsigned char *page, const CdxKeyShape &shape);
+
+// Entries in list form: count x key-length bytes of keys, the record
+// numbers, and for interior nodes the child offsets.
+struct CdxEntries {
+  std::string keys;
+  std::vector<uint32_t> recNos;
+  std::vector<uint32_t> children;
+
+  size_t Count() const { return recNos.size(); }
+};
+
+// The entries of a checked page, appended to *entries.
+void CdxPage_Decode(const unsigned char *page, const CdxKeyShape &shape,
+                    CdxEntries *entries);
+
+// Bytes entries [from, to) take as one leaf (entries plus stored key
+// bytes); a leaf fits when this is at most CDX_LEAF_SPACE.
+size_t CdxLeaf_Bytes(const CdxEntries &entries, const CdxKeyShape &shape,
+                     size_t from, size_t to);
+
+// Encodes entries [from, to) as one node in canonical form (a leaf when
+// attributes say so, else an interior node, whose children they then
+// hold). The entries must fit.
+void CdxPage_Encode(const CdxEntries &entries, size_t from, size_t to,
+                    const CdxKeyShape &shape, unsigned attributes,
+                    uint32_t left, uint32_t right, unsigned char *page);
+
+// Writes the canonical form of a checked page into canonical (a page of
+// its own); false, and nothing written, when that form would not fit a page
+// (the page came from a writer that packs tighter).
+bool CdxPage_Canonical(const unsigned char *page, const CdxKeyShape &shape,
+                       unsigned char *canonical);
 
 // Compares (key a, record ra) with (key b, record rb) over length bytes.
 int Cdx_CompareEntry(const char *a, uint32_t ra, const char *b, uint32_t rb,

@@ -1,10 +1,13 @@
 // One tag's B-tree in a .cdx file: ordered entries (key, record number),
 // incremental insert and removal with node splits, merges and
-// redistribution, and positions for ordered walks.
+// redistribution, and positions for ordered walks. Searches and walks read
+// the pages in place; a change rewrites the pages it touches in place, or
+// (a split, a join, a new root) reshapes them in list form.
 #ifndef QUORVANE_STORAGE_CDX_TREE_H
 #define QUORVANE_STORAGE_CDX_TREE_H
 
 #include "storage/cdx_file.h"
+#include "storage/cdx_leaf.h"
 
 #include <string>
 
@@ -17,12 +20,29 @@ struct CdxTree {
   uint32_t root = CDX_NONE;
   CdxKeyShape shape;
   unsigned long version = 0;  // changes with every insert and removal
+  // A leaf in list form, for walks backward (which cannot read a leaf's
+  // keys from its end): the leaf and the file's change count it was taken
+  // at, and where each entry's stored bytes begin.
+  uint32_t backLeaf = CDX_NONE;
+  uint64_t backStamp = 0;
+  CdxEntries back;
+  std::vector<uint16_t> backAt;
 };
 
-// A place in the tree: entry index of a leaf.
+// A place in the tree: entry index of a leaf, and that entry as it was read
+// (good while the file's change count is still stamp; 0: not read), so
+// that the next step reads on from it.
 struct CdxPos {
   uint32_t leaf = CDX_NONE;
   size_t index = 0;
+  uint64_t stamp = 0;
+  const unsigned char *page = nullptr;  // the leaf's bytes
+  CdxLeafFormat format;                 // its widths
+  size_t count = 0, low = 0;            // its entries, where they end
+  size_t at = 0;  // where the entry's stored bytes begin in the leaf
+  uint32_t recNo = 0;
+  unsigned used = 0;  // key bytes before its trailing fill
+  char key[CDX_KEY_BUFFER] = {};
 };
 
 // Results: 0, r4eof (no such entry), or e4index when the tree is damaged.

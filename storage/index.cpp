@@ -326,13 +326,15 @@ bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
   if (*bad) return true;
   // The roots must be readable roots; deeper damage is found on the way.
   for (auto &tag : index->tags) {
-    CdxNode *root = Cdx_Node(&file, tag->tree.root, tag->tree.shape);
-    if (!root || !(root->attributes & CDX_ATTR_ROOT)) {
+    const unsigned char *root =
+        Cdx_Page(&file, tag->tree.root, tag->tree.shape);
+    if (!root || !(CdxPage_Attributes(root) & CDX_ATTR_ROOT)) {
       *bad = true;
       break;
     }
   }
-  Cdx_DropCache(&file);
+  // The pages read stay kept (as read and checked): the first search
+  // needs the directory's block and the roots again.
   file.failed = false;
   return true;
 }
@@ -347,14 +349,15 @@ int Index_Deliver(TAG4 *tag, int rc, const CdxPos &pos, long *recNo) {
     if (rc == 0 && (r == 0 || r > 0x7FFFFFFFu)) rc = e4index;
     if (rc == 0) {
       tag->cached = true;
-      tag->cachePos = pos;
+      if (&pos != &tag->cachePos) tag->cachePos = pos;
       tag->cacheRecNo = r;
       tag->cacheVersion = tag->tree.version;
       *recNo = static_cast<long>(r);
     }
   }
   if (rc == e4index) Index_NoteDamage(tag->index);
-  Cdx_Trim(&tag->index->file);
+  CdxFile &file = tag->index->file;
+  if (file.cacheBytes > file.cacheLimit) Cdx_Trim(&file);
   return rc;
 }
 
@@ -535,7 +538,7 @@ TAG4 *Index_TagAt(IndexFile *index, int position) {
 
 int Tag_First(TAG4 *tag, long *recNo) {
   if (!tag || !recNo) return e4param;
-  CdxPos pos;
+  CdxPos &pos = tag->cachePos;
   int rc = tag->descending ? CdxTree_Last(&tag->tree, &pos)
                            : CdxTree_First(&tag->tree, &pos);
   return Index_Deliver(tag, rc, pos, recNo);
@@ -543,7 +546,7 @@ int Tag_First(TAG4 *tag, long *recNo) {
 
 int Tag_Last(TAG4 *tag, long *recNo) {
   if (!tag || !recNo) return e4param;
-  CdxPos pos;
+  CdxPos &pos = tag->cachePos;
   int rc = tag->descending ? CdxTree_First(&tag->tree, &pos)
                            : CdxTree_Last(&tag->tree, &pos);
   return Index_Deliver(tag, rc, pos, recNo);
@@ -554,14 +557,13 @@ int Tag_Step(TAG4 *tag, const unsigned char *record, long recNo, int direction,
   if (!tag || !record || !nextRecNo || recNo < 1) return e4param;
   bool forward = (direction > 0) != tag->descending;
   uint32_t r = static_cast<uint32_t>(recNo);
-  CdxPos pos;
+  CdxPos &pos = tag->cachePos;
   int rc = 0;
   bool exact = false;
   // A record is in a tag at most once: when recNo is the entry handed out
   // last and the tree has not changed since, that entry is where it is.
   if (tag->cached && tag->cacheVersion == tag->tree.version &&
       tag->cacheRecNo == r) {
-    pos = tag->cachePos;
     exact = true;
   } else {
     CdxKey_Into(*tag->key, tag->tree.shape.length, record, &tag->stepKey);
@@ -599,7 +601,7 @@ int Tag_Seek(TAG4 *tag, const char *text, long *recNo) {
   } else {
     want = CdxKey_FromNumber(std::strtod(text, nullptr));
   }
-  CdxPos pos;
+  CdxPos &pos = tag->cachePos;
   int rc = 0;
   if (!tag->descending) {
     rc = CdxTree_LowerBound(&tag->tree, want.data(), 0, &pos);

@@ -19,7 +19,10 @@
 //  - memo compression against VACUUM, both durable.
 //
 // Usage: engine_bench [N ...]   (default 1000 100000 1000000)
+#include "storage/cdx_check.h"
+#include "storage/cdx_file.h"
 #include "storage/engine.h"
+#include "storage/engine_internal.h"
 #include "storage/osfile.h"
 
 #include <sqlite3.h>
@@ -81,6 +84,10 @@ struct Times {
   double append = 0, seek = 0, walkKey = 0, walkAll = 0, pack = 0, deletes = 0,
          rewrite = 0, copy = 0, rebuild = 0, compress = 0;
   long seekCheck = 0, keyCheck = 0, allCheck = 0;  // what the reads saw
+  // The index's page cache after the keyword walk, and the .cdx pages read
+  // from the open to then (the seeks and the walk) against the file's.
+  size_t cacheBytes = 0, cacheLimit = 0;
+  uint64_t walkPageReads = 0, cdxPages = 0;
 };
 
 const FIELD4INFO kFields[] = {
@@ -160,6 +167,7 @@ Times RunEngine(const std::string &dir, const Work &w) {
   if (d4close(data) != 0) Fail("d4close");
   t.append = Ms(start);
 
+  const uint64_t readsBefore = Cdx_Counters().pageReads;
   data = OpenTagged(&code, name);
   keyword = d4field(data, "KEYWORD");
   url = d4field(data, "URL");
@@ -177,6 +185,12 @@ Times RunEngine(const std::string &dir, const Work &w) {
   for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1))
     t.keyCheck += f4str(keyword)[1];
   t.walkKey = Ms(start);
+  t.walkPageReads = Cdx_Counters().pageReads - readsBefore;
+  if (const CdxFile *cdx = Index_FileOf(data->index)) {
+    t.cacheBytes = cdx->cacheBytes;
+    t.cacheLimit = cdx->cacheLimit;
+    t.cdxPages = cdx->size / CDX_PAGE;
+  }
 
   start = Clock::now();
   for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
@@ -339,10 +353,11 @@ Times RunSqlite(const std::string &dir, const Work &w) {
   return t;
 }
 
+// goal: what the ratio should be at this size ("-": none).
 void Line(const char *what, long n, double engine, const char *other,
-          double against) {
-  std::printf("%-30s %8ld %11.1f %-14s %11.1f %7.2f\n", what, n, engine, other,
-              against, against > 0 ? engine / against : 0.0);
+          double against, const char *goal) {
+  std::printf("%-30s %8ld %11.1f %-14s %11.1f %7.2f  %s\n", what, n, engine,
+              other, against, against > 0 ? engine / against : 0.0, goal);
 }
 }  // namespace
 
@@ -352,8 +367,13 @@ int main(int argc, char **argv) {
   if (counts.empty()) counts = {1000, 100000, 1000000};
   fs::path base = fs::temp_directory_path() /
                   ("qv-engine-bench-" + std::to_string(std::random_device()()));
-  std::printf("%-30s %8s %11s %-14s %11s %7s\n", "operation", "records",
-              "engine ms", "against", "ms", "ratio");
+  std::printf("%-30s %8s %11s %-14s %11s %7s  %s\n", "operation", "records",
+              "engine ms", "against", "ms", "ratio", "goal");
+  struct Seek {
+    long n;
+    double engine, sqlite;
+  };
+  std::vector<Seek> seeks;
   for (long n : counts) {
     fs::remove_all(base);
     fs::create_directories(base);
@@ -365,17 +385,37 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "reads disagree: %ld/%ld %ld/%ld %ld/%ld\n",
                    e.seekCheck, s.seekCheck, e.keyCheck, s.keyCheck, e.allCheck,
                    s.allCheck);
-    Line("append, index kept", n, e.append, "sqlite", s.append);
-    Line("10,000 prefix seeks + keyword", n, e.seek, "sqlite", s.seek);
-    Line("traversal, keyword", n, e.walkKey, "sqlite", s.walkKey);
-    Line("traversal, every field", n, e.walkAll, "sqlite", s.walkAll);
-    Line("delete 10% + pack", n, e.pack, "sqlite+vacuum", s.pack);
-    Line("  of which the deletes", n, e.deletes, "delete", s.deletes);
-    Line("  table rewrite", n, e.rewrite, "plain copy", e.copy);
-    Line("  index rebuild", n, e.rebuild, "create index", s.rebuild);
-    Line("memo compress", n, e.compress, "vacuum", s.compress);
+    // The append, seek and keyword walk goals hold from 100,000 records.
+    const bool large = n >= 100000;
+    Line("append, index kept", n, e.append, "sqlite", s.append,
+         large ? "<= 0.67" : "-");
+    Line("10,000 prefix seeks + keyword", n, e.seek, "sqlite", s.seek,
+         large ? "<= 0.67" : "-");
+    Line("traversal, keyword", n, e.walkKey, "sqlite", s.walkKey,
+         large ? "<= 0.5" : "-");
+    Line("traversal, every field", n, e.walkAll, "sqlite", s.walkAll, "<= 1");
+    Line("delete 10% + pack", n, e.pack, "sqlite+vacuum", s.pack, "< 1");
+    Line("  of which the deletes", n, e.deletes, "delete", s.deletes, "-");
+    Line("  table rewrite", n, e.rewrite, "plain copy", e.copy, "<= 1.5");
+    Line("  index rebuild", n, e.rebuild, "create index", s.rebuild, "<= 1");
+    Line("memo compress", n, e.compress, "vacuum", s.compress, "-");
+    std::printf(
+        "%-30s %8ld %8.2f MB of %.0f MB kept, %llu .cdx pages read since "
+        "the open, of %llu  goal: within the bound, each page read once\n",
+        "  index cache, keyword walk", n, double(e.cacheBytes) / (1 << 20),
+        double(e.cacheLimit) / (1 << 20), (unsigned long long)e.walkPageReads,
+        (unsigned long long)e.cdxPages);
+    seeks.push_back(Seek{n, e.seek, s.seek});
   }
   fs::remove_all(base);
+  if (seeks.size() >= 2) {
+    const Seek &a = seeks.front(), &b = seeks.back();
+    std::printf(
+        "seek cost growth %ld -> %ld records: engine %.2fx, sqlite %.2fx  "
+        "goal <= 3x\n",
+        a.n, b.n, a.engine > 0 ? b.engine / a.engine : 0.0,
+        a.sqlite > 0 ? b.sqlite / a.sqlite : 0.0);
+  }
   std::printf("ratio = engine / other (below 1: the engine is faster)\n");
   return 0;
 }

@@ -320,18 +320,24 @@ Times RunSqlite(const std::string &dir, long n, const Work &w) {
   return t;
 }
 
-void Line(const char *what, double engine, double sqlite, const char *unit,
+// goal: what the ratio should be ("-": none).
+void Line(const char *what, double engine, double sqlite, const char *goal,
           double per) {
   std::printf("  %-22s %12.3f %12.3f %8.2f   %s\n", what, engine * per,
-              sqlite * per, sqlite > 0 ? engine / sqlite : 0.0, unit);
+              sqlite * per, sqlite > 0 ? engine / sqlite : 0.0, goal);
 }
 
 void Report(const Times &e, const Times &s, long n) {
-  Line("append (us/record)", e.append, s.append, "", 1000.0 / double(n));
-  Line("seek (us/seek)", e.seek, s.seek, "", 1000.0 / kSeeks);
-  Line("traversal (ms)", e.traverse, s.traverse, "", 1.0);
-  Line("delete 10% (ms)", e.remove, s.remove, "", 1.0);
-  Line("pack (ms)", e.pack, s.pack, "", 1.0);
+  // The table engine's goals for the same kinds of work, from 100,000
+  // records (engine_bench measures them through the d4* calls).
+  const bool large = n >= 100000;
+  Line("append (us/record)", e.append, s.append, large ? "<= 0.67" : "-",
+       1000.0 / double(n));
+  Line("seek (us/seek)", e.seek, s.seek, large ? "<= 0.67" : "-",
+       1000.0 / kSeeks);
+  Line("traversal (ms)", e.traverse, s.traverse, large ? "<= 0.5" : "-", 1.0);
+  Line("delete 10% (ms)", e.remove, s.remove, "-", 1.0);
+  Line("pack (ms)", e.pack, s.pack, "-", 1.0);
   std::printf(
       "  .cdx pages per append: %.2f read, %.2f written, %.2f "
       "nodes visited\n",
@@ -358,7 +364,8 @@ int main(int argc, char **argv) {
   if (sizes.empty()) sizes = {1000, 100000, 1000000};
   namespace fs = std::filesystem;
   std::printf("index benchmark: engine (.dbf + .cdx) against SQLite\n");
-  std::printf("  %-22s %12s %12s %8s\n", "", "engine", "sqlite", "ratio");
+  std::printf("  %-22s %12s %12s %8s   %s\n", "", "engine", "sqlite", "ratio",
+              "goal");
   std::vector<std::pair<long, double>> seekCost, moduleSeekCost;
   for (long n : sizes) {
     fs::path dir =
@@ -395,7 +402,7 @@ int main(int argc, char **argv) {
     for (const auto *cost : {&seekCost, &moduleSeekCost}) {
       std::printf(
           "seek cost growth %ld -> %ld records (%s): %.2fx (log2 "
-          "ratio %.2fx)\n",
+          "ratio %.2fx)  goal <= 3x\n",
           cost->front().first, cost->back().first,
           cost == &seekCost ? "d4seek" : "Tag_Seek",
           cost->back().second / cost->front().second,
