@@ -6,6 +6,7 @@
 #include "extras/password_report.h"
 
 #include "accounts/registry.h"
+#include "base/session_state.h"
 #include "sections/page_bindings.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
@@ -106,7 +107,7 @@ void ReadTable(const SectionInfo &info, DATA4 *table,
 // Reads every section of the open account; counts those not read.
 void ReadAccount(std::vector<Entry> *entries, int *unread) {
   for (const SectionInfo &info : SECTIONS) {
-    if (ShutdownBegun) return;
+    if (Session_Ending()) return;
     if (!HoldsSecrets(info)) continue;
     if (info.code == CurrentSection) {
       if (Section_IsOpen(info.code)) {
