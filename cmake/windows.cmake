@@ -37,6 +37,8 @@ endforeach()
 file(GLOB QV_FRONT_SOURCES CONFIGURE_DEPENDS ${QV_FRONT_GLOBS})
 add_library(qfront STATIC ${QV_FRONT_SOURCES})
 target_link_libraries(qfront PUBLIC qlogic qbase_win)
+# The common file dialog (the breach list's file is chosen in one).
+target_link_libraries(qfront PUBLIC comdlg32)
 file(GLOB QV_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*_win.cpp)
 list(FILTER QV_APP_SOURCES EXCLUDE REGEX "/winmain_win\\.cpp$")
 add_library(qapp STATIC ${QV_APP_SOURCES})
