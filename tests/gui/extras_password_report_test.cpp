@@ -13,6 +13,7 @@
 #include "storage/scramble.h"
 #include "tests/gui/pages_fixture.h"
 #include "tests/gui/shell_test_helpers.h"
+#include "tests/section_seed.h"
 
 #include <commctrl.h>
 
@@ -29,7 +30,7 @@ namespace {
 const char kCaption[] = "Password Report";
 const char kLogin[] = "Login#Pass99";
 
-using Fields = std::vector<std::pair<const char *, std::string>>;
+using Fields = SeedFields;
 
 // One line of the report's list: section, keyword, kind, findings.
 struct Line {
@@ -186,22 +187,8 @@ class PasswordReportTest : public PagesTest {
     GuiTest::TearDown();
   }
 
-  // Appends a record to a closed section of the open account (a PASSWORD
-  // stored scrambled, as the page stores it).
   void Add(SectionCode code, const char *keyword, const Fields &fields) {
-    ASSERT_TRUE(Account_OpenFile(code, CurrentAccount));
-    DATA4 *table = Section_State(code)->table;
-    ASSERT_EQ(d4appendBlank(table), 0);
-    f4assign(d4field(table, "KEYWORD"), keyword);
-    for (const auto &f : fields) {
-      FIELD4 *field = d4field(table, f.first);
-      ASSERT_NE(field, nullptr) << f.first;
-      const bool scrambled = std::string(f.first) == "PASSWORD";
-      f4assign(field, scrambled
-                          ? Text_Scramble(f.second.c_str(), CurrentAccount)
-                          : f.second.c_str());
-    }
-    Section_CloseTable(code);
+    Seed_Record(code, CurrentAccount, keyword, fields);
   }
 
   // Every kind of finding: "summer2019" breached, reused and Poor; the
@@ -278,23 +265,22 @@ TEST_F(PasswordReportTest, ListsEveryPasswordWithItsFindingsTheWorstFirst) {
     ASSERT_EQ(lines.size(), 7u);
     // Breached, reused and Poor; then the login's password; then the PIN
     // kept in two records; the sound passwords last.
-    EXPECT_EQ(lines[0].section, "WWW logins");
-    EXPECT_EQ(lines[0].keyword, "Shop");
-    EXPECT_EQ(lines[0].kind, "Password");
-    EXPECT_TRUE(StartsWith(lines[0].findings,
-                           "in the breach list, seen 3,412 times; also in 1 "
-                           "other record: e-mail accounts: Mail; Poor ("))
-        << lines[0].findings;
-    EXPECT_EQ(lines[1].section, "e-mail accounts");
-    EXPECT_EQ(lines[1].keyword, "Mail");
-    EXPECT_TRUE(StartsWith(lines[1].findings,
-                           "in the breach list, seen 3,412 times; also in 1 "
-                           "other record: WWW logins: Shop; Poor ("))
-        << lines[1].findings;
-    EXPECT_EQ(lines[2].keyword, "Forum");
-    EXPECT_TRUE(StartsWith(lines[2].findings,
-                           "the same as this account's own password; "))
-        << lines[2].findings;
+    const Line worst[] = {
+        {"WWW logins", "Shop", "Password",
+         "in the breach list, seen 3,412 times; also in 1 other record: "
+         "e-mail accounts: Mail; Poor ("},
+        {"e-mail accounts", "Mail", "Password",
+         "in the breach list, seen 3,412 times; also in 1 other record: WWW "
+         "logins: Shop; Poor ("},
+        {"WWW logins", "Forum", "Password",
+         "the same as this account's own password; "}};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(lines[i].section, worst[i].section);
+      EXPECT_EQ(lines[i].keyword, worst[i].keyword);
+      EXPECT_EQ(lines[i].kind, worst[i].kind);
+      EXPECT_TRUE(StartsWith(lines[i].findings, worst[i].findings))
+          << lines[i].findings;
+    }
     std::vector<std::string> pins = {lines[3].keyword + "/" + lines[3].kind,
                                      lines[4].keyword + "/" + lines[4].kind};
     std::sort(pins.begin(), pins.end());
@@ -510,6 +496,46 @@ TEST_F(PasswordReportTest, TheBreachListIsCheckedKeptPerAccountAndForgotten) {
   });
   // Another account has a setting of its own.
   EXPECT_EQ(BreachSetting_Load(CurrentAccount + 1), "");
+}
+
+// A section whose table does not open and passwords a range folder cannot
+// answer for are told, in the summary and on their rows.
+TEST_F(PasswordReportTest, WhatCouldNotBeReadOrLookedUpIsTold) {
+  AddFindings();
+  Section_Activate('V');
+  ASSERT_TRUE(WriteFile(AppDir() + "1\\MAIL1.DBF", std::string(40, 'x')));
+  // Range files the open's sample finds, without the one "summer2019" is
+  // in.
+  const std::string folder = AppDir() + "ranges";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const char digits[] = "0123456789ABCDEF";
+  for (int k = 0; k < 16; ++k)
+    ASSERT_TRUE(WriteFile(folder + "\\" + std::string(5, digits[k]),
+                          std::string(34, '0') + "1:3\r\n"));
+  g_picks = {folder};
+  Gui_ExpectMessage("Section Table");
+  RunReport([&](HWND dialog) {
+    EXPECT_EQ(LineOf(dialog, "Mail"), -1);
+    EXPECT_NE(Gui_ItemText(dialog, IDC_REPORT_SUMMARY)
+                  .find(" 1 section could not be read."),
+              std::string::npos)
+        << Gui_ItemText(dialog, IDC_REPORT_SUMMARY);
+    ClickAnswering(dialog, IDC_REPORT_CHOOSE_FOLDER, "Section Table");
+    EXPECT_EQ(g_boxes.texts.size(), 1u);  // the table's open told it again
+    EXPECT_EQ(Gui_ItemText(dialog, IDC_REPORT_BREACH_PATH), folder);
+    const int shop = LineOf(dialog, "Shop");
+    ASSERT_GE(shop, 0);
+    EXPECT_TRUE(StartsWith(Lines(dialog)[shop].findings,
+                           "could not be looked up in the breach list; "))
+        << Lines(dialog)[shop].findings;
+    const std::string summary = Gui_ItemText(dialog, IDC_REPORT_SUMMARY);
+    EXPECT_NE(summary.find(" could not be looked up in the breach list: the "
+                           "range file "),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find(" 1 section could not be read."), std::string::npos)
+        << summary;
+  });
 }
 
 // A choice that cannot be written to Quorvane.ini is told; the list serves
