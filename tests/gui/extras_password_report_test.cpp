@@ -192,11 +192,13 @@ class PasswordReportTest : public PagesTest {
   }
 
   // Every kind of finding: "summer2019" breached, reused and Poor; the
-  // login's own password; a PIN in two sections; sound passwords.
+  // login's own password; a PIN in two sections; a Weak password; sound
+  // passwords.
   void AddFindings() {
     Add('V', "Shop", {{"PASSWORD", "summer2019"}, {"USER_ID", "ann"}});
     Add('V', "Forum", {{"PASSWORD", kLogin}});
     Add('V', "Strong", {{"PASSWORD", "h7$Kp2@xLq9!Zr4w"}});
+    Add('V', "Weakish", {{"PASSWORD", "xK9#mQ2v"}});
     Add('W', "Mail", {{"PASSWORD", "summer2019"}, {"PROVIDER", "Post"}});
     Add('[', "Bank", {{"PASSWORD", "Vq8$zL2#pW9!mK4x"}, {"PIN", "4321"}});
     Add('X', "Visa", {{"CARD_NUM", "4111111111111111"}, {"PIN", "4321"}});
@@ -262,7 +264,7 @@ TEST_F(PasswordReportTest, ListsEveryPasswordWithItsFindingsTheWorstFirst) {
   ReadTree(AppDir(), &before);
   RunReport([&](HWND dialog) {
     const std::vector<Line> lines = Lines(dialog);
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 8u);
     // Breached, reused and Poor; then the login's password; then the PIN
     // kept in two records; the sound passwords last.
     const Line worst[] = {
@@ -287,10 +289,13 @@ TEST_F(PasswordReportTest, ListsEveryPasswordWithItsFindingsTheWorstFirst) {
     EXPECT_EQ(pins, (std::vector<std::string>{"Bank/PIN", "Visa/PIN"}));
     EXPECT_TRUE(StartsWith(lines[3].findings, "also in 1 other record: "))
         << lines[3].findings;
-    std::vector<std::string> sound = {lines[5].keyword, lines[6].keyword};
+    // Rated Weak, and nothing else.
+    EXPECT_EQ(lines[5].keyword, "Weakish");
+    EXPECT_TRUE(StartsWith(lines[5].findings, "Weak (")) << lines[5].findings;
+    std::vector<std::string> sound = {lines[6].keyword, lines[7].keyword};
     std::sort(sound.begin(), sound.end());
     EXPECT_EQ(sound, (std::vector<std::string>{"Bank", "Strong"}));
-    for (int i : {5, 6}) {
+    for (int i : {6, 7}) {
       EXPECT_EQ(lines[i].kind, "Password");
       EXPECT_TRUE(StartsWith(lines[i].findings, "Excellent (") ||
                   StartsWith(lines[i].findings, "Good ("))
@@ -314,9 +319,9 @@ TEST_F(PasswordReportTest, ListsEveryPasswordWithItsFindingsTheWorstFirst) {
               "The list is read on this computer only: nothing is sent "
               "anywhere.");
     const std::string summary = Gui_ItemText(dialog, IDC_REPORT_SUMMARY);
-    EXPECT_TRUE(StartsWith(summary, "5 passwords and 3 PINs checked in "))
+    EXPECT_TRUE(StartsWith(summary, "6 passwords and 3 PINs checked in "))
         << summary;
-    EXPECT_NE(summary.find(" seconds, against the breach list; 5 with "
+    EXPECT_NE(summary.find(" seconds, against the breach list; 6 with "
                            "findings."),
               std::string::npos)
         << summary;
