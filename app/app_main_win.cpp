@@ -14,6 +14,7 @@
 #include "base/app_fatal.h"
 #include "base/app_windows_win.h"
 #include "base/trace_win.h"
+#include "extras/strength_status_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
 
@@ -102,6 +103,7 @@ void App_StartupWindows() {
   App_StartEngine();
   Menu_DisableSectionCommands();
   Keeper_Start();
+  StrengthStatus_Attach();
 }
 
 void App_StartupAccount() {

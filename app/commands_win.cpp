@@ -16,6 +16,7 @@
 #include "extras/about_win.h"
 #include "extras/help_dialog_win.h"
 #include "extras/password_dialog_win.h"
+#include "extras/password_report_win.h"
 #include "extras/site_settings.h"
 #include "extras/sysinfo_win.h"
 #include "resources/resource.h"
@@ -74,6 +75,12 @@ void Command_Options() { Dialog_Run(IDD_OPTIONS, OptionsDialog); }
 void Command_PasswordGenerator() {
   Dialog_Run(IDD_PASSWORD_GENERATOR, PasswordGeneratorDialog);
 }
+// The page was stored before the report read the tables.
+void Command_PasswordReport() {
+  ReportPlace chosen;
+  if (ReportDialog_Run(&chosen))
+    Find_Show(SearchHit{chosen.code, chosen.record, chosen.keyword, {}});
+}
 void Command_Help() { Dialog_Run(IDD_HELP, HelpDialog); }
 void Command_About() { Dialog_Run(IDD_ABOUT, AboutDialog); }
 void Command_VisitSite() { Web_OpenSite(SiteIndexUrl); }
@@ -113,6 +120,8 @@ const CommandRow COMMANDS[] = {
      Keeper_CopyPassword,       NEED_PASSWORD_FIELD, KEEPS_RECORD},
   {IDM_FIND,               "Ctrl+F", {},
      Find_Run,                  NEED_SECTION,        KEEPS_RECORD},
+  {IDM_PASSWORD_REPORT,    nullptr,  {},
+     Command_PasswordReport,    NEED_SECTION,        STORES_PAGE},
   {IDM_ADD_RECORD,         nullptr,
      {IDT_NEW_RECORD, 4, "Create a new record", true},
      Command_AddRecord,         NEED_OPEN_TABLE,     STORES_PAGE},

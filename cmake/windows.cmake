@@ -4,9 +4,13 @@
 
 enable_language(RC)
 # No link time in the PE header (reproducible bytes); no build folder in
-# __FILE__.
+# __FILE__. Sections start on page boundaries in the file too, so that a
+# loader can map them from the file instead of copying them into private
+# memory (Wine copies the sections of an image whose file alignment is
+# smaller than a page: the strength estimate's 1.4 MB dictionary would
+# count among the private bytes).
 add_link_options(-static -static-libgcc -static-libstdc++
-                 -Wl,--no-insert-timestamp)
+                 -Wl,--no-insert-timestamp -Wl,--file-alignment,0x1000)
 add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=>)
 add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0500)
@@ -37,6 +41,8 @@ endforeach()
 file(GLOB QV_FRONT_SOURCES CONFIGURE_DEPENDS ${QV_FRONT_GLOBS})
 add_library(qfront STATIC ${QV_FRONT_SOURCES})
 target_link_libraries(qfront PUBLIC qlogic qbase_win)
+# The common file dialog (the breach list's file is chosen in one).
+target_link_libraries(qfront PUBLIC comdlg32)
 file(GLOB QV_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*_win.cpp)
 list(FILTER QV_APP_SOURCES EXCLUDE REGEX "/winmain_win\\.cpp$")
 add_library(qapp STATIC ${QV_APP_SOURCES})

@@ -6,10 +6,12 @@
 #include "base/dialog_shape_win.h"
 #include "sections/field_copy_win.h"
 #include "extras/password_gen.h"
+#include "extras/strength_status_win.h"
 #include "resources/resource.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -61,15 +63,26 @@ int PasswordDialog_Length(HWND dialog) {
   return std::atoi(text);
 }
 
-// The passwords flash by in the box; the last one stays.
+// The estimate of the password made, on the line below the buttons; an
+// empty line for an empty password.
+void PasswordDialog_ShowStrength(HWND dialog, const char *password) {
+  const std::string line =
+      password[0] != '\0' ? StrengthStatus_Line(password) : std::string();
+  SetDlgItemTextA(dialog, IDC_PWGEN_STRENGTH, line.c_str());
+}
+
+// The passwords flash by in the box; the last one stays, and is rated.
 void PasswordDialog_Generate(HWND dialog) {
   PasswordCharset charset = PasswordDialog_Charset(dialog);
   int length = PasswordDialog_Length(dialog);
   HWND box = GetDlgItem(dialog, IDC_PWGEN_PASSWORD);
+  const char *made = "";
   for (int round = 0; round < PWGEN_ROUNDS; ++round) {
-    SetWindowTextA(box, Password_Generate(charset, length));
+    made = Password_Generate(charset, length);
+    SetWindowTextA(box, made);
     UpdateWindow(box);
   }
+  PasswordDialog_ShowStrength(dialog, made);
   Password_ClearResult();  // the edit control holds the text now
 }
 

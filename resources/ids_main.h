@@ -27,6 +27,7 @@
 #define IDM_COPY_USER_NAME 40091
 #define IDM_COPY_PASSWORD 40092
 #define IDM_FIND 40093
+#define IDM_PASSWORD_REPORT 40130
 
 // The one item of a page field's context menu.
 #define IDM_FIELD_COPY 40094

@@ -3,15 +3,18 @@
 # to its visible main window beside Wine's notepad in the same run, a
 # section switch with 10,000 records (list filled, first record shown), a
 # keyword choice among them, a changed page saved to the disk (with the
-# move to the next record), and the program's peak working set and private
+# move to the next record), one password strength estimate and a key typed
+# into a password field (rated again, the status bar written) against one
+# typed into another field, and the program's peak working set and private
 # bytes with them (the program measured is the packaged one); then Edit,
 # Find over nine sections of 10,000 records with 1 KB memos, a text found
 # nowhere and one in 1% of the records (timed from the click on Find until
 # the result list is filled). Goals: start-up no slower than notepad's,
 # private bytes with the 10,000 records at most notepad's plus 4 MB, switch
 # under 25 ms, keyword choice under 5 ms median and 10 ms at most, page save
-# under 30 ms, each search under 300 ms. Prints the figures and whether each
-# goal is met; exits non-zero when the run itself failed.
+# under 30 ms, a key in a password field under 10 ms median, each search
+# under 300 ms. Prints the figures and whether each goal is met; exits
+# non-zero when the run itself failed.
 #
 # Where the program's own time goes: configure build/windows with
 # -DQV_TRACE=ON (cmake -S . -B build/windows -DQV_TRACE=ON) and run this
@@ -61,6 +64,8 @@ awk '
                   print "goal keyword choice at most 10 ms: " (ok ? "met" : "NOT met") " (" x[2] " ms)" }
   /^save_ms/    { split($2, m, "="); ok = (m[2] + 0 < 30);
                   print "goal page save under 30 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
+  /^typing_ms/  { split($2, m, "="); ok = (m[2] + 0 < 10);
+                  print "goal a key in a password field under 10 ms median: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^find_/      { split($2, m, "="); ok = (m[2] + 0 < 300);
                   print "goal " $1 " under 300 ms: " (ok ? "met" : "NOT met") " (" m[2] " ms)" }
   /^peak_working_set_mb/ { q = $4; sub(/\)$/, "", q);

@@ -13,6 +13,7 @@
 #include "storage/osfile.h"
 #include "storage/scramble.h"
 #include "tests/core/registry_fixture.h"
+#include "tests/section_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ std::string HashOf(const std::string &password) {
   return Sha1_Hex(digest);
 }
 
-using Fields = std::vector<std::pair<const char *, std::string>>;
+using Fields = SeedFields;
 
 // What the tests compare of a row.
 struct Seen {
@@ -62,23 +63,9 @@ class ReportTest : public ProgramDirTest {
     CurrentSection = SECTION_NONE;
   }
 
-  // Appends a record to a closed section: the keyword and the fields given
-  // (a PASSWORD stored scrambled, as the page stores it).
   void Add(SectionCode code, const char *keyword, const Fields &fields,
            bool deleted = false) {
-    ASSERT_TRUE(Account_OpenFile(code, kAccount));
-    DATA4 *table = Section_State(code)->table;
-    ASSERT_EQ(d4appendBlank(table), 0);
-    f4assign(d4field(table, "KEYWORD"), keyword);
-    for (const auto &f : fields) {
-      FIELD4 *field = d4field(table, f.first);
-      ASSERT_NE(field, nullptr) << f.first;
-      const bool scrambled = std::string(f.first) == "PASSWORD";
-      f4assign(field, scrambled ? Text_Scramble(f.second.c_str(), kAccount)
-                                : f.second.c_str());
-    }
-    if (deleted) d4delete(table);
-    Section_CloseTable(code);
+    Seed_Record(code, kAccount, keyword, fields, deleted);
   }
 
   // The fixture account: every kind of finding once or more.

@@ -9,6 +9,7 @@
 // APPDIR holds Quorvane.exe (a Windows path); SHOTDIR (a Unix path) gets
 // the screenshots, taken with ImageMagick's import on the X display. The
 // tables are checked afterwards by tests/e2e/check_tables.py.
+#include "extras/password_strength.h"
 #include "resources/resource.h"
 #include "tests/e2e/accounts_e2e.h"
 #include "tests/e2e/e2e_fill.h"
@@ -322,6 +323,70 @@ SIZE_T PeakWorkingSet(HANDLE process, SIZE_T *privateBytes) {
 
 void Case_BenchFill() { CHECK(Fill_Fixture(E2e_AppDir.c_str(), 10000)); }
 
+// The strength estimate: one estimate in this process, for passwords of
+// 10 to 49 characters; then keys typed into the e-mail page's password
+// field (each rated again, the status bar written) against keys typed into
+// its provider field, until the program has handled each.
+void BenchTyping(HWND main, HWND page) {
+  const char *const passwords[] = {
+      "summer2019", "correct horse battery", "Tr0ub4dor&3xK9#mQ2vLp",
+      "qwertyuiopasdfghjklzxcvbnm1234567890!@#$%^&*()_+",  // 48
+      "kT4#vW9$pL2@xQ7!kT4#vW9$pL2@xQ7!kT4#vW9$pL2@xQ7!z"};
+  std::vector<double> estimates;
+  double longest = 0;
+  for (int round = 0; round < 20; ++round)
+    for (const char *password : passwords) {
+      const double start = NowMs();
+      Strength_Rate(password);
+      const double took = NowMs() - start;
+      estimates.push_back(took);
+      if (std::strlen(password) == 49) longest = std::max(longest, took);
+    }
+  std::printf(
+      "strength_estimate_ms median=%.2f max=%.2f longest_password_max=%.2f "
+      "(%zu estimates, 10 to 49 characters)\n",
+      Median(estimates), *std::max_element(estimates.begin(), estimates.end()),
+      longest, estimates.size());
+
+  // The field must have the program's focus: the driver's input is joined
+  // to the program's thread while it sets it.
+  const DWORD program = GetWindowThreadProcessId(main, nullptr);
+  auto focus = [&](HWND field) {
+    AttachThreadInput(GetCurrentThreadId(), program, TRUE);
+    SetFocus(field);
+    AttachThreadInput(GetCurrentThreadId(), program, FALSE);
+  };
+  auto type = [&](HWND field, std::vector<double> *times) {
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    const char *keys = passwords[4];
+    for (const char *key = keys; *key != '\0'; ++key)
+      times->push_back(
+          TimeSend(field, WM_CHAR,
+                   static_cast<WPARAM>(static_cast<unsigned char>(*key)), 1));
+  };
+  SendMessageA(main, WM_COMMAND, MAKEWPARAM(IDM_EDIT_RECORD, 0), 0);
+  HWND password = GetDlgItem(page, 1037);
+  HWND provider = GetDlgItem(page, 1033);
+  std::vector<double> rated, plain;
+  for (int round = 0; round < 3; ++round) {
+    focus(password);
+    type(password, &rated);
+    focus(provider);
+    type(provider, &plain);
+  }
+  focus(password);
+  char status[128] = {};
+  SendMessageA(FindWindowExA(main, nullptr, "msctls_statusbar32", nullptr),
+               WM_GETTEXT, sizeof status, reinterpret_cast<LPARAM>(status));
+  CHECK(std::strncmp(status, "Password strength: ", 19) == 0);
+  std::printf(
+      "typing_ms password_median=%.2f password_max=%.2f other_median=%.2f "
+      "other_max=%.2f (%zu keys each)\n",
+      Median(rated), *std::max_element(rated.begin(), rated.end()),
+      Median(plain), *std::max_element(plain.begin(), plain.end()),
+      rated.size());
+}
+
 void Case_Bench() {
   const int runs = 7;
   std::vector<double> quorvane, notepad;
@@ -405,6 +470,8 @@ void Case_Bench() {
         "next record shown)\n",
         Median(saves), *std::max_element(saves.begin(), saves.end()),
         saves.size());
+
+  if (page != nullptr) BenchTyping(main, page);
 
   SIZE_T privateBytes = 0;
   SIZE_T peak = PeakWorkingSet(p.pi.hProcess, &privateBytes);

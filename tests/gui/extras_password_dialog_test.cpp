@@ -1,12 +1,14 @@
 // The Password Generator dialog, run from its template on the real main
 // window.
 #include "extras/password_dialog_win.h"
+#include "extras/strength_status_win.h"
 
 #include "base/app_windows_win.h"
 #include "resources/resource.h"
 #include "tests/gui/extras_gui_support.h"
 #include "tests/gui/gui_support.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,7 @@ std::vector<ExpectedControl> PasswordControls() {
        "",
        LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
        {108, 82, 40, 33}},
+      {IDC_PWGEN_STRENGTH, "Static", "", WS_VISIBLE, {7, 181, 241, 8}},
   };
 }
 
@@ -135,7 +138,7 @@ TEST_F(PasswordDialogTest, ControlsAndDefaults) {
   action.button = IDC_PWGEN_DONE;
   action.before = [&](HWND dialog) {
     seen = true;
-    Extras_ExpectFrame(dialog, kCaption, 255, 182);
+    Extras_ExpectFrame(dialog, kCaption, 255, 196);
     DWORD style = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
     EXPECT_EQ(style & 0x80C800C0u, 0x80C800C0u);  // popup, modal frame
     Extras_ExpectControls(dialog, PasswordControls());
@@ -272,4 +275,38 @@ TEST_F(PasswordDialogTest, EveryWayOfClosingAndNothingRemembered) {
               0);
     EXPECT_TRUE(seen);
   }
+}
+
+// The line below the buttons rates the password made, as the status bar
+// rates a typed one; nothing made, nothing rated.
+TEST_F(PasswordDialogTest, TheStrengthLineRatesThePasswordMade) {
+  struct Case {
+    int radio;
+    int lengthIndex;  // into "4" ... "50"
+    const char *rating;
+  };
+  const Case cases[] = {
+      {IDC_PWGEN_NUMBERS, 0, "Password strength: Poor ("},
+      {IDC_PWGEN_ALL, 30, "Password strength: Excellent ("},
+      {IDC_PWGEN_LETTERS, 6, "Password strength: "},
+  };
+  DialogAction action;
+  action.caption = kCaption;
+  action.button = IDC_PWGEN_DONE;
+  action.before = [&](HWND dialog) {
+    EXPECT_EQ(Gui_ItemText(dialog, IDC_PWGEN_STRENGTH), "");
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.rating);
+      Choose(dialog, c.radio, c.lengthIndex);
+      const std::string password = Generate(dialog);
+      const std::string line = Gui_ItemText(dialog, IDC_PWGEN_STRENGTH);
+      EXPECT_EQ(line, StrengthStatus_Line(password.c_str()));
+      EXPECT_EQ(line.compare(0, std::strlen(c.rating), c.rating), 0) << line;
+    }
+    Choose(dialog, 0, 3);
+    EXPECT_EQ(Generate(dialog), "");
+    EXPECT_EQ(Gui_ItemText(dialog, IDC_PWGEN_STRENGTH), "");
+  };
+  Gui_Expect(action);
+  Extras_RunDialog(IDD_PASSWORD_GENERATOR, PasswordGeneratorDialog);
 }
