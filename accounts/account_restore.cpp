@@ -197,7 +197,7 @@ std::string Backup_Restore(AccountId id, const std::string &name,
                            const BackupTime &now, RestoreMode mode,
                            bool *keptUnchecked) {
   Restorer restorer(id, name, now, mode);
-  const std::string result = restorer.Run();
+  std::string result = restorer.Run();
   if (keptUnchecked != nullptr) *keptUnchecked = restorer.KeptUnchecked();
   return result;
 }
