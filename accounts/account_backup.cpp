@@ -58,7 +58,7 @@ bool Backup_ForgetAccount(AccountId id) {
 }
 
 std::string Backup_AtClose(AccountId id, const BackupPolicy &policy,
-                           const BackupTime &now) {
+                           const BackupTime &now, bool tell) {
   std::string name = Account_GetName(id);
   if (name.empty()) name = "account " + std::to_string(id);
   std::string cause;
@@ -84,7 +84,7 @@ std::string Backup_AtClose(AccountId id, const BackupPolicy &policy,
   if (text.empty() && !registryCause.empty())
     text = "The backup of the account list could not be written: " +
            registryCause + ".";
-  if (!text.empty())
+  if (!text.empty() && tell)
     Ui_MessageBox(text.c_str(), "Backup", UI_MB_OK | UI_MB_ICONWARNING);
   return text;
 }

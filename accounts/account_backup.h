@@ -31,9 +31,11 @@ bool Backup_RegistrySet(BackupSet *set);
 bool Backup_ForgetAccount(AccountId id);
 
 // The backup at the close of account id at time now, kept by the account's
-// policy (the registry's copies by the default one). The message told, or
-// "" when both were written or nothing had changed.
+// policy (the registry's copies by the default one). The message told (or,
+// with tell false, not shown: nothing may wait for an answer at the end of
+// the Windows session), or "" when both were written or nothing had
+// changed.
 std::string Backup_AtClose(AccountId id, const BackupPolicy &policy,
-                           const BackupTime &now);
+                           const BackupTime &now, bool tell = true);
 
 #endif

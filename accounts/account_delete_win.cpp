@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "accounts/account_backup.h"
 #include "accounts/account_directory_win.h"
 #include "accounts/account_list_win.h"
 #include "accounts/keeper_settings_win.h"
@@ -29,6 +30,20 @@ void SetUpFirstAccount() {
       "default account.",
       "Account Info", MB_OK);
   Account_CreateAndOpen();
+}
+
+// The account's backup copies go with it: ids are given again (all of them
+// once the last account is gone), and a later account of the same id must
+// not find, list or restore another person's tables.
+void Delete_ForgetBackups(AccountId id) {
+  if (Backup_ForgetAccount(id)) return;
+  const std::string text =
+      "The backups of the deleted account could not all be removed from the "
+      "folder Backups\\" +
+      std::to_string(id) +
+      " beside the program. Remove that folder while Quorvane is closed: an "
+      "account given the same number later would find them.";
+  Dialog_Message(text.c_str(), DeleteCaption, MB_OK | MB_ICONWARNING);
 }
 
 void Delete_FillList(HWND dialog) {
@@ -99,6 +114,7 @@ bool Account_Remove(AccountId id) {
   Account_Close();
   Account_ShowNoAccountTitle();
   Account_RemoveDirectory(id);
+  Delete_ForgetBackups(id);
   Settings_Remove(id);
   if (Accounts_Count() > 0) {
     Master_ForgetDefault(id);

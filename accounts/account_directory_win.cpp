@@ -1,6 +1,8 @@
 // Removing a deleted account's directory: every file directly inside it is
 // deleted, then the directory itself. Subdirectories are not entered, so a
-// directory that holds one stays.
+// directory that holds one stays; the one exception is the program's own
+// import folder, which an import that was cut short leaves behind and which
+// holds only copies of the tables: it goes with everything in it.
 #include "accounts/account_directory_win.h"
 
 #include <windows.h>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "base/app_paths.h"
+#include "base/file_copy.h"
+#include "sections/import_apply.h"
 
 namespace {
 
@@ -18,6 +22,16 @@ const char DirectoryCaption[] = "Directory Info";
 
 bool IsDotEntry(const char *name) {
   return std::string(name) == "." || std::string(name) == "..";
+}
+
+// The import's own folder, in any letter case (Windows does not tell them
+// apart).
+bool IsImportFolder(const std::string &directory, const std::string &name) {
+  if (lstrcmpiA(name.c_str(), IMPORT_FOLDER_NAME) != 0) return false;
+  const DWORD attributes =
+      GetFileAttributesA((directory + "\\" + name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // The names directly inside the directory (without "." and ".."); false
@@ -65,7 +79,10 @@ bool Account_DropDirectory(AccountId id) {
   std::vector<std::string> names;
   if (!ListEntries(directory, &names)) return false;
   for (const std::string &name : names) {
-    if (PathFits(directory + "\\" + name))
+    if (!PathFits(directory + "\\" + name)) continue;
+    if (IsImportFolder(directory, name))
+      Folder_RemoveTree(directory + "\\" + name);
+    else
       DeleteFileA((directory + "\\" + name).c_str());
   }
   return RemoveDirectoryA(directory.c_str()) != 0;

@@ -6,12 +6,14 @@
 
 // Deletes every file directly inside the directory of account id (the
 // program's directory followed by the decimal id) and then the directory,
-// and tells the user the outcome. Subdirectories are not entered. An id
+// and tells the user the outcome. Subdirectories are not entered, but for
+// the import's own folder (IMPORT_FOLDER_NAME), which goes whole. An id
 // outside 1 to 9999 touches nothing.
 void Account_RemoveDirectory(AccountId id);
 
 // The removal alone, without a word: every file directly inside the
-// directory of account id, then the directory. True when it is gone.
+// directory of account id (and the import's folder), then the directory.
+// True when it is gone.
 bool Account_DropDirectory(AccountId id);
 
 // Whether the directory of account id and every path formed for the files

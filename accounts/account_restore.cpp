@@ -44,8 +44,12 @@ std::vector<Placement> PlacementsOf(const BackupTable &table,
 
 class Restorer {
  public:
-  Restorer(AccountId id, const std::string &name, const BackupTime &now)
-      : id_(id), name_(name), now_(now) {}
+  Restorer(AccountId id, const std::string &name, const BackupTime &now,
+           RestoreMode mode)
+      : id_(id), name_(name), now_(now), mode_(mode) {}
+
+  // Whether the restore stopped at a kept copy that failed its check.
+  bool KeptUnchecked() const { return keptUnchecked_; }
 
   std::string Run() {
     std::string cause = Prepare();
@@ -96,6 +100,12 @@ class Restorer {
       return "the current tables could not be kept as a backup first (" +
              kept.cause + ")";
     current_ = kept.folder;
+    if (kept.outcome == BACKUP_UNCHECKED && mode_ != RESTORE_OVER_DAMAGED) {
+      keptUnchecked_ = true;
+      return "the copy kept of the current tables failed its check (" +
+             kept.cause + "); it is kept apart as " +
+             Path_FileName(kept.folder) + ", and the tables are as they were";
+    }
     return std::string();
   }
 
@@ -155,6 +165,8 @@ class Restorer {
   AccountId id_;
   std::string name_;
   BackupTime now_;
+  RestoreMode mode_;
+  bool keptUnchecked_ = false;
   BackupSet set_;
   std::string account_;
   std::string copy_;
@@ -182,6 +194,10 @@ std::vector<BackupCopyInfo> Backup_ListCopies(AccountId id) {
 }
 
 std::string Backup_Restore(AccountId id, const std::string &name,
-                           const BackupTime &now) {
-  return Restorer(id, name, now).Run();
+                           const BackupTime &now, RestoreMode mode,
+                           bool *keptUnchecked) {
+  Restorer restorer(id, name, now, mode);
+  std::string result = restorer.Run();
+  if (keptUnchecked != nullptr) *keptUnchecked = restorer.KeptUnchecked();
+  return result;
 }

@@ -57,9 +57,14 @@ std::string Fill(const BackupSet &set, const std::string &work,
   for (const BackupTable &table : set.tables) {
     for (const std::string &file : FilesOf(table)) {
       if (!Os_Exists(file)) continue;
-      if (!File_Copy(file, Path_Join(work, Path_FileName(file))))
-        return Path_FileName(file) +
-               " could not be copied (the disk may be full)";
+      if (File_Copy(file, Path_Join(work, Path_FileName(file)))) continue;
+      // Whose fault: the table that cannot be read, or the copy's disk.
+      OsFile source;
+      if (!Os_Open(&source, file, OS_OPEN_READONLY))
+        return Path_FileName(file) + " cannot be read";
+      Os_Close(&source);
+      return Path_FileName(file) +
+             " could not be copied (the disk may be full)";
     }
   }
   if (!Os_SyncDirectory(work))

@@ -1,7 +1,9 @@
 // The session's transitions (the rules are at the top of session_win.h).
 #include "accounts/session_win.h"
 
+#include "accounts/account_backup.h"
 #include "accounts/account_dialogs_win.h"
+#include "accounts/backup_setting.h"
 #include "accounts/keeper_state_win.h"
 #include "accounts/registry.h"
 #include "base/app_paths.h"
@@ -81,6 +83,23 @@ void Session_StartOnWww() {
 // Whether the section commands are enabled: from a section's activation
 // to its deactivation.
 bool g_sectionCommands = false;
+
+// The account whose section tables were opened last: the one a close backs
+// up. Not CurrentAccount, which a password prompt has already moved on to
+// the next account when the one before is closed.
+AccountId g_tablesOf = ACCOUNT_NONE;
+
+// The backup at a close, after the tables' close: of the account whose
+// tables were shown, while it is still an account. A failure is told once
+// by Backup_AtClose; the tables are only read.
+bool g_quietClose = false;
+void Session_BackUpClosed() {
+  const AccountId id = g_tablesOf;
+  g_tablesOf = ACCOUNT_NONE;
+  if (id == ACCOUNT_NONE || Engine.state == nullptr || !Account_Exists(id))
+    return;
+  Backup_AtClose(id, Backup_PolicyLoad(id), Backup_TimeNow(), !g_quietClose);
+}
 
 }  // namespace
 
@@ -211,6 +230,7 @@ void Account_Close() {
     Account_WriteSettings(CurrentAccount);
     Section_Deactivate(CurrentSection);
     Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
+    Session_BackUpClosed();
   }
   Session_ForgetLock();
   Session_Enter(SESSION_NO_ACCOUNT);
@@ -220,6 +240,7 @@ void Account_Close() {
 
 void Section_Activate(SectionCode code) {
   Session_SetCurrent(CurrentAccount, code);
+  if (Account_IdValid(CurrentAccount)) g_tablesOf = CurrentAccount;
   Account_OpenFile(code, CurrentAccount);
   Trace_Mark("activate: table opened");
   if (Session_Ending()) return;
@@ -279,6 +300,29 @@ bool Session_ShowSection(SectionCode code) {
   return true;
 }
 
+bool Session_WithTablesClosed(const std::function<void()> &work, ReopenAt at) {
+  if (Session_State() != SESSION_ACCOUNT_OPEN ||
+      CurrentAccount == ACCOUNT_NONE || Session_Ending())
+    return false;
+  const SectionCode section = CurrentSection;
+  LiveSection *shown = Live_Section(section);
+  if (shown != nullptr && !Page_Store(*shown)) return false;
+  if (Session_Ending()) return false;
+  DATA4 *table = shown != nullptr ? Live_Table(*shown) : nullptr;
+  const long record = table != nullptr ? d4recNo(table) : 0;
+  // The section's toolbar button stays pressed: the same section comes
+  // back.
+  Section_Deactivate(section);
+  if (Session_Ending()) return false;
+  work();
+  if (Session_Ending()) return false;
+  Section_Activate(section);
+  if (Session_Ending()) return false;
+  if (at == REOPEN_SAME_RECORD && shown != nullptr && record > 0)
+    KeywordList_ShowRecord(*shown, record);
+  return true;
+}
+
 // --- The lock --------------------------------------------------------------
 
 void Session_Lock() {
@@ -333,7 +377,8 @@ AccountId Session_LockedAccount() { return g_locked.account; }
 
 // --- Closed ----------------------------------------------------------------
 
-void Session_Close() {
+void Session_Close(bool quiet) {
+  g_quietClose = quiet;
   // The page was stored before the shut-down began, and a store that failed
   // was told and answered (or, as the session ends, tried once): what the
   // table's close cannot write is not asked about again.
@@ -345,6 +390,7 @@ void Session_Close() {
   // once the message loop has returned (App_ReleaseEngine).
   if (Engine.state != nullptr) code4closeAll(&Engine);
   AccountsTable = nullptr;
+  g_quietClose = false;
   Session_Enter(SESSION_CLOSED);
 }
 

@@ -47,8 +47,14 @@
 //                              copy leaves the clipboard, the options are
 //                              written back, the section is deactivated
 //                              (its changed record written as the table
-//                              closes). Locked -> No account: the lock is
-//                              forgotten. The title stays.
+//                              closes), and then the tables of the account
+//                              whose section was shown are backed up
+//                              (Backup_AtClose: a copy only when they
+//                              changed; none for an account just deleted).
+//                              Locked -> No account: the lock is
+//                              forgotten. The title stays. Every close
+//                              passes here: switching account, the lock,
+//                              Exit and the shut-down.
 //  Session_ShowSection(code)   Account open -> Account open on section code:
 //                              the page stored, the section deactivated,
 //                              code activated, its toolbar button pressed.
@@ -58,6 +64,14 @@
 //                              list emptied.
 //  Session_Unlock              Locked -> Account open, when the password
 //                              was right: the same section and record.
+//  Session_WithTablesClosed(work)
+//                              Account open -> Account open: the page
+//                              stored, the section deactivated, so that no
+//                              table of the account is open while work
+//                              runs (an import, an export or a restore
+//                              replaces or reads the files), then the same
+//                              section activated again, on the same record
+//                              or its first.
 //  Session_Close               any -> Closed: the shown table closed
 //                              without asking again (the close box has
 //                              stored the page, or asked), the account
@@ -75,6 +89,7 @@
 #include "base/app_state.h"
 #include "base/session_state.h"
 
+#include <functional>
 #include <string>
 
 void Session_Begin();
@@ -128,13 +143,27 @@ bool Session_SectionCommandsEnabled();
 // pressed again) or the shut-down began.
 bool Session_ShowSection(SectionCode code);
 
+// Where the section shown stands once Session_WithTablesClosed opens its
+// table again.
+enum ReopenAt {
+  REOPEN_SAME_RECORD,  // the record shown before (the first when it is gone)
+  REOPEN_FIRST_RECORD  // the first (the tables were replaced)
+};
+// Runs work with every table of the open account closed, then shows the
+// same section again. False, with work not run, when no account is open or
+// the page could not be stored (the person has been told); false too when
+// the shut-down began meanwhile (nothing is shown again then).
+bool Session_WithTablesClosed(const std::function<void()> &work, ReopenAt at);
+
 void Session_Lock();
 // False when the account stays locked (or none was).
 bool Session_Unlock();
 // The locked account; ACCOUNT_NONE when none is.
 AccountId Session_LockedAccount();
 
-void Session_Close();
+// quiet: the end of the Windows session, when nothing may wait for an
+// answer: a backup that cannot be written is not told.
+void Session_Close(bool quiet = false);
 
 // Sets the main window's title to "Quorvane User: " and the account's name,
 // or "No Account Opened" when no record has the id.

@@ -10,8 +10,8 @@
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 
-void App_Shutdown() {
-  Session_Close();
+void App_Shutdown(bool quiet) {
+  Session_Close(quiet);
   Keeper_Stop();
   Tray_RemoveIcon();
   if (InstanceMutex != INVALID_HANDLE_VALUE && InstanceMutex != nullptr) {

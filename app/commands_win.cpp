@@ -4,7 +4,10 @@
 
 #include "accounts/account_delete_win.h"
 #include "accounts/account_dialogs_win.h"
+#include "accounts/account_export_win.h"
+#include "accounts/account_import_win.h"
 #include "accounts/account_lock_win.h"
+#include "accounts/account_restore_win.h"
 #include "accounts/open_account_win.h"
 #include "accounts/options_win.h"
 #include "accounts/session_win.h"
@@ -101,6 +104,12 @@ const CommandRow COMMANDS[] = {
      Command_OpenAccount,       NEED_NOTHING,        STORES_PAGE},
   {IDM_DELETE_ACCOUNT,     nullptr,  {},
      Command_DeleteAccount,     NEED_NOTHING,        STORES_PAGE},
+  {IDM_IMPORT_CSV,         nullptr,  {},
+     Account_ImportCsv,         NEED_SECTION,        STORES_PAGE},
+  {IDM_EXPORT_CSV,         nullptr,  {},
+     Account_ExportCsv,         NEED_SECTION,        STORES_PAGE},
+  {IDM_RESTORE_BACKUP,     nullptr,  {},
+     Account_RestoreBackup,     NEED_SECTION,        STORES_PAGE},
   {IDM_LOCK,               "Ctrl+L", {},
      Lock_Toggle,               NEED_NOTHING,        KEEPS_RECORD},
   {IDM_EXIT,               "Ctrl+Q", {},

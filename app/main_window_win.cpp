@@ -95,7 +95,7 @@ LRESULT Main_OnTrayCallback(HWND hwnd, UINT message, WPARAM wParam,
 LRESULT Main_OnEndSession(WPARAM wParam) {
   if (!wParam) return 0;
   if (Main_HasPageToKeep()) Page_Save(CurrentSection);
-  App_Shutdown();
+  App_Shutdown(true);
   return 0;
 }
 

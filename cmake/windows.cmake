@@ -15,7 +15,7 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=>)
 add_compile_definitions(WINVER=0x0501 _WIN32_WINNT=0x0501 _WIN32_IE=0x0500)
 
-set(QV_WIN_LIBS comctl32 user32 gdi32 shell32 kernel32 advapi32 ole32)
+set(QV_WIN_LIBS comctl32 comdlg32 user32 gdi32 shell32 kernel32 advapi32 ole32)
 set(QV_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Quorvane.rc)
 # windres dependencies are not scanned: rebuild the resources when any
 # script, id header, bitmap, icon or manifest under resources/ changes.

@@ -7,5 +7,6 @@
 #include "resources/ids_pages.h"
 #include "resources/ids_accounts.h"
 #include "resources/ids_extras.h"
+#include "resources/ids_transfer.h"
 
 #endif

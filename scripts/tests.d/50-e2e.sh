@@ -2,7 +2,9 @@
 # Quorvane.exe in a fresh app folder and uses it from another process; after
 # each case tests/e2e/check_tables.py reads the tables with dbfread. The
 # case www-index-loop logs in with a WWW index whose leaves loop; the case
-# keeper-flow copies a password, locks, unlocks, finds a note and edits it. The
+# keeper-flow copies a password, locks, unlocks, finds a note and edits it; the
+# case move-in imports a Bitwarden file through the chooser and the preview,
+# exports the account, and restores the backup a lock made. The
 # cases run one after another (one copy per Wine prefix). Screenshots of the
 # window go to build/e2e/screenshots. About twenty seconds, and some fifty
 # more for the thirteen registry cases. The Debian
@@ -30,7 +32,7 @@ for file in accounts master; do
 done
 registry_cases="$registry_cases accounts-cut-record-no-master"
 for case in first-start restart-login second-copy close-box-edit \
-  www-index-loop keeper-flow $registry_cases; do
+  www-index-loop keeper-flow move-in $registry_cases; do
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "$case" "$winapp" "$shots" \
     2>&1 | tr -d '\r'
   status=${PIPESTATUS[0]}

@@ -137,15 +137,34 @@ TEST_F(RestoreTest, ALeftoverJournalNeverReachesTheRestoredTables) {
 }
 
 // Beside a table too short to hold a header, the journal cannot be settled
-// into it: it is removed all the same, and the damaged table kept apart as a
-// copy that failed its check.
+// into it. The copy kept of the damaged tables fails its check: the restore
+// stops there and says so, the tables left as they are; asked again over
+// the damaged tables, it removes the journal all the same, and the damaged
+// table stays kept apart as a copy that failed its check.
 TEST_F(RestoreTest, AJournalBesideADamagedTableIsRemoved) {
   Rename({"bravo", "bravo2"});
   const std::string journal = JournalOfARename({"charlie", "charlie2"});
   const std::string dbf = Table_Files(TablePath(1, SECTION_WWW)).dbf;
   ASSERT_TRUE(WriteFileBytes(dbf, "junk"));
   ASSERT_TRUE(WriteFileBytes(JournalPath(), journal));
-  EXPECT_EQ(Backup_Restore(1, copyA, At(2, 9)), "");
+  const std::map<std::string, std::string> damaged =
+      FolderBytes(AccountFolder(1));
+  bool keptUnchecked = false;
+  const std::string stopped = Backup_Restore(
+      1, copyA, At(2, 9), RESTORE_STOP_IF_DAMAGED, &keptUnchecked);
+  EXPECT_TRUE(keptUnchecked);
+  const std::string start =
+      "The backup could not be restored: the copy kept of the current "
+      "tables failed its check (";
+  EXPECT_EQ(stopped.compare(0, start.size(), start), 0) << stopped;
+  EXPECT_NE(stopped.find(".unchecked, and the tables are as they were."),
+            std::string::npos)
+      << stopped;
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), damaged), "");
+  EXPECT_EQ(
+      Backup_Restore(1, copyA, At(2, 10), RESTORE_OVER_DAMAGED, &keptUnchecked),
+      "");
+  EXPECT_FALSE(keptUnchecked);
   EXPECT_FALSE(Os_Exists(JournalPath()));
   EXPECT_EQ(Www(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");

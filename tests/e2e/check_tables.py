@@ -4,6 +4,7 @@ xBase reader (dbfread), not the program's own engine.
 
   check_tables.py CASE APPDIR
 """
+import csv
 import os
 import sys
 
@@ -75,8 +76,9 @@ def check_sections(app, url):
 
 
 def account_folders(folder):
+    """The account folders (numbered); Backups beside them is no account."""
     return sorted(e for e in os.listdir(folder)
-                  if os.path.isdir(os.path.join(folder, e)))
+                  if os.path.isdir(os.path.join(folder, e)) and e.isdigit())
 
 
 def check_bobs_tables(folder):
@@ -198,6 +200,67 @@ def check_keeper_flow(app):
               'keeper-flow: its password is stored')
 
 
+def check_move_in(app):
+    """The Bitwarden file imported, the export read back with Python's csv
+    module, the backups the lock, the restore and Exit made, each a copy
+    of the tables dbfread reads; the record added after the backup is gone
+    again."""
+    folder = os.path.join(app, 'move-in')
+    account = os.path.join(folder, '1')
+    www = find(account, 'www1.dbf') if os.path.isdir(account) else None
+    check(www is not None, 'move-in: www1.dbf exists')
+    if www is not None:
+        rows = live_records(www)
+        keywords = sorted(text(r['KEYWORD']) for r in rows)
+        check(len(keywords) == 2 and 'Web mail' in keywords and
+              keywords[0].endswith('ller'),
+              'move-in: the two imported logins and not "Temporary" (%r)'
+              % keywords)
+        mail = [r for r in rows if text(r['KEYWORD']) == 'Web mail']
+        if mail:
+            check(text(mail[0]['URL']) == 'https://mail.example.org',
+                  'move-in: the login keeps its URL')
+            check(text(mail[0]['USER_ID']) == 'alice@example.org',
+                  'move-in: the login keeps its user name')
+            check(text(mail[0]['PASSWORD']) not in ('', 'w3b-pass'),
+                  'move-in: the password is stored scrambled')
+    notes = find(account, 'notes1.dbf') if os.path.isdir(account) else None
+    check(notes is not None, 'move-in: notes1.dbf exists')
+    if notes is not None:
+        memos = {text(r['KEYWORD']): text(r['NOTES'])
+                 for r in live_records(notes)}
+        check(memos.get('Recipe', '').startswith('Line one\r\nLine two'),
+              'move-in: the note keeps its two lines (%r)' % memos)
+
+    exported = find(folder, 'export.csv') if os.path.isdir(folder) else None
+    check(exported is not None, 'move-in: the export exists')
+    if exported is not None:
+        with open(exported, newline='', encoding='utf-8') as f:
+            table = list(csv.reader(f))
+        check(table[0][:6] == ['Group', 'Title', 'Username', 'Password',
+                               'URL', 'Notes'],
+              'move-in: the export starts with KeePassXC\'s columns')
+        logins = [r for r in table[1:] if len(r) > 3 and r[1] == 'Web mail']
+        check(len(logins) == 1 and logins[0][0] == 'WWW logins' and
+              logins[0][3] == 'w3b-pass',
+              'move-in: the export holds the login, its password plain')
+        check(all(len(r) == len(table[0]) for r in table),
+              'move-in: every row of the export has every column')
+
+    backups = os.path.join(folder, 'Backups', '1')
+    copies = sorted(d for d in os.listdir(backups)) if os.path.isdir(
+        backups) else []
+    check(len(copies) >= 2 and all(len(c) >= 15 and c[8] == '-' and
+                                   '.' not in c for c in copies),
+          'move-in: checked copies in Backups/1 (%r)' % copies)
+    for copy in copies:
+        dbf = find(os.path.join(backups, copy), 'www1.dbf')
+        check(dbf is not None and len(live_records(dbf)) in (2, 3),
+              'move-in: the copy %s holds the WWW table' % copy)
+    check(os.path.isdir(os.path.join(folder, 'Backups', 'registry')),
+          'move-in: the registry has its backups too')
+
+
 def main():
     case, app = sys.argv[1], sys.argv[2]
     if case in ('first-start', 'restart-login', 'second-copy'):
@@ -214,6 +277,8 @@ def main():
         check_repaired_index(app)
     elif case == 'keeper-flow':
         check_keeper_flow(app)
+    elif case == 'move-in':
+        check_move_in(app)
     else:
         print('no case ' + case)
         return 2

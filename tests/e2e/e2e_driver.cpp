@@ -16,6 +16,7 @@
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/index_repair_e2e.h"
 #include "tests/e2e/keeper_e2e.h"
+#include "tests/e2e/movein_e2e.h"
 #include "tests/e2e/sections_e2e.h"
 
 #include <windows.h>
@@ -696,8 +697,10 @@ void Case_AccountsDamaged(const char *caseName, Damage damage) {
 // Master.dbf damaged while Accounts.dbf is sound: the start-up asks for
 // account 1 (the default cannot be read, and 1 is the fallback), which
 // opens; a new account is refused with a message naming Master.dbf, so no
-// id is handed out that Master.dbf does not record; Exit ends it with code
-// 0; Master.dbf has not changed, and Accounts.dbf still holds the two
+// id is handed out that Master.dbf does not record; at Exit the account
+// list's backup says that it could not be made of the damaged file (one
+// that is only write-protected copies); Exit ends it with code 0;
+// Master.dbf has not changed, and Accounts.dbf still holds the two
 // accounts (tests/e2e/check_tables.py reads it).
 void Case_MasterDamaged(const char *caseName, Damage damage) {
   std::string folder = RegistryFolder(caseName);
@@ -722,7 +725,17 @@ void Case_MasterDamaged(const char *caseName, Damage damage) {
     CHECK(WaitGone(dialog));
   }
   CHECK(WaitTitle("Quorvane User: Alice"));
-  ExitAndRelease(p, held);
+  CHECK(Running(p));
+  Command(IDM_EXIT);
+  if (damage != DAMAGE_READONLY) {
+    const std::string told = AnswerMessage("Backup", pid);
+    std::printf("  at Exit: %s\n", told.c_str());
+    CHECK(Contains(told,
+                   "The backup of the account list could not be written: "));
+    CHECK(Contains(told, "MASTER.DBF"));
+  }
+  CHECK(WaitExit(p) == 0);
+  Release(held);
 
   CheckUnchanged(master, masterBefore);
   CHECK(!Exists(folder + "3"));
@@ -846,6 +859,8 @@ int main(int argc, char **argv) {
   other = KeeperE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   other = SectionsE2e_Run(name, E2e_AppDir, E2e_ShotDir);
+  if (other >= 0) return other;
+  other = MoveInE2e_Run(name, E2e_AppDir, E2e_ShotDir);
   if (other >= 0) return other;
   for (const RegistryCase &c : kRegistryCases) {
     if (name != c.name) continue;

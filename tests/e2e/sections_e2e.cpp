@@ -127,6 +127,17 @@ void Exit(Program &p) {
   CHECK(WaitExit(p) == 0);
 }
 
+// Exit, where the account's backup is told to have failed: the message
+// names part of what failed.
+void ExitToldBackup(Program &p, const std::string &part) {
+  Command(IDM_EXIT);
+  const std::string told = AnswerMessage("Backup", p.pi.dwProcessId);
+  std::printf("  at Exit: %s\n", told.c_str());
+  CHECK(Contains(told, "The backup of Alice could not be written: "));
+  CHECK(Contains(told, part));
+  CHECK(WaitExit(p) == 0);
+}
+
 // Notes whose memo file lost its block size: the open repairs it, says so
 // once naming the kept file, the note is there and a changed one is stored.
 void Case_MemoDamaged() {
@@ -232,7 +243,8 @@ void Case_IndexMisfit() {
 // A WWW table that is no table and a credit-card table that is missing:
 // the first is reported and left as it is (its page read-only, the program
 // running), the second made anew after telling; both other sections take
-// records.
+// records. The backup at Exit tells that its copy of the damaged table
+// does not open.
 void Case_Unopenable() {
   if (!PrepareFolder("sections-unopenable")) return;
   const std::string www = AliceFile("WWW1.DBF");
@@ -269,7 +281,8 @@ void Case_Unopenable() {
   CHECK(WaitFor([&] { return ShownControl(IDC_CC_CARD_NUM) != nullptr; }));
   field = AddRecord(pid, "Visa", IDC_CC_CARD_NUM);
   if (field != nullptr) SetText(field, "4111 1111 1111 1111");
-  Exit(p);
+  // The backup at Exit holds the damaged table too, which fails its check.
+  ExitToldBackup(p, "WWW1.DBF does not open");
   bool exists = false;
   CHECK(ReadBytes(www, &exists) == garbage);
 }
@@ -351,7 +364,8 @@ void Case_AccountIncomplete() {
     CHECK(WaitGone(dialog));
   }
   CHECK(WaitTitle("Quorvane User: Alice"));
-  Exit(p);
+  // Nor can the folder take the backups.
+  ExitToldBackup(p, "cannot be made");
   CHECK(SetFolderImmutable(folder, false));
   CHECK(!Exists(Folder + "3"));
 }

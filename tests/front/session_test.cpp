@@ -1,12 +1,16 @@
 // The session's named states and transitions, in the front-end layer alone:
 // each transition moves to the state its rules give and tells the view
 // what to show (a recording view here, not the program's main window).
+#include "accounts/account_restore.h"
 #include "accounts/registry.h"
 #include "accounts/session_win.h"
 #include "base/app_directory.h"
 #include "base/app_fatal.h"
+#include "base/app_windows_win.h"
 #include "base/main_view_win.h"
 #include "resources/resource.h"
+#include "sections/live_section_win.h"
+#include "sections/records_win.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
@@ -207,6 +211,92 @@ TEST_F(FrontSession, AfterAFatalErrorOnlyTheCloseFollows) {
   EXPECT_TRUE(OpenTables().empty());
   Session_Begin();
   EXPECT_EQ(Session_State(), SESSION_STARTING);
+}
+
+// Appends WWW records to Ann's table with the program's section closed.
+void AddWwwRecords(AccountId id, const std::vector<const char *> &keywords) {
+  ASSERT_TRUE(Account_OpenFile(SECTION_WWW, id));
+  DATA4 *table = Section_State(SECTION_WWW)->table;
+  for (const char *keyword : keywords) {
+    ASSERT_EQ(d4appendBlank(table), 0);
+    f4assign(d4field(table, "KEYWORD"), keyword);
+  }
+  Section_CloseTable(SECTION_WWW);
+}
+
+// An import, an export or a restore runs with no table of the account
+// open, and the same section comes back: on the same record, or on its
+// first when the tables were replaced. The section's button is never
+// released meanwhile.
+TEST_F(FrontSession, WorkWithTheTablesClosedComesBackToTheSection) {
+  AddWwwRecords(ann_, {"bravo", "alpha", "charlie"});
+  AnswerPrompt("pw");
+  Session_LogIn(ann_);
+  LiveSection *www = Live_Section(SECTION_WWW);
+  ASSERT_TRUE(KeywordList_ShowRecord(*www, 3));  // "charlie"
+  for (ReopenAt at : {REOPEN_SAME_RECORD, REOPEN_FIRST_RECORD}) {
+    g_log = ViewLog();
+    std::vector<SectionCode> openMeanwhile{SECTION_NONE};
+    SessionState stateMeanwhile = SESSION_CLOSED;
+    ASSERT_TRUE(Session_WithTablesClosed(
+        [&] {
+          openMeanwhile = OpenTables();
+          stateMeanwhile = Session_State();
+          AddWwwRecords(ann_, {"delta"});
+        },
+        at));
+    EXPECT_TRUE(openMeanwhile.empty());
+    EXPECT_EQ(stateMeanwhile, SESSION_ACCOUNT_OPEN);
+    EXPECT_EQ(Session_State(), SESSION_ACCOUNT_OPEN);
+    EXPECT_EQ(CurrentSection, SECTION_WWW);
+    EXPECT_EQ(OpenTables(), std::vector<SectionCode>{SECTION_WWW});
+    EXPECT_TRUE(Session_SectionCommandsEnabled());
+    EXPECT_TRUE(g_log.presses.empty());
+    // The tag order is alpha (2), bravo (1), charlie (3), delta ...
+    EXPECT_EQ(d4recNo(Live_Table(*www)), at == REOPEN_SAME_RECORD ? 3 : 2);
+    EXPECT_EQ(SendMessageA(KeywordList, CB_GETCOUNT, 0, 0),
+              at == REOPEN_SAME_RECORD ? 4 : 5);
+  }
+  Account_Close();
+  bool ran = false;
+  EXPECT_FALSE(
+      Session_WithTablesClosed([&] { ran = true; }, REOPEN_SAME_RECORD));
+  EXPECT_FALSE(ran);
+}
+
+// Every close backs up the account whose tables were shown, once it
+// changed: switching to another account (whose prompt has made the other
+// one current already) backs up the one closed, not the one opened.
+TEST_F(FrontSession, ACloseBacksUpTheAccountThatWasShown) {
+  const AccountId bob = Master_NextId();
+  ASSERT_TRUE(Accounts_AddRecord("Bob", "bob-pw", bob));
+  ASSERT_TRUE(Section_CreateTables(bob));
+  AnswerPrompt("pw");
+  Session_LogIn(ann_);
+  ASSERT_TRUE(Backup_ListCopies(ann_).empty());
+  AnswerPrompt("bob-pw");
+  ASSERT_TRUE(Account_OpenByName("Bob"));
+  EXPECT_EQ(Backup_ListCopies(ann_).size(), 1u);
+  EXPECT_TRUE(Backup_ListCopies(bob).empty());
+
+  // Bob's first close gives his first copy; a session that changed
+  // nothing gives none, one that changed something another.
+  Session_Lock();
+  EXPECT_EQ(Backup_ListCopies(bob).size(), 1u);
+  AnswerPrompt("bob-pw");
+  ASSERT_TRUE(Session_Unlock());
+  Account_Close();
+  EXPECT_EQ(Backup_ListCopies(bob).size(), 1u);
+  AnswerPrompt("pw");
+  ASSERT_TRUE(Account_OpenByName("Ann"));
+  DATA4 *table = Live_Table(*Live_Section(SECTION_WWW));
+  ASSERT_EQ(d4appendBlank(table), 0);
+  f4assign(d4field(table, "KEYWORD"), "new");
+  Account_Close();
+  const std::vector<BackupCopyInfo> copies = Backup_ListCopies(ann_);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].records[0], 1);  // the newest holds the new record
+  EXPECT_EQ(copies[1].records[0], 0);
 }
 
 }  // namespace

@@ -392,6 +392,8 @@ TEST_F(AccountsLoginTest, NoIdLeavesTheDialogOpen) {
   EXPECT_EQ(AccountsOnDisk().size(), 1u);
   EXPECT_FALSE(Path_IsDirectory(AccountDir(2)));
   EXPECT_EQ(CurrentAccount, 1);
+  // The account list's backup at the close meets the damaged Master.dbf.
+  Gui_ExpectMessage("Backup");
 }
 
 // An account whose record cannot be stored is not created: the registry's

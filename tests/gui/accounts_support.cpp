@@ -83,6 +83,10 @@ std::vector<DbfRecord> Dbf_Read(const std::string &path, bool *ok) {
     std::string name = bytes.substr(at, 11);
     name = name.substr(0, name.find('\0'));
     size_t length = static_cast<unsigned char>(bytes[at + 16]);
+    // A character field wider than 255 keeps its high byte where the
+    // decimals would be (the URL fields are 1024 wide).
+    if (bytes[at + 11] == 'C')
+      length += 256u * static_cast<unsigned char>(bytes[at + 17]);
     fields.push_back({name, offset, length});
     offset += length;
   }

@@ -262,7 +262,12 @@ TEST_F(ShellCommands, ADamagedWwwTableLeavesTheOtherSectionsUsable) {
   EXPECT_TRUE(Section_IsOpen('W'));
   EXPECT_TRUE(Gui_MenuEnabled(IDM_ADD_RECORD));
   EXPECT_TRUE(Gui_ButtonEnabled(IDT_NEW_RECORD));
+  // Its backup at the close is no good backup, and says so.
+  Gui_ExpectMessage("Backup");
   Shell_Command(IDM_EXIT);
+  EXPECT_EQ(Gui_MessageTexts().back(),
+            "The backup of Oz could not be written: the copy of WWW1.DBF does "
+            "not open.");
   // The damaged file is as it was.
   file = CreateFileA(dbf.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

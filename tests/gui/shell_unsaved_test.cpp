@@ -184,8 +184,13 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
     EXPECT_FALSE(UrlReadOnly());
     Gui_ExpectMessage("Changes Not Saved");
     Gui_ExpectMessage("Changes Not Saved", IDYES);
+    // The disk that takes no WWW writes takes no backup of them either.
+    Gui_ExpectMessage("Backup");
     SendMessageA(MainWindow, WM_CLOSE, 0, 0);
     Os_SetFaultHook(nullptr);
+    EXPECT_EQ(Gui_MessageTexts().back(),
+              "The backup of Bo could not be written: WWW1.DBF could not be "
+              "copied (the disk may be full).");
     EXPECT_TRUE(Session_Ending());
     Gui_Pump(20);
     EXPECT_TRUE(Gui_QuitSeen());
@@ -195,7 +200,8 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
   }
 }
 
-// The end of the session: one attempt, and nothing is asked.
+// The end of the session: one attempt, and nothing is asked (nor a backup
+// that cannot be written told).
 TEST_F(ShellUnsaved, TheEndOfTheSessionTriesOnceAndAsksNothing) {
   StartFirstRun("Cy", "pw");
   Shell_AddRecord("mine");
