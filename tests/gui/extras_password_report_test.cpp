@@ -541,6 +541,9 @@ TEST_F(PasswordReportTest, WhatCouldNotBeReadOrLookedUpIsTold) {
     EXPECT_NE(summary.find(" 1 section could not be read."), std::string::npos)
         << summary;
   });
+  // The account's close backs it up, and its copy of the damaged table
+  // does not open: that is told too.
+  Gui_ExpectMessage("Backup");
 }
 
 // A choice that cannot be written to Quorvane.ini is told; the list serves
