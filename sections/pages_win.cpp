@@ -3,6 +3,7 @@
 // something else, so that viewing a record never changes it.
 #include "sections/pages_win.h"
 
+#include "base/text_strings.h"
 #include "base/ui_seam.h"
 #include "sections/page_bindings.h"
 #include "storage/engine.h"
@@ -18,16 +19,6 @@ namespace {
 
 // The texts of a page are a record's fields, passwords among them: every
 // copy made here is wiped before its memory is given back.
-
-// text without its trailing blanks, as Text_TrimRight cuts them.
-std::string Trimmed(const std::string &text) {
-  std::vector<char> buffer(text.begin(), text.end());
-  buffer.push_back('\0');
-  Text_TrimRight(buffer.data());
-  std::string trimmed = buffer.data();
-  Secret_Wipe(buffer.data(), buffer.size());
-  return trimmed;
-}
 
 // The control's text, at most binding.limit characters, trailing blanks cut.
 std::string ControlText(HWND page, const PageBinding &binding) {
@@ -159,7 +150,7 @@ void Page_ReadRecord(LiveSection &section) {
     std::string &loaded = section.shown[static_cast<size_t>(i)];
     Secret_WipeString(&loaded);
     if (ControlShows(page, binding, text)) {
-      loaded = Trimmed(text);
+      loaded = Text_TrimmedRight(text);
     } else {
       SetDlgItemTextA(page, binding.controlId, text.c_str());
       loaded = ControlText(page, binding);
