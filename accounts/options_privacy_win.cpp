@@ -66,9 +66,8 @@ std::string AccountText(const std::vector<AccessReport> &reports) {
 std::string SharedText(const std::vector<AccessReport> &reports) {
   const std::vector<std::string> readers = Privacy_Readers(reports);
   if (readers.empty()) return std::string();
-  return "Accounts.dbf, Master.dbf and Quorvane.ini, which every account "
-         "shares, can be read by " +
-         Access_JoinNames(readers) + " (see Help).";
+  return "The files every account shares can be read by " +
+         Access_JoinNames(readers) + " too (see Help).";
 }
 
 // Whether "Make private to me" has something to do.

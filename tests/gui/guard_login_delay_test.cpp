@@ -53,11 +53,13 @@ class LoginDelayTest : public AccountsTest {
   // tick) and must read after, and password is given with button.
   static void ExpectTry(const std::string &line, const std::string &password,
                         int button = IDOK, long long advanceMs = 0,
-                        const std::string &after = kNoWait) {
+                        const std::string &after = kNoWait,
+                        const std::string &shot = "") {
     DialogAction prompt;
     prompt.caption = "Account Password";
-    prompt.before = [line, password, advanceMs, after](HWND d) {
+    prompt.before = [line, password, advanceMs, after, shot](HWND d) {
       EXPECT_EQ(Gui_ItemText(d, IDC_PASSWORD_WAIT), line);
+      if (!shot.empty()) Gui_SaveScreenshot(d, shot);
       if (advanceMs > 0) {
         g_now += advanceMs;
         Prompt_UpdateWait(d, IDC_PASSWORD_WAIT);
@@ -105,7 +107,8 @@ TEST_F(LoginDelayTest, TriesWaitLongerEachTimeAcrossARestartUntilTheRightOne) {
   // the delay.
   LoginDelay_ForgetRun();
   Gui_ClearSeen();
-  ExpectTry(kWait2, "", 0, 1000, kWait1);  // the countdown, nothing clicked
+  // The countdown, nothing clicked.
+  ExpectTry(kWait2, "", 0, 1000, kWait1, "guard_prompt_wait");
   ExpectTry(kWait1, kPassword, IDOK, 1000, kNoWait);
   Restart();
   EXPECT_EQ(CurrentAccount, 1);

@@ -295,8 +295,8 @@ TEST_F(PrivacyTest, OptionsTellsWhoCanReadTheFiles) {
        FILE_PERSISTENT_ACLS,
        {"Everyone, Users and PC\\bob can read them, besides you, SYSTEM and "
         "the Administrators.",
-        "Accounts.dbf, Master.dbf and Quorvane.ini, which every account "
-        "shares, can be read by Authenticated Users (see Help).",
+        "The files every account shares can be read by Authenticated "
+        "Users too (see Help).",
         true}},
       {"no lists",
        DefaultList,
@@ -310,7 +310,12 @@ TEST_F(PrivacyTest, OptionsTellsWhoCanReadTheFiles) {
     volume.listOf = c.listOf;
     volume.flags = c.flags;
     OptionsShown shown;
-    Guard_InOptions([&shown](HWND d) { shown = ReadOptions(d); });
+    std::string shot = std::string("guard_options_") + c.name;
+    std::replace(shot.begin(), shot.end(), ' ', '_');
+    Guard_InOptions([&shown, &shot](HWND d) {
+      shown = ReadOptions(d);
+      Gui_SaveScreenshot(d, shot);
+    });
     EXPECT_EQ(shown.readers, c.shown.readers);
     EXPECT_EQ(shown.shared, c.shown.shared);
     EXPECT_EQ(shown.canMakePrivate, c.shown.canMakePrivate);
