@@ -37,9 +37,13 @@ const char kGuardedProp[] = "Quorvane.GuardedDialog";
 
 INT_PTR CALLBACK Dialog_GuardedProc(HWND dialog, UINT message, WPARAM wParam,
                                     LPARAM lParam) {
+  // The first WM_INITDIALOG carries the dialog's own procedure; a dialog
+  // may send itself the message again later (to fill itself afresh).
   if (message == WM_INITDIALOG) {
-    SetPropA(dialog, kGuardedProp, reinterpret_cast<HANDLE>(lParam));
-    Capture_GuardWindow(dialog);
+    if (GetPropA(dialog, kGuardedProp) == nullptr) {
+      SetPropA(dialog, kGuardedProp, reinterpret_cast<HANDLE>(lParam));
+      Capture_GuardWindow(dialog);
+    }
     lParam = 0;  // the dialogs' own procedures are run with 0
   }
   const GuardedDialog *guarded =
