@@ -21,6 +21,7 @@
 #include "accounts/registry.h"
 #include "base/file_access.h"
 #include "base/file_access_w32.h"
+#include "tests/access_lists_win.h"
 #include "tests/gui/accounts_support.h"
 #include "tests/gui/guard_support.h"
 
@@ -51,33 +52,6 @@ bool EndsWith(const std::string &text, const std::string &end) {
 
 bool IsProbe(const std::string &path) {
   return EndsWith(path, ACCESS_PROBE_NAME);
-}
-
-// The SDDL of a list with its protection.
-std::string SddlOf(PACL dacl, bool protect) {
-  SECURITY_DESCRIPTOR sd;
-  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&sd, TRUE, dacl, FALSE);
-  SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED,
-                               protect ? SE_DACL_PROTECTED : 0);
-  char *text = nullptr;
-  if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(
-          &sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr))
-    return "?";
-  std::string result = text;
-  LocalFree(text);
-  return result;
-}
-
-std::string SddlOf(PSECURITY_DESCRIPTOR descriptor) {
-  BOOL present = FALSE;
-  BOOL defaulted = FALSE;
-  PACL dacl = nullptr;
-  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(descriptor, &control, &revision);
-  return SddlOf(present ? dacl : nullptr, (control & SE_DACL_PROTECTED) != 0);
 }
 
 // The volume the seam plays. Files and folders are the real ones (the
@@ -129,7 +103,7 @@ DWORD FakeRead(const char *path, PSECURITY_DESCRIPTOR *descriptor) {
 }
 
 DWORD FakeWrite(const char *path, PACL dacl, bool protect) {
-  const std::string list = SddlOf(dacl, protect);
+  const std::string list = Test_SddlOfList(dacl, protect);
   if (!IsProbe(path)) g_volume->writes.push_back({path, list});
   if (g_volume->answer == FakeVolume::KEEPS || IsProbe(path))
     g_volume->set[Lower(path)] = list;
@@ -152,7 +126,8 @@ bool FakeName(PSID sid, std::string *name) {
 
 bool FakeCreateFolder(const char *path, PSECURITY_DESCRIPTOR descriptor) {
   const bool existed = g_real.attributes(path) != INVALID_FILE_ATTRIBUTES;
-  const std::string list = descriptor != nullptr ? SddlOf(descriptor) : "";
+  const std::string list =
+      descriptor != nullptr ? Test_SddlOfDescriptor(descriptor) : "";
   g_volume->folders.push_back({path, list, existed});
   if (!g_real.createFolder(path, nullptr)) return false;
   if (g_volume->answer == FakeVolume::KEEPS && !list.empty())
@@ -385,7 +360,7 @@ TEST_F(PrivacyTest, TheSystemsOwnCallsLeaveFilesAsFoundWhereNoListIsKept) {
   for (const std::string &path : AccountPaths(1)) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_EQ(g_real.readList(path.c_str(), &descriptor), 0u) << path;
-    before[path] = SddlOf(descriptor);
+    before[path] = Test_SddlOfDescriptor(descriptor);
     LocalFree(descriptor);
   }
   const OptionsShown after =
@@ -402,7 +377,7 @@ TEST_F(PrivacyTest, TheSystemsOwnCallsLeaveFilesAsFoundWhereNoListIsKept) {
   for (const auto &entry : before) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_EQ(g_real.readList(entry.first.c_str(), &descriptor), 0u);
-    EXPECT_EQ(SddlOf(descriptor), entry.second) << entry.first;
+    EXPECT_EQ(Test_SddlOfDescriptor(descriptor), entry.second) << entry.first;
     LocalFree(descriptor);
   }
   EXPECT_FALSE(Path_IsFile(AppFile(ACCESS_PROBE_NAME)));
