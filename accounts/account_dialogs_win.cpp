@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "accounts/account_directory_win.h"
+#include "accounts/account_privacy.h"
+#include "accounts/password_try_win.h"
 #include "accounts/registry.h"
 #include "base/app_paths.h"
 #include "base/app_windows_win.h"
@@ -26,6 +28,9 @@ AccountId LastCreatedAccount = 0;
 
 // Set while the prompt must start empty whatever Remember Password says.
 bool PromptStartsEmpty = false;
+
+// Whether the password of the last prompt that ended with OK was right.
+bool PromptRight = false;
 
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -49,19 +54,34 @@ void Password_OnInit(HWND dialog) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
     std::string stored = Account_GetPassword(CurrentAccount);
     SetDlgItemTextA(dialog, IDC_PASSWORD_TEXT, stored.c_str());
-    Secret_Wipe(&stored[0], stored.size());
+    Secret_WipeString(&stored);
   } else {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_UNCHECKED);
   }
+  PromptRight = false;
+  Prompt_ShowWait(dialog, IDC_PASSWORD_WAIT, CurrentAccount);
   SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));
 }
 
+// The typed password is checked here and wiped at once: it is kept no
+// longer than the check needs. A try the login delay does not take keeps
+// the prompt open, with the typing selected for the next try.
 void Password_OnOk(HWND dialog) {
   RememberPassword = IsChecked(dialog, IDC_PASSWORD_REMEMBER) ? 1 : 0;
   Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
   SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, WM_GETTEXT,
                       sizeof EnteredPassword,
                       reinterpret_cast<LPARAM>(EnteredPassword));
+  const LoginTryOutcome outcome = Prompt_TryPassword(
+      dialog, IDC_PASSWORD_WAIT, CurrentAccount, EnteredPassword);
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+  if (outcome == LOGIN_TRY_WAIT) {
+    HWND box = GetDlgItem(dialog, IDC_PASSWORD_TEXT);
+    SetFocus(box);
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    return;
+  }
+  PromptRight = outcome == LOGIN_TRY_RIGHT;
   EndDialog(dialog, 0);
 }
 
@@ -91,14 +111,26 @@ bool NewAccount_Check(const char *name, const char *password,
   return true;
 }
 
+// Makes the new account's folder private to the Windows user who creates
+// it, so that its tables take the private list as they are made. A list
+// that does not hold is told (the account is made all the same); a file
+// system that keeps no lists gets a plain folder, as Options says.
+void NewAccount_MakeFolder(HWND dialog, AccountId id, const char *name) {
+  const AccessReport report = Privacy_CreateAccountFolder(id);
+  if (report.state != ACCESS_SHARED) return;
+  MessageBoxA(dialog, Access_PrivateFailureText(name, report).c_str(),
+              "New User Account", MB_OK | MB_ICONWARNING);
+}
+
 // Creates the account; true when it was created.
-bool NewAccount_Create(const char *name, const char *password) {
+bool NewAccount_Create(HWND dialog, const char *name, const char *password) {
   AccountId id = Master_NextId();
   if (!Account_IdValid(id)) return false;  // Master_NextId has told why
   if (Account_PasswordRefused(password, id)) return false;
   // Not stored: the registry has told why; no tables for an account that
   // does not exist.
   if (!Accounts_AddRecord(name, password, id)) return false;
+  NewAccount_MakeFolder(dialog, id, name);
   if (!Section_CreateTables(id)) {
     // An account is made whole or not at all: its record and its
     // directory go again, and it is not opened.
@@ -128,7 +160,7 @@ void NewAccount_OnOk(HWND dialog) {
   GetDlgItemTextA(dialog, IDC_NEW_PASSWORD, password, sizeof password);
   GetDlgItemTextA(dialog, IDC_NEW_VERIFY, repetition, sizeof repetition);
   bool created = NewAccount_Check(name, password, repetition) &&
-                 NewAccount_Create(name, password);
+                 NewAccount_Create(dialog, name, password);
   Secret_Wipe(password, sizeof password);
   Secret_Wipe(repetition, sizeof repetition);
   if (created) EndDialog(dialog, 0);
@@ -137,6 +169,8 @@ void NewAccount_OnOk(HWND dialog) {
 }  // namespace
 
 void PasswordDialog_StartEmpty(bool empty) { PromptStartsEmpty = empty; }
+
+bool PasswordDialog_Right() { return PromptRight; }
 
 AccountId Account_LastCreated() { return LastCreatedAccount; }
 

@@ -11,6 +11,10 @@
 // Whether the next "Account Password" prompts start empty whatever
 // Remember Password says (unlocking).
 void PasswordDialog_StartEmpty(bool empty);
+// Whether the last "Account Password" that ended with OK (0) was given the
+// right password. The prompt checks it itself, the login delay first
+// (Prompt_TryPassword), and wipes what was typed at once.
+bool PasswordDialog_Right();
 
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).

@@ -1,7 +1,8 @@
 // The per-account settings kept outside the registry tables, in
 // Quorvane.ini beside the program: the idle minutes before the account
-// locks, the seconds before a copied text leaves the clipboard, and
-// whether minimising to the tray locks. Here their limits, defaults and
+// locks, the seconds before a copied text leaves the clipboard, whether
+// minimising to the tray locks, and whether screen captures may show the
+// program's windows. Here their limits, defaults and
 // the reading of a stored value; the file itself is keeper_settings_win.
 #ifndef QUORVANE_ACCOUNTS_KEEPER_SETTINGS_H
 #define QUORVANE_ACCOUNTS_KEEPER_SETTINGS_H
@@ -21,6 +22,7 @@ struct KeeperSettings {
   int idleMinutes = IDLE_MINUTES_DEFAULT;
   int clipboardSeconds = CLIPBOARD_SECONDS_DEFAULT;
   bool lockOnMinimise = false;
+  bool allowCapture = false;
 };
 
 // The name of the settings file in the program's folder.
@@ -29,6 +31,7 @@ struct KeeperSettings {
 #define KEEPER_KEY_IDLE "IdleMinutes"
 #define KEEPER_KEY_CLIPBOARD "ClipboardSeconds"
 #define KEEPER_KEY_MINIMISE "LockOnMinimise"
+#define KEEPER_KEY_CAPTURE "AllowScreenCapture"
 
 // The INI section of an account: "Account" and its id.
 std::string Settings_SectionName(int accountId);

@@ -34,8 +34,8 @@ bool Settings_WriteValue(const std::string &path, const std::string &section,
 
 void Settings_ReportFailure() {
   MessageBoxA(nullptr,
-              "The lock and clipboard options could not be written to "
-              "Quorvane.ini. They apply until the program closes.",
+              "The lock, clipboard and screen capture options could not be "
+              "written to Quorvane.ini. They apply until the program closes.",
               "Changes Not Saved", MB_OK | MB_ICONWARNING);
 }
 
@@ -55,6 +55,9 @@ KeeperSettings Settings_Load(AccountId id) {
   settings.lockOnMinimise =
       Settings_ParseNumber(
           Settings_ReadValue(path, section, KEEPER_KEY_MINIMISE), 0, 0, 1) == 1;
+  settings.allowCapture =
+      Settings_ParseNumber(
+          Settings_ReadValue(path, section, KEEPER_KEY_CAPTURE), 0, 0, 1) == 1;
   return settings;
 }
 
@@ -74,6 +77,9 @@ bool Settings_Save(AccountId id, const KeeperSettings &settings) {
             written;
   written = Settings_WriteValue(path, section, KEEPER_KEY_MINIMISE,
                                 clamped.lockOnMinimise ? 1 : 0) &&
+            written;
+  written = Settings_WriteValue(path, section, KEEPER_KEY_CAPTURE,
+                                clamped.allowCapture ? 1 : 0) &&
             written;
   if (!written) Settings_ReportFailure();
   return written;

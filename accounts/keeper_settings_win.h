@@ -1,5 +1,6 @@
 // Quorvane.ini in the program's folder: one INI section per account id
-// holding its idle minutes, clipboard seconds and lock-on-minimise.
+// holding its idle minutes, clipboard seconds, lock-on-minimise and
+// allow-screen-capture.
 #ifndef QUORVANE_ACCOUNTS_KEEPER_SETTINGS_WIN_H
 #define QUORVANE_ACCOUNTS_KEEPER_SETTINGS_WIN_H
 

@@ -2,6 +2,7 @@
 #include "accounts/keeper_state_win.h"
 
 #include "accounts/keeper_settings_win.h"
+#include "base/capture_guard_win.h"
 #include "base/clipboard_win.h"
 
 namespace {
@@ -44,5 +45,10 @@ void Keeper_SetTestDelays(int idleSeconds, int clipboardSeconds) {
 
 void Keeper_OnAccountClosed() {
   Clipboard_ClearIfOurs();
+  Capture_SetAllowed(false);
   g_settingsAccount = ACCOUNT_NONE - 1;  // read again for the next account
+}
+
+void Keeper_OnAccountShown() {
+  Capture_SetAllowed(Keeper_Settings().allowCapture);
 }

@@ -18,8 +18,12 @@ int Keeper_IdleSeconds();
 // Test hook: delays in seconds instead of the settings' seconds and
 // minutes; a negative value goes back to the setting.
 void Keeper_SetTestDelays(int idleSeconds, int clipboardSeconds);
-// The account closed (or locked): the clipboard's copy goes, and the next
-// account's settings are read afresh.
+// The account closed (or locked): the clipboard's copy goes, the windows
+// leave screen captures again, and the next account's settings are read
+// afresh.
 void Keeper_OnAccountClosed();
+// A section of the open account is shown: its windows may appear in
+// screen captures when the account allows it.
+void Keeper_OnAccountShown();
 
 #endif

@@ -1,8 +1,9 @@
 // The "Options" dialog: the open account's display options, stored in its
-// record and applied at once.
+// record and applied at once; the lock, clipboard and privacy groups.
 #include "accounts/options_win.h"
 
 #include "accounts/options_keeper_win.h"
+#include "accounts/options_privacy_win.h"
 #include "accounts/registry.h"
 #include "base/app_state.h"
 #include "base/dialog_shape_win.h"
@@ -18,6 +19,7 @@ void Options_OnInit(HWND dialog) {
   CheckDlgButton(dialog, IDC_OPTIONS_HIDE_PASSWORDS,
                  HidePasswords != 0 ? BST_CHECKED : BST_UNCHECKED);
   OptionsKeeper_Init(dialog);
+  OptionsPrivacy_Init(dialog);
 }
 
 void Options_OnOk(HWND dialog) {
@@ -27,6 +29,7 @@ void Options_OnOk(HWND dialog) {
       IsDlgButtonChecked(dialog, IDC_OPTIONS_HIDE_PASSWORDS) == BST_CHECKED ? 1
                                                                             : 0;
   Account_WriteSettings(CurrentAccount);
+  OptionsPrivacy_Save(dialog);  // written with the keeper's settings
   OptionsKeeper_Save(dialog);
   EndDialog(dialog, 0);
   // The page shows its password fields masked or plain from now on, also
@@ -38,7 +41,9 @@ void Options_OnOk(HWND dialog) {
     Page_ReadRecord(CurrentSection);
 }
 
-const DialogButton kOptionsButtons[] = {{IDOK, Options_OnOk}};
+const DialogButton kOptionsButtons[] = {
+    {IDOK, Options_OnOk},
+    {IDC_OPTIONS_MAKE_PRIVATE, OptionsPrivacy_MakePrivate}};
 const DialogShape kOptionsDialogShape =
     Dialog_Shape(Options_OnInit, kOptionsButtons, 0, true, TRUE);
 }  // namespace

@@ -170,8 +170,9 @@ bool Account_PromptPassword(AccountId id) {
     Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
     return false;
   }
-  const bool unlocked = answer == 0 && Account_IdValid(id) &&
-                        Account_CheckPassword(EnteredPassword, id);
+  // The prompt has checked the password (the login delay first) and wiped
+  // it.
+  const bool unlocked = answer == 0 && PasswordDialog_Right();
   Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
   if (unlocked) {
     Account_ShowTitle(id);
@@ -247,6 +248,7 @@ void Section_Activate(SectionCode code) {
   // A table that could not be opened leaves its record commands greyed;
   // the other sections stay a click away.
   Menu_EnableSectionCommands();
+  Keeper_OnAccountShown();
   LiveSection *section = Live_Section(code);
   if (section == nullptr) return;
   Page_SetEditable(*section, false);

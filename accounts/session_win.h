@@ -101,7 +101,9 @@ void Session_StartWithoutAccount();
 // True when the right password was given: id is then CurrentAccount, its
 // option flags are loaded and the title names it. False when the prompt was
 // cancelled or the password was wrong ("Invalid Password"): CurrentAccount
-// and the option flags are put back as they were found.
+// and the option flags are put back as they were found. A try the login
+// delay does not take keeps the prompt open (accounts/password_try_win.h,
+// the check every prompt makes).
 bool Account_PromptPassword(AccountId id);
 // The same prompt, never filled in beforehand (unlocking).
 bool Account_PromptPasswordEmpty(AccountId id);

@@ -10,6 +10,7 @@
 #include "app/commands_win.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/capture_guard_win.h"
 #include "base/main_layout.h"
 #include "base/main_view_win.h"
 #include "base/trace_win.h"
@@ -157,7 +158,11 @@ HWND Main_CreateWindow(HINSTANCE hInstance) {
                                LAYOUT_MAIN_X, LAYOUT_MAIN_Y, size.cx, size.cy,
                                nullptr, menu, hInstance, nullptr);
   if (MainWindow == nullptr && menu != nullptr) DestroyMenu(menu);
-  if (MainWindow != nullptr) View_Set(&kMainView);
+  if (MainWindow != nullptr) {
+    View_Set(&kMainView);
+    // Out of screen captures before it first shows.
+    Capture_GuardWindow(MainWindow);
+  }
   return MainWindow;
 }
 

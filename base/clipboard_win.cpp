@@ -79,6 +79,18 @@ bool Clipboard_PutMarks() {
   return marked;
 }
 
+// Overwrites the text the clipboard holds (this program's copy, while the
+// clipboard is open), so that it does not stay in memory once the clipboard
+// lets it go.
+void Clipboard_WipeText() {
+  HANDLE data = GetClipboardData(CF_TEXT);
+  if (data == nullptr) return;
+  void *text = GlobalLock(data);
+  if (text == nullptr) return;
+  Secret_Wipe(text, GlobalSize(data));
+  GlobalUnlock(data);
+}
+
 }  // namespace
 
 std::string Clipboard_CountdownText(int seconds) {
@@ -125,6 +137,7 @@ bool Clipboard_HoldsOurs() {
 
 void Clipboard_ClearIfOurs() {
   if (Clipboard_HoldsOurs() && OpenClipboard(MainWindow)) {
+    Clipboard_WipeText();
     EmptyClipboard();
     CloseClipboard();
   }

@@ -3,6 +3,7 @@
 
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/capture_guard_win.h"
 
 namespace {
 
@@ -27,11 +28,42 @@ INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
   return FALSE;
 }
 
+// A dialog run by Dialog_Run: its own procedure, handed on by the
+// procedure below, which first keeps the dialog out of screen captures.
+struct GuardedDialog {
+  DLGPROC procedure;
+};
+const char kGuardedProp[] = "Quorvane.GuardedDialog";
+
+INT_PTR CALLBACK Dialog_GuardedProc(HWND dialog, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
+  // The first WM_INITDIALOG carries the dialog's own procedure; a dialog
+  // may send itself the message again later (to fill itself afresh).
+  if (message == WM_INITDIALOG) {
+    if (GetPropA(dialog, kGuardedProp) == nullptr) {
+      SetPropA(dialog, kGuardedProp, reinterpret_cast<HANDLE>(lParam));
+      Capture_GuardWindow(dialog);
+    }
+    lParam = 0;  // the dialogs' own procedures are run with 0
+  }
+  const GuardedDialog *guarded =
+      static_cast<const GuardedDialog *>(GetPropA(dialog, kGuardedProp));
+  if (guarded == nullptr) return FALSE;  // WM_SETFONT, before WM_INITDIALOG
+  const DLGPROC procedure = guarded->procedure;
+  if (message == WM_NCDESTROY) {
+    Capture_ReleaseWindow(dialog);
+    RemovePropA(dialog, kGuardedProp);
+  }
+  return procedure(dialog, message, wParam, lParam);
+}
+
 }  // namespace
 
 INT_PTR Dialog_Run(int templateId, DLGPROC procedure) {
+  GuardedDialog guarded = {procedure};
   return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(templateId), MainWindow,
-                         procedure, 0);
+                         Dialog_GuardedProc,
+                         reinterpret_cast<LPARAM>(&guarded));
 }
 
 int Dialog_Message(const char *text, const char *caption, UINT style) {

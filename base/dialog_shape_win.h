@@ -34,7 +34,8 @@ constexpr DialogShape Dialog_Shape(void (*onInit)(HWND),
   return {onInit, buttons, N, endResult, closeEnds, handledResult};
 }
 
-// Runs the modal dialog of template templateId, owned by the main window;
+// Runs the modal dialog of template templateId, owned by the main window
+// and kept out of screen captures while it is open (capture_guard_win.h);
 // its result (-1 when it could not be made).
 INT_PTR Dialog_Run(int templateId, DLGPROC procedure);
 // A message box owned by the main window, for a message that belongs to

@@ -84,7 +84,10 @@ endif()
 file(GLOB QV_GUI_TEST_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
 if(QV_GUI_TEST_SOURCES)
+  # With the freed-memory watch (tests/core/freed_watch.h) over the C++
+  # allocations of the whole program.
   add_executable(gui_tests ${QV_GUI_TEST_SOURCES} ${QV_ANSWERER_SOURCES}
+                 ${CMAKE_SOURCE_DIR}/tests/core/freed_watch.cpp
                  ${QV_RESOURCES})
   target_link_libraries(gui_tests PRIVATE qapp gtest)
   set_target_properties(gui_tests PROPERTIES OUTPUT_NAME Quorvane

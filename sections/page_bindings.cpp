@@ -79,6 +79,7 @@ std::string Page_ShownText(const PageBinding &binding, const char *stored,
   if (!binding.scrambled) return text;
   std::string shown = Text_Unscramble(text.c_str(), accountId);
   Text_WipeResults();
+  Secret_WipeString(&text);
   return shown;
 }
 

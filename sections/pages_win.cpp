@@ -3,9 +3,11 @@
 // something else, so that viewing a record never changes it.
 #include "sections/pages_win.h"
 
+#include "base/text_strings.h"
 #include "base/ui_seam.h"
 #include "sections/page_bindings.h"
 #include "storage/engine.h"
+#include "storage/secret_wipe.h"
 #include "storage/text.h"
 
 #include <windows.h>
@@ -15,13 +17,8 @@
 
 namespace {
 
-// text without its trailing blanks, as Text_TrimRight cuts them.
-std::string Trimmed(const std::string &text) {
-  std::vector<char> buffer(text.begin(), text.end());
-  buffer.push_back('\0');
-  Text_TrimRight(buffer.data());
-  return buffer.data();
-}
+// The texts of a page are a record's fields, passwords among them: every
+// copy made here is wiped before its memory is given back.
 
 // The control's text, at most binding.limit characters, trailing blanks cut.
 std::string ControlText(HWND page, const PageBinding &binding) {
@@ -29,7 +26,13 @@ std::string ControlText(HWND page, const PageBinding &binding) {
   GetDlgItemTextA(page, binding.controlId, buffer.data(),
                   static_cast<int>(binding.width));
   Text_TrimRight(buffer.data());
-  return buffer.data();
+  std::string text = buffer.data();
+  Secret_Wipe(buffer.data(), buffer.size());
+  return text;
+}
+
+void WipeTexts(std::vector<std::string> *texts) {
+  for (std::string &text : *texts) Secret_WipeString(&text);
 }
 
 // Whether the control shows exactly text (at most binding.limit
@@ -41,8 +44,11 @@ bool ControlShows(HWND page, const PageBinding &binding,
   const int length =
       GetWindowTextA(GetDlgItem(page, binding.controlId), buffer.data(),
                      static_cast<int>(buffer.size()));
-  return length >= 0 && static_cast<unsigned>(length) <= binding.limit &&
-         text == buffer.data();
+  const bool shows = length >= 0 &&
+                     static_cast<unsigned>(length) <= binding.limit &&
+                     text == buffer.data();
+  Secret_Wipe(buffer.data(), buffer.size());
+  return shows;
 }
 
 void Page_SetMask(HWND page, const PageBinding &binding) {
@@ -92,7 +98,7 @@ bool Page_AssignChanges(LiveSection &section, DATA4 *table) {
   for (int i = 0; i < layout.count; ++i) {
     const PageBinding &binding = layout.bindings[i];
     std::string &before = section.shown[static_cast<size_t>(i)];
-    const std::string text = ControlText(section.page, binding);
+    std::string text = ControlText(section.page, binding);
     std::string store;
     switch (Page_DecideSave(binding, before, text, CurrentAccount, &store)) {
       case PAGE_SAVE_KEEP:
@@ -103,6 +109,7 @@ bool Page_AssignChanges(LiveSection &section, DATA4 *table) {
           f4memoAssign(field, store.c_str());
         else
           f4assign(field, store.c_str());
+        Secret_WipeString(&before);
         before = text;
         break;
       }
@@ -111,6 +118,8 @@ bool Page_AssignChanges(LiveSection &section, DATA4 *table) {
         refused = true;
         break;
     }
+    Secret_WipeString(&store);
+    Secret_WipeString(&text);
   }
   return refused;
 }
@@ -132,19 +141,21 @@ void Page_ReadRecord(LiveSection &section) {
     const PageBinding &binding = layout.bindings[i];
     FIELD4 *field = d4field(table, binding.field);
     const char *stored = binding.memo ? f4memoStr(field) : f4str(field);
-    const std::string text = Page_ShownText(binding, stored, CurrentAccount);
+    std::string text = Page_ShownText(binding, stored, CurrentAccount);
     // A control that already shows exactly this text is left alone: set
     // again, it would only be drawn again. What it shows is read from the
     // control itself, so an edit not saved never stays for another record.
     // A save compares with what the control shows after the load: that is
     // text when it showed it already, else it is read back once set.
     std::string &loaded = section.shown[static_cast<size_t>(i)];
+    Secret_WipeString(&loaded);
     if (ControlShows(page, binding, text)) {
-      loaded = Trimmed(text);
+      loaded = Text_TrimmedRight(text);
     } else {
       SetDlgItemTextA(page, binding.controlId, text.c_str());
       loaded = ControlText(page, binding);
     }
+    Secret_WipeString(&text);
     if (binding.scrambled) {
       const LRESULT mask = HidePasswords == 1 ? '*' : 0;
       if (SendDlgItemMessageA(page, binding.controlId, EM_GETPASSWORDCHAR, 0,
@@ -176,7 +187,7 @@ int Page_Save(LiveSection &section) {
     f4assign(d4field(table, "KEYWORD"), section.unsavedKeyword.c_str());
   }
   section.appendLost = false;
-  const std::vector<std::string> before = section.shown;
+  std::vector<std::string> before = section.shown;
   const std::string keyword = RecordKeyword(table);
   // Reading the controls back is left out where nothing can have been
   // typed (the keyword choices of a person browsing).
@@ -188,11 +199,13 @@ int Page_Save(LiveSection &section) {
     // The engine has put the stored record back into its buffer (or, for a
     // new one, dropped it): the page keeps the typing, stays writable, and
     // the next save assigns every changed field again.
-    section.shown = before;
+    WipeTexts(&section.shown);
+    section.shown.swap(before);
     section.unsavedKeyword = keyword;
     section.appendLost = d4eof(table) != 0;
     return rc;
   }
+  WipeTexts(&before);
   // e4index: the record is in the table and its index is made again from
   // it at the next open.
   Page_ForgetUnsaved(section);
@@ -225,7 +238,7 @@ void Page_Clear(LiveSection &section) {
   const PageLayout &layout = *section.layout;
   for (int i = 0; i < layout.count; ++i) {
     SetDlgItemTextA(section.page, layout.bindings[i].controlId, "");
-    section.shown[static_cast<size_t>(i)].clear();
+    Secret_WipeString(&section.shown[static_cast<size_t>(i)]);
   }
 }
 

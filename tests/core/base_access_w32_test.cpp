@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include "base/file_access.h"
 #include "base/file_access_w32.h"
+#include "tests/access_lists_win.h"
 #include "tests/core/test_support.h"
 
 #include <gtest/gtest.h>
@@ -38,36 +39,11 @@ struct Sddl {
   Sddl &operator=(const Sddl &) = delete;
 };
 
-// The SDDL of a list (its protection included), as the system writes it.
-std::string SddlOfList(PACL dacl, bool protect) {
-  SECURITY_DESCRIPTOR sd;
-  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-  SetSecurityDescriptorDacl(&sd, TRUE, dacl, FALSE);
-  SetSecurityDescriptorControl(&sd, SE_DACL_PROTECTED,
-                               protect ? SE_DACL_PROTECTED : 0);
-  char *text = nullptr;
-  if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(
-          &sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
-    return "?";
-  }
-  std::string result = text;
-  LocalFree(text);
-  return result;
-}
-
 // The same text as the system would write it back.
 std::string Normal(const std::string &sddl) {
   Sddl made(sddl);
   if (made.descriptor == nullptr) return "?";
-  BOOL present = FALSE;
-  BOOL defaulted = FALSE;
-  PACL dacl = nullptr;
-  GetSecurityDescriptorDacl(made.descriptor, &present, &dacl, &defaulted);
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(made.descriptor, &control, &revision);
-  return SddlOfList(present ? dacl : nullptr,
-                    (control & SE_DACL_PROTECTED) != 0);
+  return Test_SddlOfDescriptor(made.descriptor);
 }
 
 std::string SidText(PSID sid) {
@@ -154,7 +130,7 @@ DWORD FakeRead(const char *path, PSECURITY_DESCRIPTOR *descriptor) {
 }
 
 DWORD FakeWrite(const char *path, PACL dacl, bool protect) {
-  const std::string sddl = SddlOfList(dacl, protect);
+  const std::string sddl = Test_SddlOfList(dacl, protect);
   g_volume->writes.push_back(
       {path, EntriesOf(dacl), dacl == nullptr, protect, sddl});
   const bool real = !IsScratch(path);
@@ -209,14 +185,7 @@ bool FakeCreateFolder(const char *path, PSECURITY_DESCRIPTOR descriptor) {
   g_volume->createdFolders.push_back(path);
   std::string list = "D:(A;OICI;FA;;;WD)";  // what the folder above passes on
   if (descriptor != nullptr) {
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    PACL dacl = nullptr;
-    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    GetSecurityDescriptorControl(descriptor, &control, &revision);
-    list = SddlOfList(dacl, (control & SE_DACL_PROTECTED) != 0);
+    list = Test_SddlOfDescriptor(descriptor);
     g_volume->folderLists.push_back(list);
     if (g_volume->answer == FakeVolume::IGNORES) list = "D:(A;OICI;FA;;;WD)";
   } else {

@@ -334,9 +334,11 @@ bool SetFolderImmutable(const std::string &folder, bool on) {
 
 // A new account whose tables cannot be made (the program's folder takes
 // no new entries, made immutable while the program was closed): nothing of
-// the account is kept, the person is told, and Alice stays open.
+// the account is kept, the person is told, and Alice stays open. The
+// settings file is there already, so that the login can count its try.
 void Case_AccountIncomplete() {
   if (!PrepareFolder("sections-account-incomplete")) return;
+  CHECK(WriteBytes(Folder + "Quorvane.ini", ""));
   const std::string folder = Folder.substr(0, Folder.size() - 1);
   if (!SetFolderImmutable(folder, true)) {
     SetFolderImmutable(folder, false);

@@ -14,6 +14,7 @@
 #include "accounts/session_win.h"
 #include "app/app_main_win.h"
 #include "app/main_children_win.h"
+#include "base/dialog_shape_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
 
@@ -167,8 +168,7 @@ void AccountsTest::Restart() {
 }
 
 INT_PTR AccountsTest::RunDialog(int templateId, DLGPROC procedure) {
-  return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(templateId), MainWindow,
-                         procedure, 0);
+  return Dialog_Run(templateId, procedure);  // as the program runs them
 }
 
 AccountId AccountsTest::CreateAccount(const std::string &name,

@@ -3,6 +3,7 @@
 #include "tests/gui/gui_support.h"
 
 #include "accounts/account_dialogs_win.h"
+#include "accounts/login_delay.h"
 #include "accounts/session_win.h"
 #include "app/app_main_win.h"
 #include "app/main_window_win.h"
@@ -187,6 +188,8 @@ void GuiTest::SetUp() {
   Gui_ResetAnswerer();
   Gui_ClearQuit();
   Session_Begin();
+  // Each test is a run of its own: no wrong password of another counts.
+  LoginDelay_ForgetRun();
   appDir_ = Gui_MakeProgramDir();
   ASSERT_FALSE(appDir_.empty());
   App_SetDirectoryOverride(appDir_.c_str());
