@@ -14,19 +14,17 @@
 
 namespace {
 
-const long long kLongestDelayMs = LOGIN_DELAY_MAX_SECONDS * 1000LL;
 // Far above any count that matters, so that a damaged file cannot make the
 // count overflow.
 const int kMostFailures = 1000000;
 
 // What this run remembers of an account's tries: the count and the last
 // try (as the file would hold them), and whether a count could not be
-// written, with the last try or refusal made since.
+// written to the file.
 struct RunTries {
   int failures = 0;
   long long lastTry = 0;
   bool unrecorded = false;
-  long long lastUnrecorded = 0;
 };
 
 std::map<AccountId, RunTries> g_run;
@@ -114,12 +112,7 @@ long long MsLeft(AccountId id, long long now, int *failures, long long *lastTry,
     // Measured from the time this run took for it, once it has taken one.
     *lastTry = run.lastTry > 0 && run.lastTry <= now ? run.lastTry : now;
   }
-  long long left = DelayLeft(*failures, *lastTry, now);
-  if (run.unrecorded) {
-    const long long since = std::max(0LL, now - run.lastUnrecorded);
-    left = std::max(left, kLongestDelayMs - std::min(since, kLongestDelayMs));
-  }
-  return left;
+  return DelayLeft(*failures, *lastTry, now);
 }
 
 int Seconds(long long ms) { return static_cast<int>((ms + 999) / 1000); }
@@ -168,16 +161,9 @@ LoginTry LoginDelay_TryPassword(AccountId id, const char *typed) {
   }
   const int counted = std::min(failures + 1, kMostFailures);
   if (!WriteStored(id, counted, now)) {
+    // Counted in this run's memory only.
+    run.unrecorded = true;
     attempt.unrecorded = true;
-    if (!run.unrecorded) {
-      // The first try this run that cannot be counted: refused, so that a
-      // restart gains nothing.
-      run.unrecorded = true;
-      run.lastUnrecorded = now;
-      attempt.waitSeconds = LOGIN_DELAY_MAX_SECONDS;
-      return attempt;
-    }
-    run.lastUnrecorded = now;
   }
   run.failures = counted;
   run.lastTry = now;
@@ -190,9 +176,7 @@ LoginTry LoginDelay_TryPassword(AccountId id, const char *typed) {
     return attempt;
   }
   attempt.outcome = LOGIN_TRY_WRONG;
-  attempt.waitSeconds = attempt.unrecorded
-                            ? static_cast<int>(LOGIN_DELAY_MAX_SECONDS)
-                            : LoginDelay_SecondsAfter(counted);
+  attempt.waitSeconds = LoginDelay_SecondsAfter(counted);
   return attempt;
 }
 
@@ -202,8 +186,9 @@ std::string LoginDelay_Text(const LoginTry &attempt) {
                      (seconds == 1 ? " second" : " seconds") +
                      " before trying again.";
   if (attempt.unrecorded) {
-    text += " Quorvane.ini cannot be written, so every try waits " +
-            std::to_string(LOGIN_DELAY_MAX_SECONDS) + " seconds.";
+    text +=
+        " Quorvane.ini cannot be written, so the count of wrong passwords "
+        "lasts only until Quorvane closes.";
   }
   return text;
 }

@@ -11,10 +11,13 @@
 // Invariants:
 //  - A try is counted in the file before the password is compared, so a
 //    program stopped during the compare has counted it already.
-//  - A try whose count cannot be written to Quorvane.ini (a read-only file,
-//    a full disk) is refused unless the last try or refusal of this run was
-//    at least the longest delay ago: so every try then waits the longest
-//    delay, and neither a write-protected file nor a restart shortens it.
+//  - A try whose count cannot be written to Quorvane.ini (a read-only file
+//    or folder, a full disk) is counted in this run's memory: the delays go
+//    on growing as long as the program runs, and the prompt says that the
+//    count ends with it. (Making the file read-only needs the rights that
+//    read Accounts.dbf, which hold every password in a form anyone can
+//    undo; a person reading secrets off a write-protected copy is not made
+//    to wait at every start.)
 //  - The clock is read through one hook, which tests set.
 #ifndef QUORVANE_ACCOUNTS_LOGIN_DELAY_H
 #define QUORVANE_ACCOUNTS_LOGIN_DELAY_H
@@ -42,8 +45,8 @@ struct LoginTry {
   // LOGIN_TRY_WAIT: the seconds still to wait (at least 1). LOGIN_TRY_WRONG:
   // the delay before the next try (0 while tries are free).
   int waitSeconds = 0;
-  // The count could not be kept in Quorvane.ini, so every try waits the
-  // longest delay.
+  // The count could not be kept in Quorvane.ini: it lasts only until the
+  // program ends.
   bool unrecorded = false;
 };
 
@@ -61,7 +64,8 @@ int LoginDelay_SecondsLeft(AccountId id);
 LoginTry LoginDelay_TryPassword(AccountId id, const char *typed);
 
 // "Wait N seconds before trying again." ("1 second" for one); when the
-// count could not be kept, a second sentence says why every try waits.
+// count could not be kept, a second sentence says that it ends with the
+// program.
 std::string LoginDelay_Text(const LoginTry &attempt);
 
 // Forgets what this run remembers of the tries (tests: a restart).

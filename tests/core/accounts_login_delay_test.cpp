@@ -1,5 +1,5 @@
 // The login delay: its growth and its end, kept across a restart in
-// Quorvane.ini, and not escaped by a Quorvane.ini that cannot be written.
+// Quorvane.ini, and kept for the run when Quorvane.ini cannot be written.
 // The clock is the test's own; nothing here sleeps.
 #include "accounts/keeper_settings.h"
 #include "accounts/login_delay.h"
@@ -154,35 +154,40 @@ TEST_F(LoginDelayTest, DamagedStoredValuesReadAsNone) {
   }
 }
 
-// A Quorvane.ini that cannot be written cannot keep the count, so every try
-// then waits the longest delay, the first of each run included.
-TEST_F(LoginDelayTest, AWriteProtectedIniMakesEveryTryWaitTheLongest) {
+// A Quorvane.ini that cannot be written cannot keep the count: this run
+// keeps it, with the same delays, and a right password is taken at once.
+TEST_F(LoginDelayTest, AWriteProtectedIniKeepsTheCountForTheRun) {
   ASSERT_TRUE(
       Ini_WriteValue(Ini(), Settings_SectionName(1), KEEPER_KEY_IDLE, "5"));
   if (!WriteProtect(Ini(), true)) {
     GTEST_SKIP() << "files cannot be write-protected for this user here";
   }
+  const std::string before = ReadFileBytes(Ini());
+  // The right password at the first try: no wait.
   LoginTry attempt = After(0, "right");
+  EXPECT_EQ(attempt.outcome, LOGIN_TRY_RIGHT);
+  // Three free wrong tries, then the delays grow as they would.
+  for (int i = 0; i < LOGIN_FREE_TRIES; ++i) {
+    attempt = After(10, "guess");
+    EXPECT_EQ(attempt.outcome, LOGIN_TRY_WRONG);
+    EXPECT_TRUE(attempt.unrecorded);
+  }
+  EXPECT_EQ(attempt.waitSeconds, 1);
+  attempt = After(10, "right");
   EXPECT_EQ(attempt.outcome, LOGIN_TRY_WAIT);
-  EXPECT_EQ(attempt.waitSeconds, 30);
-  EXPECT_TRUE(attempt.unrecorded);
   EXPECT_EQ(LoginDelay_Text(attempt),
-            "Wait 30 seconds before trying again. Quorvane.ini cannot be "
-            "written, so every try waits 30 seconds.");
-  EXPECT_EQ(After(29999, "right").outcome, LOGIN_TRY_WAIT);
-  attempt = After(1, "guess");
+            "Wait 1 second before trying again. Quorvane.ini cannot be "
+            "written, so the count of wrong passwords lasts only until "
+            "Quorvane closes.");
+  attempt = After(1000, "guess");
   EXPECT_EQ(attempt.outcome, LOGIN_TRY_WRONG);
-  EXPECT_EQ(attempt.waitSeconds, 30);
-  EXPECT_EQ(LoginDelay_SecondsLeft(1), 30);
-  EXPECT_EQ(After(10000, "right").waitSeconds, 20);
+  EXPECT_EQ(attempt.waitSeconds, 2);
+  EXPECT_EQ(After(1000, "right").outcome, LOGIN_TRY_WAIT);
+  EXPECT_EQ(After(1000, "right").outcome, LOGIN_TRY_RIGHT);
+  EXPECT_EQ(LoginDelay_SecondsLeft(1), 0);
+  EXPECT_EQ(ReadFileBytes(Ini()), before);
 
-  // A restart gains nothing: its first try waits too.
-  LoginDelay_ForgetRun();
-  EXPECT_EQ(After(20000, "right").outcome, LOGIN_TRY_WAIT);
-  EXPECT_EQ(After(30000, "right").outcome, LOGIN_TRY_RIGHT);
-  EXPECT_EQ(Stored(1, LOGIN_KEY_FAILURES), "");
-
-  // Once the file can be written again, the count is kept as before.
+  // Once the file can be written again, the count is kept there as before.
   ASSERT_FALSE(WriteProtect(Ini(), false));
   LoginDelay_ForgetRun();
   attempt = After(0, "guess");

@@ -2,8 +2,8 @@
 // three wrong passwords are free, then each try waits 1, 2, 4 ... seconds
 // (the prompt says so, stays open, and counts down), across a restart; a
 // right password ends it; the login, the unlock and the deletion of an
-// account all wait; a Quorvane.ini that cannot be written makes every try
-// wait the longest delay.
+// account all wait; a Quorvane.ini that cannot be written keeps the count
+// for the run.
 #include <windows.h>
 
 #include <functional>
@@ -176,22 +176,27 @@ TEST_F(LoginDelayTest, LoginUnlockAndDeletionWaitAlike) {
   }
 }
 
-// Quorvane.ini cannot be written (a folder stands in its place): a count
-// that cannot be kept makes the try wait the longest delay, and the prompt
-// says why; after that wait the right password opens the account.
-TEST_F(LoginDelayTest, ATryThatCannotBeCountedWaitsTheLongestDelay) {
+// Quorvane.ini cannot be written (a folder stands in its place): the right
+// password opens the account at once; wrong ones are counted for the run,
+// and the prompt that waits says that the count ends with the program.
+TEST_F(LoginDelayTest, ACountThatCannotBeKeptLastsForTheRun) {
   Account_Close();
   ASSERT_TRUE(CreateDirectoryA(AppFile("Quorvane.ini").c_str(), nullptr));
   ExpectTry(kNoWait, kPassword);
+  EXPECT_TRUE(Account_PromptPassword(1));
+  Account_Close();
+  for (int i = 0; i < LOGIN_FREE_TRIES; ++i) WrongTry();
+  Gui_ClearSeen();
+  ExpectTry(kWait1, kPassword);
   Gui_ExpectMessage("Password");
-  ExpectTry("Wait 30 seconds before trying again.", kPassword, IDOK, 30000,
-            kNoWait);
+  ExpectTry(kWait1, kPassword, IDOK, 1000, kNoWait);
   EXPECT_TRUE(Account_PromptPassword(1));
   const Texts told = Gui_MessageTexts();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0],
-            "Wait 30 seconds before trying again. Quorvane.ini cannot be "
-            "written, so every try waits 30 seconds.");
+            "Wait 1 second before trying again. Quorvane.ini cannot be "
+            "written, so the count of wrong passwords lasts only until "
+            "Quorvane closes.");
   RemoveDirectoryA(AppFile("Quorvane.ini").c_str());
 }
 
