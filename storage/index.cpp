@@ -424,7 +424,14 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
       if (outcome) *outcome = INDEX_BUSY;
       return nullptr;
     }
-    if (recCount < 0 || !Index_WriteImage(index.get(), recCount, read)) {
+    // The new image keeps the mark until it is on the disk: a cut that
+    // tears its write then leaves an index the next open rebuilds again.
+    index->marked = true;
+    bool written = recCount >= 0 &&
+                   Index_WriteImage(index.get(), recCount, read) &&
+                   Os_Sync(&index->file.os);
+    index->marked = false;
+    if (!written || !Index_WriteMark(index.get(), 0)) {
       Os_Close(&index->file.os);
       return nullptr;
     }

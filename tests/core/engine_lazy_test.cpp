@@ -314,6 +314,32 @@ TEST_F(LazyReads, TheKeywordFromTheKeyIsTheRecordsByteForByte) {
   }
 }
 
+// Once the index has found damage, none of its entries stands for a
+// record's bytes any more: the keyword is read from the record. (Another
+// program cut the table to three records and renamed record 1 without
+// keeping the index.)
+TEST_F(LazyReads, NoKeywordIsGivenFromAnIndexThatFoundDamage) {
+  ASSERT_EQ(0, d4close(data));
+  data = nullptr;
+  std::string file = ReadFileBytes(Path("T.DBF"));
+  const size_t length = OnDisk(1).size();
+  const size_t header = static_cast<unsigned char>(file[8]) +
+                        256u * static_cast<unsigned char>(file[9]);
+  file = file.substr(0, header + 3 * length) + "\x1A";
+  file[4] = 3;
+  file.replace(header + 1, 10, Padded("dingo", 10));
+  ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), file));
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(nullptr, data);
+  Select("KEY");
+  // The first entry (the empty keyword) names record 6.
+  EXPECT_EQ(e4index, d4top(data));
+  ASSERT_GE(d4seek(data, "delta"), 0);
+  ASSERT_EQ(1, d4recNo(data));
+  EXPECT_EQ(Padded("dingo", 10), f4str(Field("KEYWORD")));
+  EXPECT_FALSE(Unread());
+}
+
 TEST_F(LazyReads, TheKeywordIsTheRecordsAfterEditsMovesAndOtherHandles) {
   Select("KEY");
   // An edit before the flush: the buffer is the answer.

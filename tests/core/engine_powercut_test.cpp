@@ -1,6 +1,7 @@
 // Power cuts: a workload of appends, edits (fields and memos), deletes,
-// several changes under one flush, packs, memo compressions and reopenings
-// runs with d4flush after each operation while the file layer's changes are
+// several changes under one flush, packs, memo compressions, index
+// creations after unflushed changes and reopenings runs with d4flush after
+// each operation while the file layer's changes are
 // recorded. Then, after every recorded change, the files a cut at that
 // moment may leave are built (FsModel: unflushed writes lost or kept in any
 // order, the last write torn at a 512-byte boundary, unflushed folder
@@ -12,10 +13,17 @@
 //    record's), and none is missing unless that operation removes it;
 //  - the tag lists exactly the live records in key order (ties in record
 //    order), and a seek finds every live keyword.
+// The open that checks a state may write (a journal put back, a memo
+// compression finished, an index rebuilt): those writes are recorded too,
+// and the states a cut in the middle of them leaves are checked the same
+// way.
 //
 // QV_POWERCUT_OPS (operations, default 100), QV_POWERCUT_SEEDS (workloads,
-// default 3) and QV_POWERCUT_TRIES (random cuts per change, default 2) set
-// the size; scripts/powercut.sh runs a longer form.
+// default 3), QV_POWERCUT_TRIES (random cuts per change, default 2),
+// QV_POWERCUT_RECOVERY and QV_POWERCUT_INDEX_RECOVERY (the recoveries cut:
+// one in this many of those that write the table's files, default 8, and of
+// the others, default 64) set the size; scripts/powercut.sh runs a longer
+// form.
 #include "storage/engine.h"
 #include "storage/osfile.h"
 #include "tests/core/powercut_model.h"
@@ -60,28 +68,6 @@ std::string Trim(const char *text) {
   return s;
 }
 
-std::string BaseName(const std::string &path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The recording: every change, and after how many changes each durability
-// point was reached.
-std::vector<FsChange> *g_changes = nullptr;
-void RecordChange(const OsChange &c) {
-  FsChange r;
-  r.operation = c.operation;
-  r.name = BaseName(*c.path);
-  if (c.target != nullptr) r.target = BaseName(*c.target);
-  r.offset = c.offset;
-  r.size = c.size;
-  if (c.bytes != nullptr) {
-    r.bytes.assign(static_cast<const char *>(c.bytes),
-                   static_cast<size_t>(c.size));
-  }
-  g_changes->push_back(r);
-}
-
 struct Recording {
   std::vector<FsChange> changes;
   std::vector<size_t> points;  // changes.size() when point k was reached
@@ -102,8 +88,7 @@ void RunWorkload(const std::string &table, unsigned seed, int operations,
                  Recording *out) {
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
-  g_changes = &out->changes;
-  Os_SetChangeHook(RecordChange);
+  FsRecorder recorder(&out->changes);
   std::mt19937 random(seed);
   Model model;
   auto point = [&]() {
@@ -173,6 +158,16 @@ void RunWorkload(const std::string &table, unsigned seed, int operations,
       }
     } else if (pick < 95) {
       ASSERT_EQ(d4memoCompress(data), 0);
+    } else if (pick < 97) {
+      // An edit and an append not yet flushed, then the index made afresh:
+      // i4create is a durability point of its own.
+      std::string id = ids[random() % ids.size()];
+      ASSERT_TRUE(GoTo(data, id));
+      assign(id, true, random() % 2 == 0);
+      std::string added = "u" + std::to_string(++serial);
+      ASSERT_EQ(d4appendBlank(data), 0);
+      assign(added, true, true);
+      ASSERT_EQ(i4create(data, kTags), 0);
     } else {
       ASSERT_EQ(d4close(data), 0);
       data = d4open(&code, table.c_str());
@@ -182,8 +177,6 @@ void RunWorkload(const std::string &table, unsigned seed, int operations,
     point();
   }
   ASSERT_EQ(d4close(data), 0);
-  Os_SetChangeHook(nullptr);
-  g_changes = nullptr;
   code4initUndo(&code);
 }
 
@@ -252,23 +245,30 @@ std::string CheckTable(CODE4 *code, const std::string &table,
   return fault;
 }
 
-void WriteState(const std::string &folder,
-                const std::map<std::string, std::string> &files) {
-  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
-    std::filesystem::remove(entry.path());
-  }
-  for (const auto &f : files) {
-    ASSERT_TRUE(WriteFileBytes(folder + f.first, f.second));
-  }
+struct Tally {
+  size_t cuts = 0, states = 0, distinct = 0, recoveries = 0;
+  size_t tableRecoveries = 0, indexRecoveries = 0;
+};
+
+// The kinds of cut tried after a change (a torn one only after a write).
+std::vector<CutKind> KindsAfter(const FsModel &fs, int tries) {
+  std::vector<CutKind> kinds = {CUT_LOSE_ALL, CUT_KEEP_ALL};
+  for (int t = 0; t < tries; ++t) kinds.push_back(CUT_RANDOM);
+  if (fs.LastWasWrite()) kinds.push_back(CUT_TORN);
+  return kinds;
 }
 
-struct Tally {
-  size_t cuts = 0, states = 0, distinct = 0;
-};
+size_t StateHash(const std::map<std::string, std::string> &files) {
+  std::string all;
+  for (const auto &f : files) all += f.first + '\n' + f.second + '\n';
+  return std::hash<std::string>()(all);
+}
 
 // Builds and checks the states of every cut of one recording.
 void CheckCuts(const Recording &rec, unsigned seed, int tries,
                const std::string &folder, Tally *tally) {
+  const int tableEvery = Setting("QV_POWERCUT_RECOVERY", 8);
+  const int indexEvery = Setting("QV_POWERCUT_INDEX_RECOVERY", 64);
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
   code.errOpen = 0;
@@ -280,18 +280,13 @@ void CheckCuts(const Recording &rec, unsigned seed, int tries,
   for (size_t n = 1; n <= rec.changes.size(); ++n) {
     fs.Apply(rec.changes[n - 1]);
     while (point < rec.points.size() && rec.points[point] <= n) ++point;
-    std::vector<CutKind> kinds = {CUT_LOSE_ALL, CUT_KEEP_ALL};
-    for (int t = 0; t < tries; ++t) kinds.push_back(CUT_RANDOM);
-    if (fs.LastWasWrite()) kinds.push_back(CUT_TORN);
     ++tally->cuts;
-    for (CutKind kind : kinds) {
+    for (CutKind kind : KindsAfter(fs, tries)) {
       std::map<std::string, std::string> files = fs.Cut(kind, &random);
-      std::string all;
-      for (const auto &f : files) all += f.first + '\n' + f.second + '\n';
       ++tally->states;
-      if (!checked.insert(std::hash<std::string>()(all)).second) continue;
+      if (!checked.insert(StateHash(files)).second) continue;
       ++tally->distinct;
-      WriteState(folder, files);
+      ASSERT_TRUE(Fs_WriteFolder(folder, files));
       if (point == 0) {
         // Before the table was first made durable: it need only not
         // crash the engine.
@@ -302,11 +297,61 @@ void CheckCuts(const Recording &rec, unsigned seed, int tries,
       const Model &before = rec.models[point - 1];
       const Model *after =
           point < rec.models.size() ? &rec.models[point] : nullptr;
-      std::string fault = CheckTable(&code, table, before, after);
+      // The open that checks the state may put things right (a journal
+      // put back, a memo compression finished, an index rebuilt): what it
+      // writes is recorded, and a cut in the middle of it must leave a
+      // table as sound as the state it started from.
+      std::vector<FsChange> recovery;
+      std::string fault;
+      {
+        FsRecorder recorder(&recovery);
+        fault = CheckTable(&code, table, before, after);
+      }
       ASSERT_EQ(fault, "") << "seed " << seed << ", after change " << n << " ("
                            << rec.changes[n - 1].operation << " "
                            << rec.changes[n - 1].name << "), cut kind " << kind
                            << ", durability point " << point - 1;
+      // The recoveries that write the table's own files (a journal put
+      // back, a memo compression finished) are cut one in tableEvery; the
+      // others (most states: an index rebuilt, leftovers removed, all
+      // alike) one in indexEvery.
+      bool tableFiles = false;
+      for (const FsChange &c : recovery) {
+        if ((c.operation == "write" &&
+             c.name.find(".CDX") == std::string::npos) ||
+            c.operation == "replace") {
+          tableFiles = true;
+        }
+      }
+      if (recovery.empty()) continue;
+      if (tableFiles ? ++tally->tableRecoveries % tableEvery != 0
+                     : ++tally->indexRecoveries % indexEvery != 0) {
+        continue;
+      }
+      FsModel again;
+      again.Seed(files);
+      for (size_t m = 0; m < recovery.size(); ++m) {
+        again.Apply(recovery[m]);
+        // Within a run of writes, only after its last one (the cuts there
+        // keep or lose any of the run's writes, and tear the last).
+        if (m + 1 < recovery.size() && recovery[m].operation == "write" &&
+            recovery[m + 1].operation == "write") {
+          continue;
+        }
+        for (CutKind cut : KindsAfter(again, 1)) {
+          std::map<std::string, std::string> left = again.Cut(cut, &random);
+          if (!checked.insert(StateHash(left)).second) continue;
+          ++tally->recoveries;
+          ASSERT_TRUE(Fs_WriteFolder(folder, left));
+          fault = CheckTable(&code, table, before, after);
+          ASSERT_EQ(fault, "")
+              << "seed " << seed << ", after change " << n << ", cut kind "
+              << kind << ", durability point " << point - 1
+              << "; the open's recovery cut after its change " << m + 1 << " ("
+              << recovery[m].operation << " " << recovery[m].name
+              << "), cut kind " << cut;
+        }
+      }
     }
   }
   code4initUndo(&code);
@@ -333,8 +378,9 @@ TEST(PowerCut, NoCutLosesADurableChangeOrLeavesATableThatLies) {
           .count();
   std::printf(
       "power cuts: %d workloads of %d operations, %zu cut points, %zu "
-      "states, %zu distinct checked, %.1f s\n",
-      seeds, operations, tally.cuts, tally.states, tally.distinct, seconds);
+      "states, %zu distinct checked, %zu cuts of their recoveries, %.1f s\n",
+      seeds, operations, tally.cuts, tally.states, tally.distinct,
+      tally.recoveries, seconds);
 }
 
 namespace {
@@ -346,8 +392,7 @@ void RunRewriteRunsWorkload(const std::string &table, unsigned seed,
                             int operations, Recording *out) {
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
-  g_changes = &out->changes;
-  Os_SetChangeHook(RecordChange);
+  FsRecorder recorder(&out->changes);
   std::mt19937 random(seed);
   Model model;
   auto point = [&]() {
@@ -411,8 +456,6 @@ void RunRewriteRunsWorkload(const std::string &table, unsigned seed,
     point();
   }
   ASSERT_EQ(d4close(data), 0);
-  Os_SetChangeHook(nullptr);
-  g_changes = nullptr;
   code4initUndo(&code);
 }
 }  // namespace
@@ -434,6 +477,6 @@ TEST(PowerCut, RunsOfRewritesUnderOneFlushAreWholeAfterEveryCut) {
   }
   std::printf(
       "power cuts, runs of rewrites: %zu cut points, %zu distinct "
-      "states checked\n",
-      tally.cuts, tally.distinct);
+      "states checked, %zu cuts of their recoveries\n",
+      tally.cuts, tally.distinct, tally.recoveries);
 }

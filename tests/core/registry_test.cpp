@@ -811,6 +811,30 @@ TEST_F(RegistryDiskFullTest, MarkThatCannotBeWrittenIsTakenBack) {
   EXPECT_EQ(accounts.records[0][0], ' ');
 }
 
+// A new account whose record reached the file but could not be made
+// durable (only the flush fails, as on a disk that loses its cache) is
+// taken back: no account appears that the person was told was not stored,
+// neither now nor after a restart.
+bool FailAccountsSyncs(const char *operation, const std::string &path) {
+  return std::string(operation) != "sync" ||
+         path.find("ACCOUNTS") == std::string::npos;
+}
+
+TEST_F(RegistryDiskFullTest, NewAccountWhoseFlushFailsIsTakenBack) {
+  Os_SetFaultHook(FailAccountsSyncs);
+  EXPECT_FALSE(Accounts_AddRecord("carol", "p", 3));
+  Os_SetFaultHook(nullptr);
+  ExpectMessage(
+      "Accounts.dbf could not be written. The new account was not stored.");
+  EXPECT_EQ(Account_FindByName("carol"), 0);
+  EXPECT_FALSE(Account_Exists(3));
+  EXPECT_EQ(Accounts_Count(), 2);
+  Restart();
+  ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_OPENED);
+  EXPECT_EQ(Account_FindByName("carol"), 0);
+  EXPECT_EQ(Accounts_ListNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
 // Options that cannot be written are reported, not dropped in silence; the
 // file keeps the options stored before.
 TEST_F(RegistryDiskFullTest, OptionsThatCannotBeWrittenAreReported) {

@@ -119,6 +119,8 @@ bool RecordWrites(const char *, const std::string &path) {
 
 bool FailEveryWrite(const char *, const std::string &) { return false; }
 
+std::string g_failCreates;
+
 class SectionTablesTest : public ProgramDirTest {
  protected:
   std::string TableFile(AccountId id, const char *stem,
@@ -651,6 +653,66 @@ TEST_F(SectionTablesTest, DamagedMemoFileIsRepairedAtOpen) {
                  "buy bread");
     Section_CloseTable(']');
   }
+}
+
+bool FailCreatesOf(const char *operation, const std::string &path) {
+  return std::string(operation) != "create" ||
+         path.find(g_failCreates) == std::string::npos;
+}
+
+// A memo file that cannot be repaired (its damaged copy cannot be kept) is
+// left as it is and the person is told; the section still opens.
+TEST_F(SectionTablesTest, MemoFileThatCannotBeRepairedIsReported) {
+  Section_CreateTables(5);
+  const std::string fpt = TableFile(5, "notes", ".FPT");
+  std::string bytes = ReadFileBytes(fpt);
+  bytes[6] = bytes[7] = 0;  // block size 0
+  ASSERT_TRUE(WriteFileBytes(fpt, bytes));
+  Ui_RecordedMessages().clear();
+  g_failCreates = ".damaged";
+  Os_SetFaultHook(FailCreatesOf);
+  EXPECT_TRUE(Account_OpenFile(']', 5));
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  const std::string &text = Ui_RecordedMessages()[0].text;
+  EXPECT_NE(text.find("notes section (NOTES5.FPT) is damaged and could not "
+                      "be repaired"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Section Table");
+  EXPECT_EQ(ReadFileBytes(fpt), bytes);
+  Section_CloseTable(']');
+}
+
+// An index that does not fit the catalogue and cannot be made again (its
+// new file cannot be written) is never used: the section does not open, and
+// the person is told.
+TEST_F(SectionTablesTest, MisfitIndexThatCannotBeMadeAgainIsNotUsed) {
+  Section_CreateTables(6);
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  DATA4 *table = Section_State('V')->table;
+  const TAG4INFO unfiltered[] = {{"KEYWORD_TAG", "KEYWORD", "", 0, 0},
+                                 {nullptr, nullptr, nullptr, 0, 0}};
+  ASSERT_EQ(i4create(table, unfiltered), 0);
+  Section_CloseTable('V');
+  Ui_RecordedMessages().clear();
+  g_failCreates = ".CD$";
+  Os_SetFaultHook(FailCreatesOf);
+  EXPECT_FALSE(Account_OpenFile('V', 6));
+  Os_SetFaultHook(nullptr);
+  EXPECT_EQ(Section_State('V')->table, nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_NE(Ui_RecordedMessages()[0].text.find("could not be opened"),
+            std::string::npos)
+      << Ui_RecordedMessages()[0].text;
+  // Once the disk takes the new index, the section opens with the
+  // catalogue's tag.
+  Ui_RecordedMessages().clear();
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  EXPECT_STREQ(t4filter(d4tagSelected(Section_State('V')->table)),
+               ".NOT. DELETED()");
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  Section_CloseTable('V');
 }
 
 TEST_F(SectionTablesTest, TablesThatCannotBeCreatedAreNamed) {
