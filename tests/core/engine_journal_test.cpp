@@ -77,16 +77,16 @@ TEST_F(EngineTest, DamagedJournalPutsBackOnlyWholeEntries) {
   const std::string dbf = ReadFileBytes(Path("T.DBF"));
   const std::string journal = ReadFileBytes(Path("T.JR$"));
   d4close(data);
-  // Two entries: record 1's, then record 2's.
-  ASSERT_EQ(journal.size() % 2, 0u);
-  const size_t entry = journal.size() / 2;
+  // The head, then two entries of one size: record 1's, then record 2's.
+  const size_t head = 28;
+  ASSERT_GT(journal.size(), head);
+  ASSERT_EQ((journal.size() - head) % 2, 0u);
+  const size_t entry = (journal.size() - head) / 2;
   auto flipped = [&](size_t at) {
     std::string j = journal;
     j[at] = static_cast<char>(j[at] ^ 0x40);
     return j;
   };
-  std::string otherLength = journal;
-  otherLength[10] = static_cast<char>(otherLength[10] + 1);  // record length
   struct Case {
     const char *what;
     std::string journal;
@@ -95,9 +95,11 @@ TEST_F(EngineTest, DamagedJournalPutsBackOnlyWholeEntries) {
       {"whole", journal, "a b c "},
       {"second entry cut short", journal.substr(0, journal.size() - 1),
        "a B c "},
-      {"second entry's image changed", flipped(entry + 13), "a B c "},
-      {"first entry's check changed", flipped(entry - 1), "A B c "},
-      {"first entry's record length changed", otherLength, "A B c "},
+      {"second entry's image changed", flipped(head + entry + 17), "a B c "},
+      {"first entry's check changed", flipped(head + entry - 1), "A B c "},
+      {"first entry's record length changed", flipped(head + 8), "A B c "},
+      {"head cut short", journal.substr(0, head - 1), "A B c "},
+      {"head's check changed", flipped(head - 1), "A B c "},
       {"empty", "", "A B c "},
       {"not a journal", "some other file", "A B c "},
   };
@@ -106,6 +108,7 @@ TEST_F(EngineTest, DamagedJournalPutsBackOnlyWholeEntries) {
     ASSERT_TRUE(WriteFileBytes(Path("T.JR$"), c.journal));
     EXPECT_EQ(Names(&code, Path("t")), c.names) << c.what;
     EXPECT_FALSE(Os_Exists(Path("T.JR$"))) << c.what;
+    EXPECT_FALSE(Os_Exists(Path("T.JR$.kept"))) << c.what;
   }
 }
 
