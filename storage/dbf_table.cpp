@@ -844,19 +844,22 @@ void RemoveTableFiles(const TablePaths &paths) {
   Os_Remove(paths.cdx);
 }
 
+// Whether a live handle holds the table's journal: it is changing the
+// table.
+bool JournalLive(const TablePaths &paths) {
+  OsFile journal;
+  if (!Os_Open(&journal, paths.journal, OS_OPEN_READWRITE)) return false;
+  const bool live = !Os_TryLock(&journal);
+  Os_Close(&journal);
+  return live;
+}
+
 // Leftovers of an interrupted pack, memo compression or index re-creation
 // under this name belong to a table that is no more: left in place, the
 // first open of the new table would finish their replacement (and a
 // journal put its records back into it). False when one of them is still
-// there, or when the journal is a live handle's: that handle is changing
-// the table this one would replace.
+// there.
 bool RemoveTemporaryFiles(const TablePaths &paths) {
-  OsFile journal;
-  if (Os_Open(&journal, paths.journal, OS_OPEN_READWRITE)) {
-    const bool live = !Os_TryLock(&journal);
-    Os_Close(&journal);
-    if (live) return false;
-  }
   bool gone = true;
   for (const std::string &path : Table_TemporaryPaths(paths)) {
     if (Os_Exists(path) && !Os_Remove(path)) gone = false;
@@ -873,6 +876,11 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
   TablePaths paths = Table_FormPaths(name);
   RecordLayout layout;
   if (!LayoutOf(fields, &layout)) {
+    Code_SetError(code, e4create);
+    return nullptr;
+  }
+  // A table another handle is changing is never replaced under it.
+  if (JournalLive(paths)) {
     Code_SetError(code, e4create);
     return nullptr;
   }

@@ -14,10 +14,11 @@
 //    header differs, whose count or memo file is smaller, was replaced,
 //    packed, compressed, restored or made again since;
 //  - each entry names the bytes its rewrite wrote (the old image, and each
-//    new image's changed bytes), and the record on disk must be made of
-//    them: every byte the old image's or a new image's. That is the old
-//    version, a new one, or a cut between (a torn write, or writes of which
-//    a cut kept some), and nothing another writer put there;
+//    new image's changed bytes, which are the bytes the write in place
+//    wrote), and the record on disk must be what those writes can have
+//    left: the old version, a new one, or a cut between (writes of which
+//    a cut kept some, a write torn between the file's sectors), and
+//    nothing another writer put there;
 //  - no entry names a record past the count the open accepts (the count
 //    on disk, cut to the records the file holds).
 // A journal that does not fit in every one of these is put back nowhere:
@@ -62,6 +63,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
 
 namespace {
 const unsigned char kHeadMagic[4] = {'Q', 'V', 'R', 'H'};
@@ -206,19 +209,59 @@ ReadOutcome ReadJournal(OsFile *file, Head *head,
   return records->empty() ? READ_NOTHING : READ_ENTRIES;
 }
 
-// Whether every byte of record (as the table holds it) is a byte of the old
-// image or of a new image's changed bytes.
-bool MadeOf(const unsigned char *record, const Rewrites &r) {
+// Whether record (as the table holds it, at offset in its file) is what
+// the journal's rewrites can have left there: the old image with any of
+// the writes of changed bytes over it, in their order, each whole or torn
+// where the file's 512-byte sectors divide it (a cut keeps or loses each
+// write, and tears a write only between sectors). Each sector's part of
+// the record is checked on its own.
+bool MadeOf(const unsigned char *record, uint64_t offset, const Rewrites &r) {
   const size_t length = r.old.size();
-  std::vector<bool> explained(length, false);
-  for (size_t i = 0; i < length; ++i) explained[i] = record[i] == r.old[i];
-  for (const auto &c : r.changed) {
-    for (size_t i = 0; i < c.second.size(); ++i) {
-      if (record[c.first + i] == c.second[i]) explained[c.first + i] = true;
+  const size_t kSector = 512;
+  // Past this many ways a part may have been left, any byte of a write
+  // counts for it (a looser check, for records rewritten very often).
+  const size_t kMostWays = 4096;
+  for (size_t from = 0; from < length;) {
+    size_t to = from + kSector - static_cast<size_t>((offset + from) % kSector);
+    if (to > length) to = length;
+    std::set<std::string> ways;
+    ways.insert(std::string(r.old.begin() + from, r.old.begin() + to));
+    bool loose = false;
+    for (const auto &c : r.changed) {
+      const size_t first = std::max<size_t>(from, c.first);
+      const size_t end = std::min<size_t>(to, c.first + c.second.size());
+      if (first >= end) continue;
+      std::vector<std::string> more;
+      for (const std::string &w : ways) {
+        std::string applied = w;
+        applied.replace(first - from, end - first,
+                        reinterpret_cast<const char *>(c.second.data()) +
+                            (first - c.first),
+                        end - first);
+        more.push_back(applied);
+      }
+      ways.insert(more.begin(), more.end());
+      if (ways.size() > kMostWays) {
+        loose = true;
+        break;
+      }
     }
+    if (loose) {
+      for (size_t i = from; i < to; ++i) {
+        bool some = record[i] == r.old[i];
+        for (const auto &c : r.changed) {
+          if (i >= c.first && i < c.first + c.second.size() &&
+              record[i] == c.second[i - c.first])
+            some = true;
+        }
+        if (!some) return false;
+      }
+    } else if (ways.count(std::string(record + from, record + to)) == 0) {
+      return false;
+    }
+    from = to;
   }
-  return std::find(explained.begin(), explained.end(), false) ==
-         explained.end();
+  return true;
 }
 
 enum PutBackOutcome { PUT_BACK, PUT_NOWHERE, PUT_FAILED };
@@ -263,7 +306,7 @@ PutBackOutcome PutBack(const TablePaths &paths, const Head &head,
     if (!fits) break;
     fits = r.first <= accepted && r.first <= head.count &&
            Os_ReadAt(&dbf, offsetOf(r.first), record.data(), record.size()) &&
-           MadeOf(record.data(), r.second);
+           MadeOf(record.data(), offsetOf(r.first), r.second);
   }
   if (!fits) {
     Os_Close(&dbf);
