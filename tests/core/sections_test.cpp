@@ -2,6 +2,7 @@
 // one section's table.
 #include "base/app_paths.h"
 #include "base/ui_seam.h"
+#include "sections/record_search.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
@@ -653,6 +654,51 @@ TEST_F(SectionTablesTest, DamagedMemoFileIsRepairedAtOpen) {
                  "buy bread");
     Section_CloseTable(']');
   }
+}
+
+// Find lists its hits in the keyword tag's order, nothing from a record
+// marked deleted or one that cannot be read (another program cut it from
+// the file), and counts those it could not read; the record and the tag
+// current before stay so.
+TEST_F(SectionTablesTest, FindListsNothingFromARecordItCannotRead) {
+  Section_CreateTables(6);
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  for (const char *k : {"pear", "apple", "kiwi", "plum", "banana"}) {
+    AddKeyword('V', k, std::string(k) == "kiwi");
+  }
+  const SectionInfo *info = Section_Info('V');
+  DATA4 *table = Section_State('V')->table;
+  TAG4 *tag = d4tagSelected(table);
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(d4seek(table, "plum"), 0);
+  const long plum = d4recNo(table);
+  auto keywords = [](const std::vector<SearchHit> &hits) {
+    std::string out;
+    for (const SearchHit &h : hits) out += h.keyword + " ";
+    return out;
+  };
+  std::vector<SearchHit> hits;
+  long unread = 0;
+  Search_Table(*info, table, Search_Folded("P"), &hits, &unread);
+  EXPECT_EQ(keywords(hits), "apple pear plum ");
+  EXPECT_EQ(unread, 0);
+  EXPECT_EQ(d4recNo(table), plum);
+  EXPECT_EQ(d4tagSelected(table), tag);
+  // banana, the last record, cut from the file once the section is open.
+  Section_CloseTable('V');
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  table = Section_State('V')->table;
+  const std::string dbf = TableFile(6, "www", ".DBF");
+  const std::string bytes = ReadFileBytes(dbf);
+  const size_t length = static_cast<unsigned char>(bytes[10]) +
+                        256u * static_cast<unsigned char>(bytes[11]);
+  ASSERT_TRUE(WriteFileBytes(dbf, bytes.substr(0, bytes.size() - 1 - length)));
+  hits.clear();
+  Search_Table(*info, table, Search_Folded("a"), &hits, &unread);
+  EXPECT_EQ(keywords(hits), "apple pear ");
+  EXPECT_EQ(unread, 1);
+  for (const SearchHit &h : hits) EXPECT_EQ(h.code, 'V');
+  Section_CloseTable('V');
 }
 
 bool FailCreatesOf(const char *operation, const std::string &path) {
