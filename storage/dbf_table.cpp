@@ -315,23 +315,39 @@ bool Table_WriteHeaderCount(DATA4 *data) {
 }
 
 namespace {
-// Change sessions begun per table file (its identity) in this process.
-std::map<std::string, unsigned long> &ChangeSessions() {
-  static std::map<std::string, unsigned long> sessions;
+// Change sessions begun per table file (its identity) in this process, and
+// the open handles of the file that look at the count. A count no open
+// handle looks at is let go: a handle takes the count as it finds it at its
+// open, so a new one starting from 0 is as good.
+struct SessionCount {
+  unsigned long count = 0;
+  unsigned long users = 0;
+};
+std::map<std::string, SessionCount> &ChangeSessions() {
+  static std::map<std::string, SessionCount> sessions;
   return sessions;
-}
-
-// The counter of the table's file: by its identity, so that every path
-// that leads to it shares one (by its name where the system cannot tell).
-unsigned long *SessionsOf(DATA4 *data) {
-  std::string id;
-  if (!Os_Identity(&data->dbf, &id)) id = "name:" + data->paths.stem;
-  return Table_ChangeSessions(id);
 }
 }  // namespace
 
-unsigned long *Table_ChangeSessions(const std::string &key) {
-  return &ChangeSessions()[key];  // map nodes stay where they are
+void Table_DetachSessions(DATA4 *data) {
+  if (data->sessions == nullptr) return;
+  auto at = ChangeSessions().find(data->sessionsKey);
+  if (at != ChangeSessions().end() && --at->second.users == 0)
+    ChangeSessions().erase(at);
+  data->sessions = nullptr;
+  data->sessionsKey.clear();
+}
+
+void Table_AttachSessions(DATA4 *data) {
+  Table_DetachSessions(data);
+  // By the file's identity, so that every path that leads to it shares one
+  // (by its name where the system cannot tell).
+  std::string id;
+  if (!Os_Identity(&data->dbf, &id)) id = "name:" + data->paths.stem;
+  SessionCount &counted = ChangeSessions()[id];  // nodes stay where they are
+  ++counted.users;
+  data->sessions = &counted.count;
+  data->sessionsKey = id;
 }
 
 bool Table_TagEntryTrusted(const DATA4 *data) {
@@ -387,7 +403,7 @@ bool Table_Refresh(DATA4 *data) {
   }
   if (replaced || memoReplaced) {
     if (!Table_Reopen(data)) return false;
-    data->sessions = SessionsOf(data);
+    Table_AttachSessions(data);
   } else {
     uint64_t size = 0;
     unsigned char fixed[DBF_RECORD_LENGTH];
@@ -628,6 +644,7 @@ bool OpenIndex(DATA4 *data) {
 long Table_IndexRepairCount() { return g_indexRepairs; }
 
 void Table_Release(DATA4 *data) {
+  Table_DetachSessions(data);
   Index_Close(data->index);
   data->index = nullptr;
   data->selectedTag = nullptr;
@@ -718,7 +735,7 @@ DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
     FailOpen(code, e4index);
     return nullptr;
   }
-  data->sessions = SessionsOf(data.get());
+  Table_AttachSessions(data.get());
   data->trustStamp = *data->sessions;
   if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoDurableSize);
   data->memoFileSeen = data->memoDurableSize;

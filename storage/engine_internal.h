@@ -155,7 +155,7 @@ struct DATA4 {
   //    An append has no range: the whole record is new.
   //  - sessions: the count of change sessions begun on this table (the
   //    file, whatever path led to it) by the handles of this process
-  //    (Table_ChangeSessions); trustStamp: its value when this handle
+  //    (Table_AttachSessions); trustStamp: its value when this handle
   //    opened or last took the table as it then was (Table_CheckView), or
   //    when it began changing the table itself while the count was still
   //    that. While the two agree, no other handle of this process has begun
@@ -170,6 +170,7 @@ struct DATA4 {
   uint32_t changedFrom = 0;
   uint32_t changedTo = 0;
   unsigned long *sessions = nullptr;
+  std::string sessionsKey;
   unsigned long trustStamp = 0;
   bool sessionBegun = false;  // this handle counted its change session
   // Its change began with another's leftover journal settled and the
@@ -296,11 +297,13 @@ unsigned char *Table_Image(DATA4 *data);
 // if needed and keeps the file's copy in disk at the first change. false
 // when there is no current record or it cannot be read.
 bool Table_BeginChange(DATA4 *data, uint32_t from, uint32_t to);
-// The count of change sessions begun on the table file named by key (its
-// identity, Os_Identity) by the handles of this process
-// (Table_BeginIndexChange counts them); the counter lives as long as the
-// process.
-unsigned long *Table_ChangeSessions(const std::string &key);
+// The count of change sessions begun on the table's file (by its identity,
+// Os_Identity) by the handles of this process (Table_BeginIndexChange
+// counts them): data->sessions points at it from Table_AttachSessions to
+// Table_DetachSessions (at the release), and it lives while some open
+// handle looks at it.
+void Table_AttachSessions(DATA4 *data);
+void Table_DetachSessions(DATA4 *data);
 // At the start of a walk (d4top, d4bottom, d4seek, d4go) by a handle that
 // is not changing the table: looks at the index's change mark (one small
 // read) and, when another handle changed the table and is done, takes the

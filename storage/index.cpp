@@ -248,17 +248,15 @@ int Index_EnsureMarked(IndexFile *index) {
   // A mark already set is a handle's that is gone without its clean close
   // (it held the lock while it was alive): its changes may be half in the
   // index, which must not be trusted after this handle's close either.
+  // Another handle that changed the index since this one read it makes
+  // this one read it again; one that no longer holds this handle's tags is
+  // never written over, but rebuilt at the next open.
   unsigned char found[4] = {0, 0, 0, 0};
   const bool read = Cdx_Read(&index->file, CDX_HDR_MARK, found, sizeof found);
   const uint32_t mark = Bytes_GetLE32(found);
-  if (!read || mark == kChangingMark) {
+  const bool unsound = !read || mark == kChangingMark;
+  if (unsound || (mark != index->seenMark && !Index_Reload(index)))
     index->damaged = true;
-  } else if (mark != index->seenMark && !Index_Reload(index)) {
-    // Another handle changed the index since this one read it, and it no
-    // longer holds this handle's tags: never written over, rebuilt at the
-    // next open.
-    index->damaged = true;
-  }
   index->closeMark = Index_NextMark(read ? mark : index->seenMark);
   if (!Index_WriteMark(index, kChangingMark) || !Os_Sync(&index->file.os))
     return e4write;

@@ -234,10 +234,10 @@ bool MadeOf(const unsigned char *record, uint64_t offset, const Rewrites &r) {
       std::vector<std::string> more;
       for (const std::string &w : ways) {
         std::string applied = w;
-        applied.replace(first - from, end - first,
-                        reinterpret_cast<const char *>(c.second.data()) +
-                            (first - c.first),
-                        end - first);
+        applied.replace(
+            first - from, end - first,
+            reinterpret_cast<const char *>(c.second.data()) + (first - c.first),
+            end - first);
         more.push_back(applied);
       }
       ways.insert(more.begin(), more.end());
