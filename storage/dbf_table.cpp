@@ -425,7 +425,7 @@ bool Table_Refresh(DATA4 *data) {
         Os_Size(&data->fpt, &memoSize) && memoSize != data->memoFileSeen) {
       data->memoFileSize = memoSize;
       data->memoFileSeen = memoSize;
-      data->memoDurableSize = memoSize;
+      data->memoSynced = false;
     }
   }
   // The current record, as the file now has it where it is needed; a
@@ -681,8 +681,8 @@ bool Table_Reopen(DATA4 *data) {
   if (!Os_Size(&data->dbf, &size) || !ReadHeader(data, size)) return false;
   if (data->record.size() != data->layout.recordLength) return false;
   if (data->hasMemoFile && !Memo_OpenFile(data)) return false;
-  if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoDurableSize);
-  data->memoFileSeen = data->memoDurableSize;
+  if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoFileSeen);
+  data->memoSynced = false;
   return true;
 }
 
@@ -737,8 +737,8 @@ DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
   }
   Table_AttachSessions(data.get());
   data->trustStamp = *data->sessions;
-  if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoDurableSize);
-  data->memoFileSeen = data->memoDurableSize;
+  if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoFileSeen);
+  data->memoSynced = false;
   data->open = true;
   DATA4 *result = data.release();
   Code_RegisterTable(code, result);

@@ -83,9 +83,12 @@ struct DATA4 {
   OsFile journal;
   uint64_t journalSize = 0;                // 0: empty, its head not written
   std::unordered_set<uint32_t> journaled;  // record numbers with an entry
-  // The memo file's size at the last durability point (or the open): the
-  // journal's head names it.
+  // The memo file's size when this handle last flushed it (memoSynced:
+  // since its open; a size taken from the system may hold another
+  // handle's writes that no flush made durable): the journal's head names
+  // it.
   uint64_t memoDurableSize = 0;
+  bool memoSynced = false;
   // The memo file's size as this handle last took it from the system.
   uint64_t memoFileSeen = 0;
   // The name (without its directory) a journal that did not fit the table

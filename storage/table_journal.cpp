@@ -437,7 +437,17 @@ int Journal_SaveHeld(DATA4 *data) {
   const size_t length = data->layout.recordLength;
   if (data->journalSize == 0) {
     // A new journal: its head first, naming the table as it stands on the
-    // disk now.
+    // disk now. The memo file's size it names must be on the disk: one this
+    // handle has not flushed yet (it may hold a killed writer's memos that
+    // no flush made durable) is flushed first.
+    if (data->hasMemoFile && !data->memoSynced) {
+      if (!Os_Sync(&data->fpt) ||
+          !Os_Size(&data->fpt, &data->memoDurableSize)) {
+        return e4write;
+      }
+      data->memoSynced = true;
+      data->fptUnsynced = false;
+    }
     std::vector<unsigned char> header(data->headerLength);
     if (!Os_ReadAt(&data->dbf, 0, header.data(), header.size())) return e4read;
     entries = Journal_HeadBytes(header, data->durableCount,

@@ -16,7 +16,9 @@
 // The open that checks a state may write (a journal put back, a memo
 // compression finished, an index rebuilt): those writes are recorded too,
 // and the states a cut in the middle of them leaves are checked the same
-// way.
+// way. Two more workloads: long runs of rewrites under one flush, and
+// writers killed with rewrites in place whose journals then meet a pack or
+// a memo compression by another handle, or a copy of the folder put back.
 //
 // QV_POWERCUT_OPS (operations, default 100), QV_POWERCUT_SEEDS (workloads,
 // default 3), QV_POWERCUT_TRIES (random cuts per change, default 2),
@@ -25,6 +27,7 @@
 // the others, default 64) set the size; scripts/powercut.sh runs a longer
 // form.
 #include "storage/engine.h"
+#include "storage/engine_internal.h"
 #include "storage/osfile.h"
 #include "tests/core/powercut_model.h"
 #include "tests/core/test_support.h"
@@ -477,6 +480,157 @@ TEST(PowerCut, RunsOfRewritesUnderOneFlushAreWholeAfterEveryCut) {
   }
   std::printf(
       "power cuts, runs of rewrites: %zu cut points, %zu distinct "
+      "states checked, %zu cuts of their recoveries\n",
+      tally.cuts, tally.distinct, tally.recoveries);
+}
+
+namespace {
+// A workload of writers killed with rewrites in place (their journals
+// left beside the table) that then meet, before any open could put them
+// back, a pack or a memo compression by a handle that opened while the
+// writer lived (without the index, which the writer held), or a copy of the
+// folder taken at an earlier durability point and put back over the table.
+// Between them, runs of rewrites, deletes and appends made durable.
+void RunKilledWriterWorkload(const std::string &table, unsigned seed,
+                             int operations, Recording *out) {
+  CODE4 code;
+  ASSERT_EQ(code4init(&code), 0);
+  FsRecorder recorder(&out->changes);
+  std::mt19937 random(seed);
+  Model model;
+  auto point = [&]() {
+    out->points.push_back(out->changes.size());
+    out->models.push_back(model);
+  };
+  const std::string folder = table.substr(0, table.size() - 1);
+  DATA4 *data = d4create(&code, table.c_str(), kFields, kTags);
+  ASSERT_NE(data, nullptr);
+  point();
+  long serial = 0;
+  auto write = [&](DATA4 *to, const std::string &id, Model *into) {
+    Rec &r = (*into)[id];
+    r.keyword = "k" + std::to_string(random() % 30);
+    r.memo = random() % 3 == 0 ? std::string()
+                               : id + ":" + std::string(random() % 700, 'w');
+    f4assign(d4field(to, "KEYWORD"), r.keyword.c_str());
+    f4assign(d4field(to, "USER_ID"), id.c_str());
+    ASSERT_EQ(f4memoAssign(d4field(to, "NOTES"), r.memo.c_str()), 0);
+  };
+  auto append = [&](DATA4 *to, Model *into) {
+    ASSERT_EQ(d4appendBlank(to), 0);
+    write(to, "u" + std::to_string(++serial), into);
+  };
+  for (int i = 0; i < 20; ++i) append(data, &model);
+  ASSERT_EQ(d4flush(data), 0);
+  point();
+  // Copies of the folder at durability points, with the table they hold.
+  std::vector<std::pair<std::map<std::string, std::string>, Model>> copies;
+  copies.push_back({Fs_ReadFolder(folder), model});
+  for (int op = 0; op < operations; ++op) {
+    const unsigned pick = random() % 100;
+    if (pick < 40) {
+      // Durable work: rewrites, a delete, an append.
+      FIELD4 *idField = d4field(data, "USER_ID");
+      for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+        std::string id = Trim(f4str(idField));
+        if (d4deleted(data) || random() % 3 != 0) continue;
+        if (random() % 8 == 0) {
+          d4delete(data);
+          model[id].deleted = true;
+        } else {
+          write(data, id, &model);
+        }
+      }
+      append(data, &model);
+      ASSERT_EQ(d4flush(data), 0);
+      point();
+      if (random() % 2 == 0) copies.push_back({Fs_ReadFolder(folder), model});
+      continue;
+    }
+    if (pick >= 90) {
+      ASSERT_EQ(d4close(data), 0);
+      data = d4open(&code, table.c_str());
+      ASSERT_NE(data, nullptr);
+      ASSERT_EQ(d4flush(data), 0);
+      point();
+      continue;
+    }
+    // The other handle opens while the writer lives.
+    code.autoOpen = 0;
+    DATA4 *other = pick < 80 ? d4open(&code, table.c_str()) : nullptr;
+    code.autoOpen = 1;
+    if (pick < 80) {
+      ASSERT_NE(other, nullptr);
+    }
+    // The writer rewrites some records in place (and appends one), never
+    // to make them durable: its changes go into a model of their own.
+    Model lost = model;
+    FIELD4 *idField = d4field(data, "USER_ID");
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+      std::string id = Trim(f4str(idField));
+      if (d4deleted(data) || random() % 3 != 0) continue;
+      if (random() % 6 == 0) {
+        d4delete(data);
+        lost[id].deleted = true;
+      } else {
+        write(data, id, &lost);
+      }
+    }
+    append(data, &lost);
+    ASSERT_EQ(d4top(data), 0);
+    Table_Abandon(data);  // killed
+    data = nullptr;
+    if (pick < 60) {
+      ASSERT_EQ(d4pack(other), 0);
+      for (auto it = model.begin(); it != model.end();) {
+        it = it->second.deleted ? model.erase(it) : std::next(it);
+      }
+    } else if (pick < 80) {
+      ASSERT_EQ(d4memoCompress(other), 0);
+    } else {
+      // A copy taken earlier put back over the table, beside the killed
+      // writer's journal.
+      const auto &copy = copies[random() % copies.size()];
+      ASSERT_TRUE(Os_Exists(folder + "T.JR$"));
+      FsChange restore;
+      restore.operation = "restore";
+      restore.files = copy.first;
+      for (const auto &f : copy.first) {
+        ASSERT_TRUE(WriteFileBytes(folder + f.first, f.second));
+      }
+      out->changes.push_back(restore);
+      model = copy.second;
+    }
+    if (other != nullptr) {
+      ASSERT_EQ(d4close(other), 0);
+    }
+    point();
+    data = d4open(&code, table.c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4flush(data), 0);
+    point();
+  }
+  ASSERT_EQ(d4close(data), 0);
+  code4initUndo(&code);
+}
+}  // namespace
+
+TEST(PowerCut, AKilledWritersJournalMeetsAPackACompressionOrACopy) {
+  const int operations = Setting("QV_POWERCUT_OPS", 100) / 6;
+  const int seeds = Setting("QV_POWERCUT_SEEDS", 3);
+  const int tries = Setting("QV_POWERCUT_TRIES", 2);
+  Tally tally;
+  for (int s = 1; s <= seeds; ++s) {
+    TempDir work, states;
+    Recording rec;
+    RunKilledWriterWorkload(work.file("T"), static_cast<unsigned>(s),
+                            operations, &rec);
+    if (HasFatalFailure()) return;
+    CheckCuts(rec, static_cast<unsigned>(s), tries, states.path(), &tally);
+    if (HasFatalFailure()) return;
+  }
+  std::printf(
+      "power cuts, killed writers' journals: %zu cut points, %zu distinct "
       "states checked, %zu cuts of their recoveries\n",
       tally.cuts, tally.distinct, tally.recoveries);
 }

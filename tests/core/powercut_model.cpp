@@ -30,6 +30,24 @@ void FsModel::Seed(const std::map<std::string, std::string> &files) {
 
 void FsModel::Apply(const FsChange &c) {
   lastWrite_ = Where();
+  if (c.operation == "restore") {
+    for (const auto &f : c.files) {
+      auto at = live_.find(f.first);
+      if (at != live_.end()) {
+        Inode &node = inodes_[static_cast<size_t>(at->second)];
+        node.durable = f.second;
+        node.pending.clear();
+        durable_[f.first] = at->second;
+        continue;
+      }
+      inodes_.emplace_back();
+      inodes_.back().durable = f.second;
+      const int inode = static_cast<int>(inodes_.size() - 1);
+      live_[f.first] = inode;
+      durable_[f.first] = inode;
+    }
+    return;
+  }
   auto found = live_.find(c.name);
   int inode = found == live_.end() ? -1 : found->second;
   if (c.operation == "create") {

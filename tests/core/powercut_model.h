@@ -25,10 +25,13 @@
 // their folder (the model knows one folder).
 struct FsChange {
   std::string operation;  // create, write, truncate, sync, replace, remove,
-                          // syncdir
+                          // syncdir; or restore (files put back from a copy,
+                          // as a person copies a folder back: on the disk
+                          // whole, the files not among them as they were)
   std::string name, target;
   uint64_t offset = 0, size = 0;
   std::string bytes;
+  std::map<std::string, std::string> files;  // restore only
 };
 
 // How a cut treats what was not flushed.
