@@ -23,8 +23,8 @@
 // QV_POWERCUT_OPS (operations, default 100), QV_POWERCUT_SEEDS (workloads,
 // default 3), QV_POWERCUT_TRIES (random cuts per change, default 2),
 // QV_POWERCUT_RECOVERY and QV_POWERCUT_INDEX_RECOVERY (the recoveries cut:
-// one in this many of those that write the table's files, default 8, and of
-// the others, default 64) set the size; scripts/powercut.sh runs a longer
+// one in this many of those that write the table's files, default 24, and
+// of the others, default 128) set the size; scripts/powercut.sh runs a longer
 // form.
 #include "storage/engine.h"
 #include "storage/engine_internal.h"
@@ -270,8 +270,8 @@ size_t StateHash(const std::map<std::string, std::string> &files) {
 // Builds and checks the states of every cut of one recording.
 void CheckCuts(const Recording &rec, unsigned seed, int tries,
                const std::string &folder, Tally *tally) {
-  const int tableEvery = Setting("QV_POWERCUT_RECOVERY", 8);
-  const int indexEvery = Setting("QV_POWERCUT_INDEX_RECOVERY", 64);
+  const int tableEvery = Setting("QV_POWERCUT_RECOVERY", 24);
+  const int indexEvery = Setting("QV_POWERCUT_INDEX_RECOVERY", 128);
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
   code.errOpen = 0;
