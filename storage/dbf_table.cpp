@@ -387,6 +387,30 @@ void Table_CheckView(DATA4 *data, bool fromAnEnd) {
   }
 }
 
+namespace {
+bool ReadHeader(DATA4 *data, uint64_t fileSize);
+
+bool SameField(const FieldLayout &a, const FieldLayout &b) {
+  return a.name == b.name && a.type == b.type && a.offset == b.offset &&
+         a.length == b.length && a.decimals == b.decimals;
+}
+
+// Whether the table file now at the handle's name has the handle's layout.
+bool SameLayoutAt(DATA4 *data) {
+  DATA4 probe;
+  uint64_t size = 0;
+  bool same = Os_Open(&probe.dbf, data->paths.dbf, OS_OPEN_READONLY) &&
+              Os_Size(&probe.dbf, &size) && ReadHeader(&probe, size) &&
+              probe.headerLength == data->headerLength &&
+              probe.layout.recordLength == data->layout.recordLength &&
+              probe.layout.fields.size() == data->layout.fields.size();
+  for (size_t i = 0; same && i < probe.layout.fields.size(); ++i)
+    same = SameField(probe.layout.fields[i], data->layout.fields[i]);
+  Os_Close(&probe.dbf);
+  return same;
+}
+}  // namespace
+
 bool Table_Refresh(DATA4 *data) {
   Table_DropCache(data);
   Memo_DropCache(data);
@@ -402,7 +426,9 @@ bool Table_Refresh(DATA4 *data) {
                    Os_Identity(&data->fpt, &memoOurs) && memoAtPath != memoOurs;
   }
   if (replaced || memoReplaced) {
-    if (!Table_Reopen(data)) return false;
+    // Only a table of this handle's layout is taken in (a table made anew
+    // under the name with other fields is not this one's).
+    if (!SameLayoutAt(data) || !Table_Reopen(data)) return false;
     Table_AttachSessions(data);
   } else {
     uint64_t size = 0;
