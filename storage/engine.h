@@ -36,12 +36,14 @@
 //       from the next field read on (the keyword and the filter then come
 //       from the record, as above); one another process makes between two
 //       looks is seen from the next look on (a walk that is under way may
-//       show, until then, the keywords of the index as of its start).
-//    What a handle shows of a record is then one version of it, as a
-//    handle wrote it whole.
+//       show, until then, the keywords of the index as of its start beside
+//       the other fields as the file has them).
+//    But for that last case, what a handle shows of a record is one
+//    version of it, as a handle wrote it whole.
 //  - A table without an index has no such mark: its handles read the
 //    records as the file has them (a walk from d4top or d4bottom reads
-//    them afresh), with the count of their open.
+//    them afresh), with the count of their open (or of the start of their
+//    own change, below).
 //  - A handle that begins changing the table (its first record write,
 //    d4pack, d4memoCompress or i4create) first takes the table as it then
 //    is, so that it never writes what it read before another handle's
