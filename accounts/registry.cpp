@@ -99,14 +99,24 @@ void CopyField(char (&buffer)[N], FIELD4 *field) {
   u4ncpy(buffer, f4str(field), N);
 }
 
-// The full scan in physical order: each() on every record, records marked
-// deleted included. False when a move failed (a changed record could not
-// be written), true when the scan reached the end.
+// Records the last scan could not read (another program cut the file, a
+// read failed): they name no account the scan could see.
+long g_unreadRecords = 0;
+
+// The full scan in physical order: each() on every record that can be
+// read, records marked deleted included. False when a move failed (a
+// changed record could not be written), true when the scan reached the
+// end.
 template <typename Each>
 bool ScanAll(DATA4 *table, Each each) {
+  g_unreadRecords = 0;
   int rc = d4top(table);
   while (rc == 0) {
-    each();
+    if (d4readRecord(table) == r4success) {
+      each();
+    } else {
+      ++g_unreadRecords;
+    }
     rc = d4skip(table, 1);
   }
   return rc >= 0;
@@ -394,13 +404,21 @@ std::string Account_GetPassword(AccountId id) {
   return StoredPassword(id, &found);
 }
 
-bool Account_CheckPassword(const char *text, AccountId id) {
+AccountLogin Account_CheckLogin(const char *text, AccountId id) {
   bool found = false;
   std::string stored = StoredPassword(id, &found);
   const bool matches = found && text != nullptr && stored == text;
   Secret_WipeString(&stored);
-  return matches;
+  if (matches) return ACCOUNT_LOGIN_MATCH;
+  return !found && g_unreadRecords > 0 ? ACCOUNT_LOGIN_UNREADABLE
+                                       : ACCOUNT_LOGIN_REFUSED;
 }
+
+bool Account_CheckPassword(const char *text, AccountId id) {
+  return Account_CheckLogin(text, id) == ACCOUNT_LOGIN_MATCH;
+}
+
+long Accounts_UnreadRecords() { return g_unreadRecords; }
 
 std::string Account_GetName(AccountId id) {
   char buffer[USER_NAME_SIZE] = {};

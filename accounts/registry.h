@@ -68,6 +68,12 @@ void Master_ForgetDefault(AccountId id);
 // check Session_Ending() afterwards. A missing one needs no reset.
 void Master_ResetLastId();
 
+// Every lookup below skips a record that cannot be read (another program
+// cut the file, a read failed): it names no account, and no account named
+// "" appears for it. Accounts_UnreadRecords tells how many the last lookup
+// skipped.
+long Accounts_UnreadRecords();
+
 // Option flags of one account (HideTips, HidePasswords, RememberPassword).
 // Read: from the last record with the id; unchanged when none has it.
 void Account_ReadSettings(AccountId id);
@@ -79,6 +85,16 @@ std::string Account_GetPassword(AccountId id);
 // Whether text equals the stored password byte for byte; false when no
 // record has the id.
 bool Account_CheckPassword(const char *text, AccountId id);
+// The same, telling apart a login the registry cannot vouch for: no record
+// that could be read has the id, and some record could not be read (it
+// may be the account's). The front end then says that the account's record
+// could not be read, rather than that the password is wrong.
+enum AccountLogin {
+  ACCOUNT_LOGIN_MATCH,      // the password is the account's
+  ACCOUNT_LOGIN_REFUSED,    // another password, or no such account
+  ACCOUNT_LOGIN_UNREADABLE  // the account's record could not be read
+};
+AccountLogin Account_CheckLogin(const char *text, AccountId id);
 // The user name without trailing blanks; empty when no record has the id.
 std::string Account_GetName(AccountId id);
 // The id of the last record whose name (trailing blanks cut) equals name;

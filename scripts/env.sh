@@ -175,8 +175,11 @@ qv_fuzz_build() {
 }
 
 # Runs fuzz target $1 for $2 seconds on its corpus; non-zero on a finding.
+# Inputs are at most 16 KB, the index target's 8 KB (a table and its index:
+# larger ones add little coverage and cost each run a walk of every tag).
 qv_fuzz_run() {
-  local name="$1" secs="$2"
+  local name="$1" secs="$2" max_len=16384
+  [ "$name" = fuzz_index ] && max_len=8192
   local bin="$QV_BUILD/fuzz/tests/fuzz/$name"
   local work="$QV_BUILD/fuzz/work/${name#fuzz_}"
   local seeds="$QV_ROOT/tests/fuzz/corpus/${name#fuzz_}"
@@ -185,7 +188,7 @@ qv_fuzz_run() {
   echo "== $name for ${secs}s"
   local log="$QV_BUILD/fuzz/work/$name.log"
   if "$bin" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=16384 -print_final_stats=1 \
+      -max_len="$max_len" -print_final_stats=1 \
       -artifact_prefix="$QV_BUILD/fuzz/work/${name#fuzz_}-" \
       "$work" $seeds >"$log" 2>&1; then
     grep -E "^Done|stat::number_of_executed_units" "$log" | tail -2

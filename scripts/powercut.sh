@@ -7,4 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 qv_build_native
 QV_POWERCUT_SEEDS="${1:-20}" QV_POWERCUT_OPS="${2:-300}" QV_POWERCUT_TRIES=4 \
+  QV_POWERCUT_RECOVERY="${QV_POWERCUT_RECOVERY:-2}" \
+  QV_POWERCUT_INDEX_RECOVERY="${QV_POWERCUT_INDEX_RECOVERY:-16}" \
   "$QV_BUILD/native/storage_tests" --gtest_filter='PowerCut.*'

@@ -1,10 +1,13 @@
 // The search of one table: fields are compared in the engine's buffers,
 // without copies, and a record's memo (the costly read) only when none of
-// its character fields held the text.
+// its character fields held the text. The records are read in record order
+// (the engine reads ahead there, and a record that cannot be read ends no
+// walk), and the hits put in the keyword tag's order afterwards.
 #include "sections/record_search.h"
 
 #include "storage/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -87,7 +90,8 @@ bool Search_ContainsIn(const char *text, size_t length,
 }
 
 void Search_Table(const SectionInfo &info, DATA4 *table,
-                  const std::string &folded, std::vector<SearchHit> *hits) {
+                  const std::string &folded, std::vector<SearchHit> *hits,
+                  long *unreadable) {
   if (table == nullptr || folded.empty() || hits == nullptr) return;
   const std::vector<int> positions = SearchedFields(info);
   std::vector<FIELD4 *> fields;
@@ -96,24 +100,42 @@ void Search_Table(const SectionInfo &info, DATA4 *table,
     fields.push_back(d4field(table, info.fields[position].name));
   FIELD4 *keyword = d4field(table, info.fields[SECTION_KEYWORD_POSITION].name);
   const long before = d4recNo(table);
+  TAG4 *tag = d4tagSelected(table);
+  d4tagSelect(table, nullptr);
+  // Each hit with its keyword's bytes as the tag orders them.
+  std::vector<std::pair<std::string, SearchHit>> found;
   for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
+    if (d4readRecord(table) != r4success) {
+      if (unreadable != nullptr) ++*unreadable;
+      continue;
+    }
     if (d4deleted(table)) continue;
     for (size_t i = 0; i < fields.size(); ++i) {
       FIELD4 *field = fields[i];
       if (field == nullptr) continue;
       const FIELD4INFO &layout = info.fields[positions[i]];
-      bool found;
+      bool hit;
       if (layout.type == 'M') {
         const char *memo = f4memoStr(field);
-        found = Search_ContainsIn(memo, Search_Length(memo), folded);
+        hit = Search_ContainsIn(memo, Search_Length(memo), folded);
       } else {
-        found = Search_ContainsIn(f4str(field), f4len(field), folded);
+        hit = Search_ContainsIn(f4str(field), f4len(field), folded);
       }
-      if (!found) continue;
-      hits->push_back(
-          {info.code, d4recNo(table), Trimmed(f4str(keyword)), layout.name});
+      if (!hit) continue;
+      const std::string key = f4str(keyword);
+      found.push_back({key, SearchHit{info.code, d4recNo(table),
+                                      Trimmed(key.c_str()), layout.name}});
       break;
     }
   }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const std::pair<std::string, SearchHit> &a,
+                      const std::pair<std::string, SearchHit> &b) {
+                     const int order = a.first.compare(b.first);
+                     return order != 0 ? order < 0
+                                       : a.second.record < b.second.record;
+                   });
+  for (auto &f : found) hits->push_back(std::move(f.second));
+  d4tagSelect(table, tag);
   if (before > 0 && before <= d4recCount(table)) d4go(table, before);
 }

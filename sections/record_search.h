@@ -24,10 +24,14 @@ std::string Search_Folded(const std::string &text);
 // folded (a Search_Folded text) regardless of case.
 bool Search_ContainsIn(const char *text, size_t length,
                        const std::string &folded);
-// Appends a hit for every record of the open table, in the order of its
-// selected tag, whose keyword or unscrambled field holds folded. The record
-// current before stays current afterwards. An empty text finds nothing.
+// Appends a hit for every record of the open table whose keyword or
+// unscrambled field holds folded, in the order of their keywords (byte by
+// byte, then by record number: the order of the section's keyword tag).
+// A record that cannot be read gives no hit: *unreadable, when given, is
+// increased by the number of such records. The record and the tag current
+// before stay current afterwards. An empty text finds nothing.
 void Search_Table(const SectionInfo &info, DATA4 *table,
-                  const std::string &folded, std::vector<SearchHit> *hits);
+                  const std::string &folded, std::vector<SearchHit> *hits,
+                  long *unreadable = nullptr);
 
 #endif

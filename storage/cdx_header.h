@@ -2,7 +2,7 @@
 //
 //   0  4  root node's offset (LE)      502  2  1 for a descending order
 //   4  4  free list's first page (LE)  504  2  FOR expression's start
-//   8  4  mark: nonzero while changed  506  2  FOR expression's length
+//   8  4  change mark (index.cpp)      506  2  FOR expression's length
 //  12  2  key length (LE)              508  2  key expression's start
 //  14  1  options (CDX_OPT_*)          510  2  key expression's length
 //  15  1  signature, always 1          512  512  the expression pool
@@ -47,7 +47,7 @@ enum { CDX_SIGNATURE = 0x01 };
 struct CdxHeader {
   uint32_t root = 0xFFFFFFFFu;
   uint32_t freeHead = 0xFFFFFFFFu;
-  uint32_t mark = 0;  // nonzero: the index was being changed
+  uint32_t mark = 0;  // the change mark (index.cpp)
   unsigned keyLength = 0;
   unsigned options = 0;
   bool descending = false;

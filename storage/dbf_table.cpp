@@ -12,7 +12,7 @@
 // Reads: a move makes a record current without reading it; its bytes are
 // read when a field, the deletion flag, a tag's filter or a step from it
 // needs them (Table_Image), through Table_ReadRecord (which overlays the
-// held images), from the file's mapping where the file layer has one. Only a
+// held images). Only a
 // write through the fields marks the record changed (Table_BeginChange), and
 // only a marked record is compared with the file's copy and written.
 #include "storage/engine_internal.h"
@@ -315,22 +315,172 @@ bool Table_WriteHeaderCount(DATA4 *data) {
 }
 
 namespace {
-// Change sessions begun per table (paths.stem) in this process.
-std::map<std::string, unsigned long> &ChangeSessions() {
-  static std::map<std::string, unsigned long> sessions;
+// Change sessions begun per table file (its identity) in this process, and
+// the open handles of the file that look at the count. A count no open
+// handle looks at is let go: a handle takes the count as it finds it at its
+// open, so a new one starting from 0 is as good.
+struct SessionCount {
+  unsigned long count = 0;
+  unsigned long users = 0;
+};
+std::map<std::string, SessionCount> &ChangeSessions() {
+  static std::map<std::string, SessionCount> sessions;
   return sessions;
 }
 }  // namespace
 
-unsigned long *Table_ChangeSessions(const std::string &stem) {
-  return &ChangeSessions()[stem];  // map nodes stay where they are
+void Table_DetachSessions(DATA4 *data) {
+  if (data->sessions == nullptr) return;
+  auto at = ChangeSessions().find(data->sessionsKey);
+  if (at != ChangeSessions().end() && --at->second.users == 0)
+    ChangeSessions().erase(at);
+  data->sessions = nullptr;
+  data->sessionsKey.clear();
+}
+
+void Table_AttachSessions(DATA4 *data) {
+  Table_DetachSessions(data);
+  // By the file's identity, so that every path that leads to it shares one
+  // (by its name where the system cannot tell).
+  std::string id;
+  if (!Os_Identity(&data->dbf, &id)) id = "name:" + data->paths.stem;
+  SessionCount &counted = ChangeSessions()[id];  // nodes stay where they are
+  ++counted.users;
+  data->sessions = &counted.count;
+  data->sessionsKey = id;
 }
 
 bool Table_TagEntryTrusted(const DATA4 *data) {
   if (!data->haveRecord || data->selectedTag == nullptr) return false;
-  if (data->sessions == nullptr || *data->sessions != data->trustStamp)
+  if (data->viewStale || data->sessions == nullptr ||
+      *data->sessions != data->trustStamp)
     return false;
   return Tag_EntryTrusted(data->selectedTag, data->recNo);
+}
+
+void Table_CheckView(DATA4 *data, bool fromAnEnd) {
+  if (data->sessionBegun) return;  // nobody else changes it meanwhile
+  if (data->index == nullptr) {
+    // No mark to look at: a walk from an end reads the records afresh.
+    if (fromAnEnd) {
+      Table_DropCache(data);
+      Memo_DropCache(data);
+    }
+    return;
+  }
+  switch (Index_CheckView(data->index)) {
+    case INDEX_VIEW_CURRENT:
+      return;
+    case INDEX_VIEW_CHANGING:
+      // What was read before may be older than the file.
+      Table_DropCache(data);
+      Memo_DropCache(data);
+      data->viewStale = true;
+      return;
+    case INDEX_VIEW_CHANGED:
+      // Another handle changed the table and is done: take it as it now
+      // is. When it cannot be taken in, nothing of the index is trusted
+      // again.
+      data->viewStale = !Table_Refresh(data) || !Index_Reload(data->index);
+      if (!data->viewStale) data->trustStamp = *data->sessions;
+      return;
+  }
+}
+
+namespace {
+bool ReadHeader(DATA4 *data, uint64_t fileSize);
+
+bool SameField(const FieldLayout &a, const FieldLayout &b) {
+  return a.name == b.name && a.type == b.type && a.offset == b.offset &&
+         a.length == b.length && a.decimals == b.decimals;
+}
+
+// Whether the table file now at the handle's name has the handle's layout.
+bool SameLayoutAt(DATA4 *data) {
+  DATA4 probe;
+  uint64_t size = 0;
+  bool same = Os_Open(&probe.dbf, data->paths.dbf, OS_OPEN_READONLY) &&
+              Os_Size(&probe.dbf, &size) && ReadHeader(&probe, size) &&
+              probe.headerLength == data->headerLength &&
+              probe.layout.recordLength == data->layout.recordLength &&
+              probe.layout.fields.size() == data->layout.fields.size();
+  for (size_t i = 0; same && i < probe.layout.fields.size(); ++i)
+    same = SameField(probe.layout.fields[i], data->layout.fields[i]);
+  Os_Close(&probe.dbf);
+  return same;
+}
+}  // namespace
+
+bool Table_Refresh(DATA4 *data) {
+  Table_DropCache(data);
+  Memo_DropCache(data);
+  // A table file another handle replaced (a pack, a memo compression)
+  // is opened again by its name; else its count and sizes are read again.
+  std::string atPath, ours;
+  const bool replaced = Os_PathIdentity(data->paths.dbf, &atPath) &&
+                        Os_Identity(&data->dbf, &ours) && atPath != ours;
+  bool memoReplaced = false;
+  if (data->hasMemoFile) {
+    std::string memoAtPath, memoOurs;
+    memoReplaced = Os_PathIdentity(data->paths.fpt, &memoAtPath) &&
+                   Os_Identity(&data->fpt, &memoOurs) && memoAtPath != memoOurs;
+  }
+  if (replaced || memoReplaced) {
+    // Only a table of this handle's layout is taken in (a table made anew
+    // under the name with other fields is not this one's).
+    if (!SameLayoutAt(data) || !Table_Reopen(data)) return false;
+    Table_AttachSessions(data);
+  } else {
+    uint64_t size = 0;
+    unsigned char fixed[DBF_RECORD_LENGTH];
+    if (!Os_Refresh(&data->dbf) || !Os_Size(&data->dbf, &size) ||
+        !Os_ReadAt(&data->dbf, 0, fixed, sizeof fixed) ||
+        size < data->headerLength) {
+      return false;
+    }
+    const uint64_t room =
+        (size - data->headerLength) / data->layout.recordLength;
+    uint64_t count = Bytes_GetLE32(fixed + DBF_COUNT);
+    if (count > room) count = room;
+    data->diskCount = data->durableCount = static_cast<uint32_t>(count);
+    // A memo file another handle wrote to: new memos go past its end. (One
+    // this handle's open found with zeros past its last memo keeps the
+    // place they free.)
+    uint64_t memoSize = 0;
+    if (data->hasMemoFile && Os_Refresh(&data->fpt) &&
+        Os_Size(&data->fpt, &memoSize) && memoSize != data->memoFileSeen) {
+      data->memoFileSize = memoSize;
+      data->memoFileSeen = memoSize;
+      data->memoSynced = false;
+    }
+  }
+  // The current record, as the file now has it where it is needed; a
+  // change of it not yet written goes over the record as it now is.
+  if (data->appendPending) {
+    data->recCount = data->diskCount + 1;
+    data->recNo = static_cast<long>(data->recCount);
+    return true;
+  }
+  data->recCount = data->diskCount;
+  if (!data->haveRecord || data->recNo > static_cast<long>(data->diskCount)) {
+    Table_SetEnd(data);
+    return true;
+  }
+  if (data->changed) {
+    std::vector<unsigned char> now(data->record.size());
+    if (Table_ReadRecord(data, static_cast<uint32_t>(data->recNo),
+                         now.data())) {
+      std::copy(data->record.begin() + data->changedFrom,
+                data->record.begin() + data->changedTo,
+                now.begin() + data->changedFrom);
+      Table_ReadRecord(data, static_cast<uint32_t>(data->recNo),
+                       data->disk.data());
+      data->record.swap(now);
+    }
+  } else {
+    data->imageLoaded = false;
+  }
+  return true;
 }
 
 int Table_BeginIndexChange(DATA4 *data) {
@@ -346,10 +496,29 @@ int Table_BeginIndexChange(DATA4 *data) {
     if (data->trustStamp == sessions) data->trustStamp = sessions + 1;
     ++sessions;
   }
-  if (data->index == nullptr || data->indexChangeBegun) return r4success;
-  int rc = Index_BeginChange(data->index);
-  if (rc < 0) return rc;
-  data->indexChangeBegun = true;
+  if (data->index != nullptr && !data->indexChangeBegun) {
+    int rc = Index_BeginChange(data->index);
+    if (rc < 0) return rc;
+    data->indexChangeBegun = true;
+  }
+  if (data->sessionSettled) return r4success;
+  // Before the first write (and, with an index, holding its lock): a
+  // journal another handle left is settled, never written over, and the
+  // table is taken as it now is, so that nothing this handle read before
+  // another handle's change is written over it (its count, its memo file's
+  // end, the record being changed).
+  data->sessionSettled = true;
+  std::string kept;
+  JournalSettle settled = Journal_Settle(data->paths, &kept);
+  if (!kept.empty()) data->journalKept = kept;
+  if (settled == JOURNAL_BUSY || settled == JOURNAL_FAILED) {
+    data->sessionSettled = false;
+    return e4write;
+  }
+  if (!Table_Refresh(data)) {
+    data->sessionSettled = false;
+    return e4read;
+  }
   return r4success;
 }
 
@@ -501,6 +670,7 @@ bool OpenIndex(DATA4 *data) {
 long Table_IndexRepairCount() { return g_indexRepairs; }
 
 void Table_Release(DATA4 *data) {
+  Table_DetachSessions(data);
   Index_Close(data->index);
   data->index = nullptr;
   data->selectedTag = nullptr;
@@ -510,6 +680,7 @@ void Table_Release(DATA4 *data) {
   std::unordered_set<uint32_t>().swap(data->journaled);
   std::map<uint32_t, HeldRecord>().swap(data->held);
   data->heldBytes = 0;
+  data->heldFresh = 0;
   std::vector<unsigned char>().swap(data->record);
   std::vector<unsigned char>().swap(data->disk);
   std::vector<unsigned char>().swap(data->cache);
@@ -536,18 +707,35 @@ bool Table_Reopen(DATA4 *data) {
   if (!Os_Size(&data->dbf, &size) || !ReadHeader(data, size)) return false;
   if (data->record.size() != data->layout.recordLength) return false;
   if (data->hasMemoFile && !Memo_OpenFile(data)) return false;
+  if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoFileSeen);
+  data->memoSynced = false;
   return true;
 }
 
 DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
   Reindex_RemoveLeftover(paths);
-  if (!Pack_Recover(paths) || !Journal_Recover(paths)) {
+  std::string kept;
+  if (!Pack_Recover(paths)) {
+    FailOpen(code, e4open);
+    return nullptr;
+  }
+  const JournalSettle settled = Journal_Settle(paths, &kept);
+  if (settled == JOURNAL_FAILED) {
     FailOpen(code, e4open);
     return nullptr;
   }
   auto data = std::make_unique<DATA4>();
   data->code = code;
   data->paths = paths;
+  data->journalKept = kept;
+  if (kept.empty() && code->state != nullptr) {
+    // One the open inside d4memoRepair kept, reported by this open.
+    auto earlier = code->state->keptJournals.find(paths.stem);
+    if (earlier != code->state->keptJournals.end()) {
+      data->journalKept = earlier->second;
+      code->state->keptJournals.erase(earlier);
+    }
+  }
   if (!Os_Open(&data->dbf, paths.dbf, OS_OPEN_READWRITE)) {
     if (!Os_Open(&data->dbf, paths.dbf, OS_OPEN_READONLY)) {
       FailOpen(code, e4open);
@@ -573,12 +761,22 @@ DATA4 *Table_Open(CODE4 *code, const TablePaths &paths) {
     FailOpen(code, e4index);
     return nullptr;
   }
-  data->sessions = Table_ChangeSessions(paths.stem);
+  Table_AttachSessions(data.get());
   data->trustStamp = *data->sessions;
+  if (data->hasMemoFile) Os_Size(&data->fpt, &data->memoFileSeen);
+  data->memoSynced = false;
   data->open = true;
   DATA4 *result = data.release();
   Code_RegisterTable(code, result);
   return result;
+}
+
+void Table_Abandon(DATA4 *data) {
+  Index_Abandon(data->index);
+  data->index = nullptr;
+  Os_Close(&data->journal);
+  Table_Release(data);
+  Code_ForgetTable(data->code, data);
 }
 
 int Table_Close(DATA4 *data) {
@@ -599,6 +797,17 @@ DATA4 *d4open(CODE4 *code, const char *name) {
 int d4close(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
   return Table_Close(data);
+}
+
+const char *d4journalKept(DATA4 *data) {
+  if (!Data_IsOpen(data)) return "";
+  return data->journalKept.c_str();
+}
+
+int d4readRecord(DATA4 *data) {
+  if (!Data_IsOpen(data)) return e4param;
+  if (!data->haveRecord) return r4eof;
+  return Table_Image(data) != nullptr ? r4success : e4read;
 }
 
 namespace {
@@ -678,10 +887,21 @@ void RemoveTableFiles(const TablePaths &paths) {
   Os_Remove(paths.cdx);
 }
 
+// Whether a live handle holds the table's journal: it is changing the
+// table.
+bool JournalLive(const TablePaths &paths) {
+  OsFile journal;
+  if (!Os_Open(&journal, paths.journal, OS_OPEN_READWRITE)) return false;
+  const bool live = !Os_TryLock(&journal);
+  Os_Close(&journal);
+  return live;
+}
+
 // Leftovers of an interrupted pack, memo compression or index re-creation
 // under this name belong to a table that is no more: left in place, the
-// first open of the new table would finish their replacement. False when
-// one of them is still there.
+// first open of the new table would finish their replacement (and a
+// journal put its records back into it). False when one of them is still
+// there.
 bool RemoveTemporaryFiles(const TablePaths &paths) {
   bool gone = true;
   for (const std::string &path : Table_TemporaryPaths(paths)) {
@@ -699,6 +919,11 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
   TablePaths paths = Table_FormPaths(name);
   RecordLayout layout;
   if (!LayoutOf(fields, &layout)) {
+    Code_SetError(code, e4create);
+    return nullptr;
+  }
+  // A table another handle is changing is never replaced under it.
+  if (JournalLive(paths)) {
     Code_SetError(code, e4create);
     return nullptr;
   }

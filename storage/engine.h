@@ -9,7 +9,8 @@
 //    error (or null / 0 / an empty text for the accessors).
 //  - One context, one thread: the engine takes no locks between threads.
 //
-// Two handles of one table (two d4open calls, in one process or in two):
+// Two handles of one table (two d4open calls, in one process or in two,
+// through one path or through another that leads to the same file):
 //  - Only one handle changes the table at a time. A handle that has begun
 //    changing a table with a structural index holds a lock on its index
 //    file until its d4close; a change through another handle meanwhile
@@ -18,10 +19,41 @@
 //  - A handle opened while another one is changing the table cannot trust
 //    the index: it opens without tags (record order), reads the records as
 //    the file has them, and every change through it fails with e4write.
-//  - Otherwise a second handle may read; it sees the records and the index
-//    as they were when it opened.
+//  - Otherwise a second handle reads the table as it is. Every d4top,
+//    d4bottom, d4seek and d4go of a handle that is not changing the table
+//    first looks at the index's change mark (one small read):
+//     - when another handle has changed the table since this one last
+//       looked and is done (closed it), the handle takes the table as it
+//       now is: its files (a packed or compressed table's new ones), its
+//       count and its index;
+//     - while another handle is changing it, the handle walks its index as
+//       it last read it, but takes nothing of a record from it: the
+//       keyword and the tag's filter come from the record as the file has
+//       it, so a walk shows no keyword the record no longer has and no
+//       record the filter now leaves out (a deleted one), though it may
+//       miss a record the other handle added or gave a new key;
+//     - a change another handle of this process begins is seen at once,
+//       from the next field read on (the keyword and the filter then come
+//       from the record, as above); one another process makes between two
+//       looks is seen from the next look on (a walk that is under way may
+//       show, until then, the keywords of the index as of its start beside
+//       the other fields as the file has them).
+//    But for that last case, what a handle shows of a record is one
+//    version of it, as a handle wrote it whole.
+//  - A table without an index has no such mark: its handles read the
+//    records as the file has them (a walk from d4top or d4bottom reads
+//    them afresh), with the count of their open (or of the start of their
+//    own change, below).
+//  - A handle that begins changing the table (its first record write,
+//    d4pack, d4memoCompress or i4create) first takes the table as it then
+//    is, so that it never writes what it read before another handle's
+//    change over that change (its count, its memo file's end, and the
+//    record being changed: the bytes its field writes changed go over the
+//    record as the file then has it), and settles a rollback journal that
+//    another handle left (see d4journalKept).
 //  - When the handle that was changing a table ends without its d4close (a
-//    crash), the next open finds its index stale and rebuilds it.
+//    crash), the next open finds its index stale and rebuilds it, and puts
+//    back its journal.
 //
 // Damage: a file damaged beyond what d4open can check cheaply is found
 // while the table is used, and is never read as the end of the table:
@@ -38,11 +70,14 @@
 //  - A move only positions: the record's bytes are read where they are
 //    first needed. A record that cannot be read then (the file was cut
 //    shorter by another program since the open, or a read fails) shows
-//    there: f4str and f4memoStr give "" and f4long 0, and the context's
-//    errorCode is set to e4read; d4deleted gives 0; field writes change
-//    nothing (f4memoAssign, d4delete and d4recall return e4read); a move
-//    that needs the record (the selected tag's filter, a step from it)
-//    returns e4read and leaves no current record.
+//    there, never as zeros or blanks read with success and never as a
+//    signal that ends the process (no read goes past the file's end as
+//    the system has it): f4str and f4memoStr give "" and f4long 0, and the
+//    context's errorCode is set to e4read; d4readRecord returns e4read;
+//    d4deleted gives 0; field writes change nothing (f4memoAssign,
+//    d4delete and d4recall return e4read); a move that needs the record
+//    (the selected tag's filter, a step from it) returns e4read and leaves
+//    no current record.
 //
 // Record buffer: f4assign and friends change the buffer of the current
 // record only. A changed record is written when the table moves to
@@ -76,10 +111,10 @@
 //    on disk covers is rewritten only after its old image was flushed to a
 //    rollback journal beside the table (NAME.JR$), which the point empties
 //    once the table is flushed and the next open puts back when a cut left
-//    it holding entries (while its writer lives, the journal's lock keeps
-//    other handles' opens away from it); every replacement of a file by a
-//    rename (pack, memo compress, i4create) is followed by a flush of the
-//    folder.
+//    it holding entries and it fits the table (see d4journalKept; while
+//    its writer lives, the journal's lock keeps other handles' opens away
+//    from it); every replacement of a file by a rename (pack, memo
+//    compress, i4create) is followed by a flush of the folder.
 //  - A point that fails (an error result) leaves what it could not flush to
 //    be lost or rolled back by a cut; the change stays in the table as far
 //    as the open handle is concerned.
@@ -168,11 +203,32 @@ DATA4 *d4create(CODE4 *code, const char *name, const FIELD4INFO *fields,
 // not be made durable (the handle is closed all the same).
 int d4close(DATA4 *data);
 
+// The rollback journal a cut or a kill left beside the table (see
+// Durability) is put back by the next open only where it provably belongs:
+// its head names the table it was written for (the header but its date and
+// count, the count, the memo file's size), each entry the bytes its
+// rewrite wrote, and every record it would put back must be made of those
+// bytes (its old version, a new one, or a cut between them), none past
+// the count the open accepts. A journal that does not fit (the table was
+// replaced, packed, compressed, restored or made again since; a record was
+// written by another program) puts back nothing: the table is left as it
+// is, the open goes on, and the journal is kept aside as NAME.JR$.kept (or
+// NAME.JR$.kept2 and on: an earlier one is never overwritten), a name no
+// operation removes. d4journalKept gives that name, without its directory,
+// when the open of this handle kept one aside (d4open, d4create, or the
+// open inside a d4memoRepair of the same name just before, which this open
+// reports), or when this handle settled another handle's leftover journal
+// so at the start of its change; "" otherwise, and for a null or closed
+// handle. The name stays until the handle closes.
+const char *d4journalKept(DATA4 *data);
+
 // A table whose header names a structural index that is missing, or whose
 // tag definitions cannot be read at all, opens without tags (record order).
 // d4create removes the temporary files an interrupted pack, memo
-// compression or i4create of an earlier table of that name left behind
-// (e4create when one of them cannot be removed).
+// compression or i4create of an earlier table of that name left behind,
+// and its leftover rollback journal, which speaks of a table that is no
+// more (e4create when one of them cannot be removed, or when the journal is
+// a live handle's: that handle is changing the table).
 // i4create makes the structural index of an open table afresh from the
 // table's records with the given tags (the list ends with an unnamed
 // entry), replacing any index it had, and marks the table as having one.
@@ -220,6 +276,10 @@ int d4skip(DATA4 *data, long count);
 int d4go(DATA4 *data, long recNo);
 int d4seek(DATA4 *data, const char *text);
 int d4eof(DATA4 *data);
+// Reads the current record's bytes now when they were not read yet (a move
+// only positions): 0, r4eof when there is no current record, e4read when it
+// cannot be read (see Damage: it stays current, unread).
+int d4readRecord(DATA4 *data);
 
 long d4recCount(DATA4 *data);
 long d4recNo(DATA4 *data);

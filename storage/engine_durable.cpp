@@ -27,6 +27,7 @@ int FlushFiles(DATA4 *data) {
   if (data->fptUnsynced) {
     if (!Os_Sync(&data->fpt)) return e4write;
     data->fptUnsynced = false;
+    data->memoSynced = Os_Size(&data->fpt, &data->memoDurableSize);
   }
   if (data->dbfUnsynced) {
     // The header's date alone (the count as it is) goes with the records'

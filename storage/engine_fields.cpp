@@ -18,9 +18,11 @@
 //    tree has not changed since (Tag_FieldKey): it is the record's entry
 //    now, whichever move made the record current (d4go to the same record
 //    included);
-//  - the index has found no damage, and no handle of this process other
-//    than this one has begun changing the table since this one opened
-//    (trustStamp).
+//  - the index has found no damage, no handle of this process other than
+//    this one has begun changing the table since this one opened or last
+//    took the table in (trustStamp), and the last look at the index's
+//    change mark (Table_CheckView, at the start of every walk) found no
+//    other handle changing it (viewStale).
 // Why that is the record's field now: an entry is made from a record image,
 // by this handle (Index_RecordWritten / Index_RecordAppended with the image
 // it writes, in the same flush) or, before it, by the build or rebuild from
@@ -29,12 +31,14 @@
 // could make the record differ afterwards is a write the index did not
 // follow: through this handle it would have changed the tree (version) or
 // marked the index damaged; through another handle of this process it
-// counts a session first; a handle opened while another one changes the
-// table has no tags. Left out: another process that changes the table
-// while this handle reads it. This handle then sees the table as of its
-// open (engine.h: a second handle sees the records and the index as they
-// were when it opened), and a program that writes the table without
-// keeping its index is index damage no record read would show either.
+// counts a session first; through a handle of another process it set the
+// index's change mark, which the next walk of this handle sees (and takes
+// the table in, or trusts nothing while that handle changes it); a handle
+// opened while another one changes the table has no tags. Left out: a
+// change another process begins while a walk of this handle is under way,
+// seen from its next walk on (engine.h), and a program that writes the
+// table without keeping its index, which is index damage no record read
+// would show either.
 #include "storage/engine_internal.h"
 
 #include <algorithm>

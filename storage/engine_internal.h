@@ -35,6 +35,8 @@ struct FIELD4 {
 //  newCdx    NAME.CD$  an index made afresh before it replaces NAME.CDX;
 //  journal   NAME.JR$  the rollback journal: old images of records rewritten
 //                      since the last durability point (table_journal.cpp);
+//                      one that does not fit the table is kept aside under
+//                      Table_KeptJournalPath;
 //  memoRepair NAME.FR$ a repaired memo file before it replaces NAME.FPT
 //                      (engine_memo_repair.cpp); the damaged one is kept
 //                      under Table_DamagedMemoPath.
@@ -79,8 +81,19 @@ struct DATA4 {
   // covered by durableCount that were rewritten since the last durability
   // point, flushed before the records of their batch are rewritten.
   OsFile journal;
-  uint64_t journalSize = 0;
+  uint64_t journalSize = 0;                // 0: empty, its head not written
   std::unordered_set<uint32_t> journaled;  // record numbers with an entry
+  // The memo file's size when this handle last flushed it (memoSynced:
+  // since its open; a size taken from the system may hold another
+  // handle's writes that no flush made durable): the journal's head names
+  // it.
+  uint64_t memoDurableSize = 0;
+  bool memoSynced = false;
+  // The memo file's size as this handle last took it from the system.
+  uint64_t memoFileSeen = 0;
+  // The name (without its directory) a journal that did not fit the table
+  // was kept aside under, by this handle's open or its change's start.
+  std::string journalKept;
 
   RecordLayout layout;
   std::vector<std::unique_ptr<FIELD4>> fields;
@@ -121,9 +134,11 @@ struct DATA4 {
   int walkDirection = 0;
 
   // Rewrites held for the next batch (table_write.cpp), by record number,
-  // and the bytes their images take.
+  // the bytes their images take, and how many of them have no journal
+  // entry yet.
   std::map<uint32_t, HeldRecord> held;
   size_t heldBytes = 0;
+  size_t heldFresh = 0;
   // The table file could be opened only for reading: nothing is written.
   bool dbfReadOnly = false;
   // Lazy reads and change tracking (dbf_table.cpp, engine_fields.cpp).
@@ -141,19 +156,30 @@ struct DATA4 {
   //    when it goes on to write (afterwards record is disk again, written
   //    or put back); the range stays as the writes left it for that write.
   //    An append has no range: the whole record is new.
-  //  - sessions: the count of change sessions begun on this table by the
-  //    handles of this process (Table_ChangeSessions); trustStamp: its
-  //    value when this handle opened, or when it began changing the table
-  //    itself while the count was still that. While the two agree, no other
-  //    handle of this process has begun changing the table since (the
-  //    key-served keyword leans on it, engine_fields.cpp).
+  //  - sessions: the count of change sessions begun on this table (the
+  //    file, whatever path led to it) by the handles of this process
+  //    (Table_AttachSessions); trustStamp: its value when this handle
+  //    opened or last took the table as it then was (Table_CheckView), or
+  //    when it began changing the table itself while the count was still
+  //    that. While the two agree, no other handle of this process has begun
+  //    changing the table since (the key-served keyword leans on it,
+  //    engine_fields.cpp).
+  //  - viewStale: the last look at the index's change mark (Table_CheckView,
+  //    at the start of every walk) found that another handle, of any
+  //    process, is changing the table, or has changed it in a way this
+  //    handle could not take in: no entry stands for a record's bytes.
   bool imageLoaded = false;
   bool changed = false;
   uint32_t changedFrom = 0;
   uint32_t changedTo = 0;
   unsigned long *sessions = nullptr;
+  std::string sessionsKey;
   unsigned long trustStamp = 0;
   bool sessionBegun = false;  // this handle counted its change session
+  // Its change began with another's leftover journal settled and the
+  // table taken as it then was (Table_BeginIndexChange).
+  bool sessionSettled = false;
+  bool viewStale = false;
 };
 
 struct CODE4State {
@@ -162,6 +188,9 @@ struct CODE4State {
   // that a stale handle is recognised instead of touched after it was
   // freed; the oldest shells are released first.
   std::vector<DATA4 *> closed;
+  // Journals kept aside by an open inside d4memoRepair, by table (stem),
+  // for the next d4open of the table to report (d4journalKept).
+  std::map<std::string, std::string> keptJournals;
 };
 
 // Context helpers.
@@ -186,6 +215,9 @@ std::vector<std::string> Table_TemporaryPaths(const TablePaths &paths);
 // Where memo repair keeps the damaged memo file: NAME.FPT.damaged, or
 // NAME.FPT.damaged2 and so on when that name is taken.
 std::string Table_DamagedMemoPath(const TablePaths &paths);
+// Where a journal that does not fit its table is kept: NAME.JR$.kept, or
+// NAME.JR$.kept2 and so on when that name is taken.
+std::string Table_KeptJournalPath(const TablePaths &paths);
 
 // The durability point (engine_durable.cpp): writes a changed current
 // record, then flushes, in this order, the memo file, the table's records,
@@ -206,11 +238,32 @@ bool Journal_Has(const DATA4 *data, uint32_t recNo);
 int Journal_Commit(DATA4 *data);
 // Closes the journal file; an empty one is removed.
 void Journal_Close(DATA4 *data);
-// At open: puts back the old record images a journal holds (a cut came
-// before the durability point), then empties and removes it. A journal
-// whose lock a live handle holds is left to it. false when a valid journal
-// could not be applied.
-bool Journal_Recover(const TablePaths &paths);
+// Settles a journal a handle left beside the table (a cut or a kill came
+// before its durability point), under its liveness lock: when it fits the
+// table (see table_journal.cpp) its old images are put back and flushed,
+// then it is emptied and removed; when it does not, it is kept aside and
+// *kept receives the kept file's name (without its directory).
+enum JournalSettle {
+  JOURNAL_NONE,      // none there, or none that rewrote anything
+  JOURNAL_PUT_BACK,  // put back
+  JOURNAL_KEPT,      // kept aside, nothing put back
+  JOURNAL_BUSY,      // its live owner holds it: left alone
+  JOURNAL_FAILED     // it could not be put back or kept (left as it is)
+};
+JournalSettle Journal_Settle(const TablePaths &paths, std::string *kept);
+// The journal's bytes (for its writer and for tests that build journals):
+// the head for a table whose header bytes on disk are header, with count
+// records on disk and a memo file of memoSize bytes (0: none); and an
+// entry appended to out for record recNo of length bytes: its old image
+// (null in a later entry of the same record) and the new image's count
+// changed bytes from byte from.
+std::vector<unsigned char> Journal_HeadBytes(
+    const std::vector<unsigned char> &header, uint32_t count,
+    uint64_t memoSize);
+void Journal_AppendEntry(std::vector<unsigned char> *out, uint32_t recNo,
+                         const unsigned char *old, size_t length,
+                         const unsigned char *changed, size_t from,
+                         size_t count);
 
 // Writing records (table_write.cpp).
 // Takes the change of record recNo from old to image: an append is written
@@ -247,10 +300,32 @@ unsigned char *Table_Image(DATA4 *data);
 // if needed and keeps the file's copy in disk at the first change. false
 // when there is no current record or it cannot be read.
 bool Table_BeginChange(DATA4 *data, uint32_t from, uint32_t to);
-// The count of change sessions begun on the table at paths.stem by the
-// handles of this process (Table_BeginIndexChange counts them); the
-// counter lives as long as the process.
-unsigned long *Table_ChangeSessions(const std::string &stem);
+// The count of change sessions begun on the table's file (by its identity,
+// Os_Identity) by the handles of this process (Table_BeginIndexChange
+// counts them): data->sessions points at it from Table_AttachSessions to
+// Table_DetachSessions (at the release), and it lives while some open
+// handle looks at it.
+void Table_AttachSessions(DATA4 *data);
+void Table_DetachSessions(DATA4 *data);
+// At the start of a walk (d4top, d4bottom, d4seek, d4go) by a handle that
+// is not changing the table: looks at the index's change mark (one small
+// read) and, when another handle changed the table and is done, takes the
+// table as it now is (Table_Refresh, and the index's roots read again);
+// while another handle is changing it, the handle's entries are not
+// trusted (viewStale) and nothing read before is reused. A table without
+// an index has no mark: a walk from an end (fromAnEnd, d4top and d4bottom)
+// reads its records afresh.
+void Table_CheckView(DATA4 *data, bool fromAnEnd);
+// Takes the table's files as they now are: a file another handle replaced
+// (pack, memo compression) is opened again, the count and the sizes read
+// again, the read-ahead dropped; the current record is read afresh where
+// it is needed, and a change of it not yet written is kept (its changed
+// bytes over the record as the file now has it). false when the files
+// could not be read again (the handle keeps what it had).
+bool Table_Refresh(DATA4 *data);
+// Lets go of the handle as a killed process would: every file closed as it
+// is, nothing written or removed (tests of what a kill leaves).
+void Table_Abandon(DATA4 *data);
 // Whether the selected tag's last entry may stand for the current record's
 // bytes: it is the current record's, the index is sound, and no other
 // handle of this process began changing the table since this one opened

@@ -95,6 +95,9 @@ bool UnreadablePointers(CODE4 *code, const char *name,
   DATA4 *data = d4open(code, name);
   code->autoOpen = autoOpen;
   if (data == nullptr) return false;
+  // A journal this open kept aside is told by the next d4open of the table.
+  if (!data->journalKept.empty())
+    code->state->keptJournals[data->paths.stem] = data->journalKept;
   bool ok = data->hasMemoFile;
   const uint32_t length = data->layout.recordLength;
   std::vector<unsigned char> record(length);

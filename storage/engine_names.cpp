@@ -45,3 +45,10 @@ std::string Table_DamagedMemoPath(const TablePaths &paths) {
     name = paths.fpt + ".damaged" + std::to_string(n);
   return name;
 }
+
+std::string Table_KeptJournalPath(const TablePaths &paths) {
+  std::string name = paths.journal + ".kept";
+  for (int n = 2; Os_Exists(name) && n < 10000; ++n)
+    name = paths.journal + ".kept" + std::to_string(n);
+  return name;
+}

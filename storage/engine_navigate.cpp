@@ -75,10 +75,19 @@ int Flushed(DATA4 *data) {
   if (!Data_IsOpen(data)) return e4param;
   return Table_Flush(data);
 }
+
+// The start of a walk: a changed record written, then a look at whether
+// another handle changed the table meanwhile (Table_CheckView).
+int WalkStart(DATA4 *data, bool fromAnEnd) {
+  int rc = Flushed(data);
+  if (rc < 0) return rc;
+  Table_CheckView(data, fromAnEnd);
+  return r4success;
+}
 }  // namespace
 
 int d4top(DATA4 *data) {
-  int rc = Flushed(data);
+  int rc = WalkStart(data, true);
   if (rc < 0) return rc;
   if (data->selectedTag != nullptr) return TagEnd(data, false);
   if (data->diskCount == 0 || !Table_Load(data, 1)) {
@@ -89,7 +98,7 @@ int d4top(DATA4 *data) {
 }
 
 int d4bottom(DATA4 *data) {
-  int rc = Flushed(data);
+  int rc = WalkStart(data, true);
   if (rc < 0) return rc;
   if (data->selectedTag != nullptr) return TagEnd(data, true);
   if (data->diskCount == 0 || !Table_Load(data, data->diskCount)) {
@@ -159,7 +168,7 @@ int d4skip(DATA4 *data, long count) {
 }
 
 int d4go(DATA4 *data, long recNo) {
-  int rc = Flushed(data);
+  int rc = WalkStart(data, false);
   if (rc < 0) return rc;
   if (recNo < 1 || recNo > static_cast<long>(data->diskCount)) {
     Table_SetEnd(data);
@@ -173,7 +182,7 @@ int d4go(DATA4 *data, long recNo) {
 }
 
 int d4seek(DATA4 *data, const char *text) {
-  int rc = Flushed(data);
+  int rc = WalkStart(data, false);
   if (rc < 0) return rc;
   if (data->selectedTag == nullptr || text == nullptr) return e4index;
   long recNo = 0;

@@ -12,8 +12,9 @@
 //    far and are removed.
 // Each rename is followed by a flush of the folder, so a cut can never keep
 // a later rename and lose an earlier one (the new table with the old memo
-// file). Both start at a durability point: the rollback journal is empty
-// before the table it speaks of is replaced.
+// file). Both start at a durability point, and settle a journal another
+// handle left (Table_BeginIndexChange): no rollback journal holds entries
+// when the table it speaks of is replaced.
 #include "storage/engine_internal.h"
 
 #include "storage/dbf_format.h"
@@ -222,6 +223,10 @@ int d4memoCompress(DATA4 *data) {
   int rc = Table_MakeDurable(data);
   if (rc < 0) return rc;
   if (data->readOnly) return e4write;
+  // A journal another handle left is settled before the files it speaks of
+  // are replaced.
+  rc = Table_BeginIndexChange(data);
+  if (rc < 0) return rc;
   if (!data->hasMemoFile) return r4success;
   if (data->memoBlockSize == 0) return e4memo;
   long current = data->haveRecord ? data->recNo : 0;

@@ -41,6 +41,10 @@ int i4create(DATA4 *data, const TAG4INFO *tags) {
   // listing records the table's count does not cover.
   int rc = Table_MakeDurable(data);
   if (rc < 0) return rc;
+  // Another live handle changing the table refuses it (its lock), and a
+  // journal another handle left is settled first.
+  rc = Table_BeginIndexChange(data);
+  if (rc < 0) return rc;
   const std::string temporary = data->paths.newCdx;
   Os_Remove(temporary);
   IndexFile *fresh =
@@ -56,7 +60,10 @@ int i4create(DATA4 *data, const TAG4INFO *tags) {
     return e4write;
   }
   // The old index is let go before its file is replaced (Windows cannot
-  // replace a file that is open).
+  // replace a file that is open), marked as being changed: a handle that
+  // still reads it never takes it for sound again, and should the
+  // replacement fail, the next open rebuilds it.
+  Index_LeaveMarked(data->index);
   Index_Close(data->index);
   data->index = nullptr;
   data->selectedTag = nullptr;

@@ -1,5 +1,14 @@
 // The structural compound index: the tag directory and one B-tree per tag
 // in a FoxPro compact .cdx file, kept current record by record.
+//
+// The change mark (bytes 8-11 of the directory's header, which readers of
+// the format ignore): kChangingMark while a handle is changing the index
+// (set and flushed before its first change, until its clean close), any
+// other value when it is sound. A clean close after a change writes a value
+// the file never had just before (the one before the change plus one), and
+// a rebuild at an open a fresh one: a handle that remembers the value it
+// last read the index at sees, from one small read, whether another handle
+// has changed the index since (Index_CheckView).
 #include "storage/index.h"
 
 #include "storage/byte_order.h"
@@ -14,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +33,26 @@ namespace {
 const size_t kMaxTags = 256;
 // The value of the "being changed" mark.
 const uint32_t kChangingMark = 0x51564348u;  // "HCVQ"
+
+// The clean mark after a change of an index whose clean mark was before.
+uint32_t Index_NextMark(uint32_t before) {
+  uint32_t next = before + 1;
+  return next == kChangingMark ? next + 1 : next;
+}
+
+// A clean mark for an index whose mark before is unknown (a rebuild after a
+// crash): one no handle can still remember, but by a chance of one in 2^32.
+uint32_t Index_FreshMark() {
+  static uint32_t counter = 0;
+  uint64_t x =
+      static_cast<uint64_t>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull;
+  x ^= static_cast<uint64_t>(std::clock()) << 17;
+  x ^= ++counter * 0xBF58476D1CE4E5B9ull;
+  x ^= static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&counter));
+  x ^= x >> 31;
+  uint32_t mark = static_cast<uint32_t>(x ^ (x >> 32));
+  return mark == kChangingMark || mark == 0 ? 1 : mark;
+}
 // Changed pages written together once this many are waiting. A large
 // tree's changes spread over all its leaves: a flush every few thousand
 // changes would write nearly every leaf again each time. The cache's own
@@ -59,6 +89,11 @@ struct IndexFile {
   bool readOnly = false;  // the file could only be opened for reading
   bool damaged = false;   // damage found: keep the mark so the next open
                           // rebuilds
+  // The change mark the file had when this handle last read the index
+  // (its nodes and roots are the file's as of then), and the one its clean
+  // close writes after a change.
+  uint32_t seenMark = 0;
+  uint32_t closeMark = 0;
 };
 
 namespace {
@@ -213,10 +248,16 @@ int Index_EnsureMarked(IndexFile *index) {
   // A mark already set is a handle's that is gone without its clean close
   // (it held the lock while it was alive): its changes may be half in the
   // index, which must not be trusted after this handle's close either.
+  // Another handle that changed the index since this one read it makes
+  // this one read it again; one that no longer holds this handle's tags is
+  // never written over, but rebuilt at the next open.
   unsigned char found[4] = {0, 0, 0, 0};
-  if (!Cdx_Read(&index->file, CDX_HDR_MARK, found, sizeof found) ||
-      Bytes_GetLE32(found) != 0)
+  const bool read = Cdx_Read(&index->file, CDX_HDR_MARK, found, sizeof found);
+  const uint32_t mark = Bytes_GetLE32(found);
+  const bool unsound = !read || mark == kChangingMark;
+  if (unsound || (mark != index->seenMark && !Index_Reload(index)))
     index->damaged = true;
+  index->closeMark = Index_NextMark(read ? mark : index->seenMark);
   if (!Index_WriteMark(index, kChangingMark) || !Os_Sync(&index->file.os))
     return e4write;
   index->marked = true;
@@ -271,7 +312,8 @@ bool Index_ReadTags(IndexFile *index, bool *bad, bool *garbage) {
       dh.keyLength != CDX_DIRECTORY_KEY_LENGTH ||
       !(dh.options & CDX_OPT_STRUCTURE))
     return false;
-  if (dh.mark != 0 || file.size % CDX_PAGE != 0) *bad = true;
+  if (dh.mark == kChangingMark || file.size % CDX_PAGE != 0) *bad = true;
+  index->seenMark = dh.mark;
   file.freeHead = dh.freeHead;
   if (file.freeHead != CDX_NONE && !Cdx_ValidPage(&file, file.freeHead))
     *bad = true;
@@ -427,7 +469,15 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
       if (outcome) *outcome = INDEX_BUSY;
       return nullptr;
     }
-    if (recCount < 0 || !Index_WriteImage(index.get(), recCount, read)) {
+    // The new image keeps the mark until it is on the disk: a cut that
+    // tears its write then leaves an index the next open rebuilds again.
+    index->marked = true;
+    bool written = recCount >= 0 &&
+                   Index_WriteImage(index.get(), recCount, read) &&
+                   Os_Sync(&index->file.os);
+    index->marked = false;
+    index->seenMark = Index_FreshMark();
+    if (!written || !Index_WriteMark(index.get(), index->seenMark)) {
       Os_Close(&index->file.os);
       return nullptr;
     }
@@ -504,7 +554,7 @@ void Index_Close(IndexFile *index) {
     // Left marked: the next open rebuilds it.
     Index_WriteMark(index, kChangingMark);
   } else if (index->marked && Os_Sync(&index->file.os)) {
-    Index_WriteMark(index, 0);
+    Index_WriteMark(index, index->closeMark);
   }
   // The lock goes after the mark is clear (or left set for a rebuild).
   Index_Unlock(index);
@@ -514,6 +564,84 @@ void Index_Close(IndexFile *index) {
 
 void Index_LeaveMarked(IndexFile *index) {
   if (index != nullptr) index->damaged = true;
+}
+
+void Index_Abandon(IndexFile *index) {
+  if (!index) return;
+  Os_Close(&index->file.os);
+  delete index;
+}
+
+IndexView Index_CheckView(IndexFile *index) {
+  if (!index || index->marked) return INDEX_VIEW_CURRENT;
+  unsigned char bytes[4];
+  if (!Os_ReadAt(&index->file.os, CDX_HDR_MARK, bytes, sizeof bytes))
+    return INDEX_VIEW_CHANGING;
+  const uint32_t mark = Bytes_GetLE32(bytes);
+  if (mark == kChangingMark) return INDEX_VIEW_CHANGING;
+  return mark == index->seenMark ? INDEX_VIEW_CURRENT : INDEX_VIEW_CHANGED;
+}
+
+bool Index_Reload(IndexFile *index) {
+  if (!index) return false;
+  CdxFile &file = index->file;
+  // Only a handle with no change of its own waiting takes the file's view.
+  if (!file.dirtyNodes.empty() || !file.pendingWords.empty()) return false;
+  Cdx_DropCache(&file);
+  uint64_t size = 0;
+  if (!Os_Refresh(&file.os) || !Os_Size(&file.os, &size) || size > 0xFFFFF000u)
+    return false;
+  file.size = size;
+  unsigned char bytes[CDX_HEADER_SIZE];
+  CdxHeader dh;
+  if (size < CDX_HEADER_SIZE + CDX_PAGE ||
+      !Cdx_Read(&file, 0, bytes, sizeof bytes) ||
+      !CdxHeader_Decode(bytes, &dh) ||
+      dh.keyLength != CDX_DIRECTORY_KEY_LENGTH || dh.mark == kChangingMark ||
+      (dh.freeHead != CDX_NONE && !Cdx_ValidPage(&file, dh.freeHead)))
+    return false;
+  // The directory must list the same tags at the same headers, each with
+  // the definition this handle parsed; only their roots may have moved.
+  CdxTree directory = index->directory;
+  directory.root = dh.root;
+  ++directory.version;
+  std::vector<uint32_t> roots(index->tags.size(), CDX_NONE);
+  size_t listed = 0;
+  CdxPos pos;
+  int rc = CdxTree_First(&directory, &pos);
+  for (; rc == 0; rc = CdxTree_Next(&directory, &pos)) {
+    std::string name;
+    uint32_t at = 0;
+    if (CdxTree_Entry(&directory, pos, &name, &at) != 0) return false;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    TAG4 *tag = Index_FindTag(index, name.c_str());
+    if (!tag || tag->tree.header != at || ++listed > index->tags.size())
+      return false;
+    CdxHeader h;
+    if (uint64_t(at) + CDX_HEADER_SIZE > size ||
+        !Cdx_Read(&file, at, bytes, sizeof bytes) ||
+        !CdxHeader_Decode(bytes, &h) || h.keyLength != tag->tree.shape.length ||
+        h.mark != 0 || h.keyExpression != tag->key->source ||
+        h.forExpression != (tag->filter ? tag->filter->source : "") ||
+        ((h.options & CDX_OPT_UNIQUE) != 0) != tag->unique ||
+        h.descending != tag->descending)
+      return false;
+    for (size_t t = 0; t < index->tags.size(); ++t) {
+      if (index->tags[t].get() == tag) roots[t] = h.root;
+    }
+  }
+  if (rc != r4eof || listed != index->tags.size()) return false;
+  index->directory = directory;
+  for (size_t t = 0; t < index->tags.size(); ++t) {
+    TAG4 *tag = index->tags[t].get();
+    tag->tree.root = roots[t];
+    ++tag->tree.version;
+    tag->cached = false;
+  }
+  file.freeHead = dh.freeHead;
+  file.failed = false;
+  index->seenMark = dh.mark;
+  return true;
 }
 
 TAG4 *Index_FindTag(IndexFile *index, const char *name) {

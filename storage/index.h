@@ -11,7 +11,8 @@
 //    index's "being changed" mark on disk), then Index_RecordWritten or
 //    Index_RecordAppended for every record image written to the table,
 //    after the table write; Index_Rebuild after a pack;
-//  - Index_Close at a clean close (it clears the mark).
+//  - Index_Close at a clean close (it clears the mark: see index.cpp for
+//    the values it takes).
 // A crash between the mark and the clean close leaves the mark set, and the
 // next Index_Open rebuilds the index from the table.
 //
@@ -69,9 +70,26 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
                       IndexOpenOutcome *outcome);
 
 // Writes the "being changed" mark if it is not set yet, taking the
-// liveness lock first. Returns 0, e4write when another live handle holds
-// the lock, or another error.
+// liveness lock first. When another handle has changed the index since
+// this one read it, the index is read again first (Index_Reload), so that
+// no node this handle cached is written over a newer one; one that can no
+// longer be read so is left to be rebuilt at the next open. Returns 0,
+// e4write when another live handle holds the lock, or another error.
 int Index_BeginChange(IndexFile *index);
+
+// How the index file stands against this handle's view of it (its cached
+// nodes and its tags' roots), from one small read of its change mark:
+// CURRENT, no other handle has changed it since this one read it (always
+// so while this handle is changing it); CHANGING, another handle is
+// changing it (or one that was ended without its clean close); CHANGED,
+// another handle changed it and is done: Index_Reload takes it in.
+enum IndexView { INDEX_VIEW_CURRENT, INDEX_VIEW_CHANGING, INDEX_VIEW_CHANGED };
+IndexView Index_CheckView(IndexFile *index);
+// Drops the cached nodes and reads the tags' roots again, keeping the TAG4
+// handles: the view becomes the file's as it now is. False (the view is as
+// it was) when the file no longer holds this handle's tags as it parsed
+// them, or this handle has changes of its own waiting.
+bool Index_Reload(IndexFile *index);
 
 // Damage was found in the index (by this module or by its caller, for
 // example an entry naming a record the table does not have): the mark is
@@ -97,6 +115,9 @@ void Index_Close(IndexFile *index);
 // Makes Index_Close leave the mark set (the table under it could not be
 // made durable), so that the next open rebuilds the index.
 void Index_LeaveMarked(IndexFile *index);
+// Closes the file as a killed process leaves it: nothing written, the mark
+// as it is (tests of what a kill leaves).
+void Index_Abandon(IndexFile *index);
 
 // Tags: lookup by name (cut to 10 characters, without regard to case).
 TAG4 *Index_FindTag(IndexFile *index, const char *name);

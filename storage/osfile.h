@@ -49,6 +49,15 @@ struct OsPart {
 bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
                    size_t count);
 bool Os_Size(OsFile *file, uint64_t *size);
+// Takes the file's size from the system again: another handle or program
+// may have grown or cut it since this handle's last look. (A handle that
+// writes through a mapping keeps the size its own writes made.)
+bool Os_Refresh(OsFile *file);
+// A text naming the file itself (its device and file number): the same
+// through every path that leads to it, another for a file that replaced it
+// under the same name. False when the system cannot tell.
+bool Os_Identity(OsFile *file, std::string *id);
+bool Os_PathIdentity(const std::string &path, std::string *id);
 bool Os_Truncate(OsFile *file, uint64_t size);
 // Flushes the file's data to the disk.
 bool Os_Sync(OsFile *file);

@@ -7,8 +7,10 @@
 // last byte written is cut off when the file is flushed or closed. Large
 // writes (a packed table's output, a batch of journal entries) and every
 // write of a file opened for plain writes go to pwrite: one copy, no page
-// faults. The mapping and pwrite see the same page cache. Reads copy from
-// the mapping when there is one, else use pread.
+// faults. The mapping and pwrite see the same page cache. Reads always use
+// pread: a mapping read past the file's end, once another program cut the
+// file shorter, would give zeros or end the process with SIGBUS, where
+// pread gives a short read the caller reports.
 #include "storage/osfile.h"
 
 #include <cerrno>
@@ -166,12 +168,6 @@ bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (offset > file->size || size > file->size - offset) return false;
   char *out = static_cast<char *>(buffer);
-  // Inside the mapping (whose reserve reaches past the size) the bytes are
-  // copied from it: no call into the system.
-  if (file->map != nullptr && offset + size <= file->reserved) {
-    std::memcpy(out, static_cast<const char *>(file->map) + offset, size);
-    return true;
-  }
   while (size > 0) {
     ssize_t n = ::pread(Fd(file), out, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -305,6 +301,38 @@ bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
 bool Os_Size(OsFile *file, uint64_t *size) {
   if (!Os_IsOpen(file)) return false;
   *size = file->size;
+  return true;
+}
+
+bool Os_Refresh(OsFile *file) {
+  if (!Os_IsOpen(file)) return false;
+  struct stat st;
+  if (::fstat(Fd(file), &st) != 0) return false;
+  if (file->map == nullptr && file->reserved == file->size) {
+    file->size = static_cast<uint64_t>(st.st_size);
+    file->reserved = file->size;
+  }
+  return true;
+}
+
+namespace {
+std::string IdentityOf(const struct stat &st) {
+  return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+}  // namespace
+
+bool Os_Identity(OsFile *file, std::string *id) {
+  struct stat st;
+  if (!Os_IsOpen(file) || ::fstat(Fd(file), &st) != 0) return false;
+  *id = IdentityOf(st);
+  return true;
+}
+
+bool Os_PathIdentity(const std::string &path, std::string *id) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *id = IdentityOf(st);
   return true;
 }
 

@@ -112,6 +112,34 @@ bool Os_Size(OsFile *file, uint64_t *size) {
   return true;
 }
 
+// The size is asked of the system at every Os_Size: nothing to take again.
+bool Os_Refresh(OsFile *file) { return Os_IsOpen(file); }
+
+namespace {
+bool IdentityOf(HANDLE h, std::string *id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(h, &info) == 0) return false;
+  *id = std::to_string(info.dwVolumeSerialNumber) + ":" +
+        std::to_string(info.nFileIndexHigh) + ":" +
+        std::to_string(info.nFileIndexLow);
+  return true;
+}
+}  // namespace
+
+bool Os_Identity(OsFile *file, std::string *id) {
+  return Os_IsOpen(file) && IdentityOf(HandleOf(file), id);
+}
+
+bool Os_PathIdentity(const std::string &path, std::string *id) {
+  HANDLE h = CreateFileA(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = IdentityOf(h, id);
+  CloseHandle(h);
+  return ok;
+}
+
 bool Os_Truncate(OsFile *file, uint64_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("truncate", file->path)) return false;

@@ -5,20 +5,24 @@
 //  - A new record is written with the end-of-file mark after it, in one
 //    write; the header's count takes it in only at the durability point.
 //  - A record the header's count on disk covers is written in place only
-//    once its durable image is in the rollback journal and the journal is
-//    flushed. Until then its new image is held (data->held), with the
-//    durable image beside it: every read of the record through
+//    once the journal holds what the write puts there and is flushed: the
+//    record's durable image with the first rewrite since the durability
+//    point, the bytes each later rewrite changes with that one (so the
+//    open that finds the journal can tell the record is made of bytes it
+//    wrote). Until then its new image is held (data->held), with the
+//    image the file has beside it: every read of the record through
 //    Table_ReadRecord sees the held image (Table_OverlayHeld), and the
-//    index has its keys. A record rewritten again while held keeps the one
-//    durable image it had.
+//    index has its keys. A record rewritten again while held keeps the
+//    file's image it had.
 //  - Held rewrites are written as one batch: their journal entries in one
 //    write and one flush, then the records in place in record order. A
 //    batch is written at the durability point, when the held images pass
-//    kHeldBound, and whenever as many records are held as were written
-//    since the point: the first rewrites after a point reach the file at
-//    once (a move after an edit reports a write that fails, and other
-//    handles see the record), and a long run of rewrites costs about log2 of
-//    its length in journal flushes, never holding more than half of it.
+//    kHeldBound, and whenever as many records without an entry are held as
+//    were written since the point: the first rewrites after a point reach
+//    the file at once (a move after an edit reports a write that fails, and
+//    other handles see the record), and a long run of rewrites costs about
+//    log2 of its length in journal flushes, never holding more than half of
+//    it. A record rewritten again after its batch waits for a later one.
 //  - A record in place is written only where it changed (the first to the
 //    last changed byte): the rest of it is on the disk already, and once
 //    the journal entry is flushed a cut that tears the write is rolled back.
@@ -85,10 +89,8 @@ int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
       return e4write;
     }
     data->diskCount = recNo;
-  } else if (recNo > data->durableCount ||
-             (Journal_Has(data, recNo) && data->held.count(recNo) == 0)) {
-    // A record the count on disk does not cover (a cut leaves it out), or
-    // one whose durable image the journal holds.
+  } else if (recNo > data->durableCount) {
+    // A record the count on disk does not cover (a cut leaves it out).
     if (!WriteChanged(data, recNo, image, old)) return e4write;
   } else {
     auto at = data->held.find(recNo);
@@ -97,6 +99,7 @@ int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
       h.durable.assign(old, old + length);
       h.image.assign(image, image + length);
       data->heldBytes += 2 * length;
+      if (!Journal_Has(data, recNo)) ++data->heldFresh;
     } else {
       std::memcpy(at->second.image.data(), image, length);
     }
@@ -108,7 +111,7 @@ int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
 int Table_WriteHeldIfDue(DATA4 *data) {
   if (data->held.empty()) return r4success;
   size_t written = data->journaled.size();
-  if (data->held.size() < (written > 0 ? written : 1) &&
+  if (data->heldFresh < (written > 0 ? written : 1) &&
       data->heldBytes < kHeldBound) {
     return r4success;
   }
@@ -120,6 +123,7 @@ int Table_WriteHeld(DATA4 *data) {
   data->dbfUnsynced = true;
   int rc = Journal_SaveHeld(data);
   if (rc < 0) return rc;
+  data->heldFresh = 0;  // every one has its entry now
   size_t length = data->layout.recordLength;
   for (auto at = data->held.begin(); at != data->held.end();) {
     if (!WriteChanged(data, at->first, at->second.image.data(),

@@ -101,7 +101,10 @@ struct DamagedBytes : EngineTest {
     if (data != nullptr) d4tagSelect(data, d4tag(data, "KEYWORD_TAG"));
     return data;
   }
-  bool MarkOnDisk() const { return GetLe32(ReadFileBytes(Cdx()), 8) != 0; }
+  // The index's change mark says it is being changed ("HCVQ").
+  bool MarkOnDisk() const {
+    return GetLe32(ReadFileBytes(Cdx()), 8) == 0x51564348u;
+  }
   // The tag's root and its leaves, left to right, as the engine wrote them
   // (a root over one level of leaves).
   uint32_t Root(const std::string &b) const { return GetLe32(b, kTagHeader); }

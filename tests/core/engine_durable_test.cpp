@@ -1,8 +1,13 @@
 // The durability point's cost and its failures: a bulk load flushes once,
 // at its end, whatever its size; a close that cannot make the table durable
-// leaves the index to be rebuilt at the next open instead of trusted.
+// leaves the index to be rebuilt at the next open instead of trusted;
+// i4create is a durability point of its own.
 #include "storage/engine_internal.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/core/powercut_model.h"
+
+#include <filesystem>
+#include <random>
 
 namespace {
 int g_syncs = 0;
@@ -57,4 +62,45 @@ TEST_F(EngineTest, CloseThatCannotFlushLeavesTheIndexToBeRebuilt) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(Table_IndexRepairCount(), repairs + 1);
   d4close(data);
+}
+
+// Changes not flushed before i4create are durable when it returns: a cut of
+// the power right after it (only what was flushed is kept) leaves them all,
+// and the new index lists exactly the records the table has.
+TEST_F(EngineTest, IndexCreationMakesTheChangesBeforeItDurable) {
+  DATA4 *data = d4create(&code, Path("t").c_str(), SmallFields(), kNameTag);
+  ASSERT_NE(data, nullptr);
+  AddRecord(data, "m", 1, "memo m");
+  ASSERT_EQ(d4close(data), 0);
+  FsModel fs;
+  fs.Seed(Fs_ReadFolder(dir.path()));
+  std::vector<FsChange> changes;
+  {
+    FsRecorder recorder(&changes);
+    data = d4open(&code, Path("t").c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4go(data, 1), 0);
+    f4assign(d4field(data, "NAME"), "z");
+    AddRecord(data, "b", 2, "memo b");
+    AddRecord(data, "c", 3);
+    ASSERT_EQ(i4create(data, kNameTag), 0);
+  }
+  for (const FsChange &c : changes) fs.Apply(c);
+  std::mt19937 random(1);
+  TempDir cut;
+  ASSERT_TRUE(Fs_WriteFolder(cut.path(), fs.Cut(CUT_LOSE_ALL, &random)));
+  d4close(data);
+  DATA4 *after = d4open(&code, cut.file("t").c_str());
+  ASSERT_NE(after, nullptr);
+  std::string rows;
+  for (int rc = d4top(after); rc == 0; rc = d4skip(after, 1))
+    rows += Str(after, "NAME") + "/" + f4memoStr(d4field(after, "NOTES")) + " ";
+  EXPECT_EQ(rows, "z/memo m b/memo b c/ ");
+  d4tagSelect(after, d4tag(after, "NAME_TAG"));
+  std::string order;
+  int rc = d4top(after);
+  for (; rc == 0; rc = d4skip(after, 1)) order += Str(after, "NAME") + " ";
+  EXPECT_EQ(rc, r4eof);
+  EXPECT_EQ(order, "b c z ");
+  d4close(after);
 }

@@ -220,23 +220,31 @@ TEST_F(LazyReads, AWalkWithAFilterGivesTheRecordsItPasses) {
   ASSERT_EQ(0, d4skip(data, -1));
   EXPECT_EQ(Padded("a b", 10), f4str(Field("KEYWORD")));
 
-  // Once another handle of this process has changed the table, the entries
+  // While another handle of this process changes the table, the entries
   // no longer stand for the records: the filter is asked again, and a
-  // record it now leaves out is passed over.
+  // record it now leaves out is passed over. Once that handle is done, the
+  // next walk takes the index in as it now is and trusts it again.
   Select("LIVE");
   DATA4 *other = d4open(&code, Path("t").c_str());
   ASSERT_NE(nullptr, other);
   ASSERT_EQ(0, d4go(other, 3));
   ASSERT_EQ(0, d4delete(other));
-  ASSERT_EQ(0, d4close(other));
+  ASSERT_EQ(0, d4flush(other));
   ASSERT_EQ('*', OnDisk(3)[0]);
-  std::vector<long> live;
-  for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
-    live.push_back(d4recNo(data));
-    EXPECT_FALSE(Unread());
+  for (bool otherDone : {false, true}) {
+    SCOPED_TRACE(otherDone ? "the other handle closed" : "still changing");
+    if (otherDone) {
+      ASSERT_EQ(0, d4close(other));
+    }
+    std::vector<long> live;
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+      live.push_back(d4recNo(data));
+      EXPECT_EQ(KeywordOnDisk(d4recNo(data)), f4str(Field("KEYWORD")));
+      EXPECT_EQ(otherDone, Unread());
+    }
+    EXPECT_EQ(live.end(), std::find(live.begin(), live.end(), 3L));
+    EXPECT_EQ(static_cast<size_t>(kRowCount - 1), live.size());
   }
-  EXPECT_EQ(live.end(), std::find(live.begin(), live.end(), 3L));
-  EXPECT_EQ(static_cast<size_t>(kRowCount - 1), live.size());
 }
 
 TEST_F(LazyReads, ARecordCutFromTheFileFailsWhereItIsRead) {
@@ -314,6 +322,32 @@ TEST_F(LazyReads, TheKeywordFromTheKeyIsTheRecordsByteForByte) {
   }
 }
 
+// Once the index has found damage, none of its entries stands for a
+// record's bytes any more: the keyword is read from the record. (Another
+// program cut the table to three records and renamed record 1 without
+// keeping the index.)
+TEST_F(LazyReads, NoKeywordIsGivenFromAnIndexThatFoundDamage) {
+  ASSERT_EQ(0, d4close(data));
+  data = nullptr;
+  std::string file = ReadFileBytes(Path("T.DBF"));
+  const size_t length = OnDisk(1).size();
+  const size_t header = static_cast<unsigned char>(file[8]) +
+                        256u * static_cast<unsigned char>(file[9]);
+  file = file.substr(0, header + 3 * length) + "\x1A";
+  file[4] = 3;
+  file.replace(header + 1, 10, Padded("dingo", 10));
+  ASSERT_TRUE(WriteFileBytes(Path("T.DBF"), file));
+  data = d4open(&code, Path("t").c_str());
+  ASSERT_NE(nullptr, data);
+  Select("KEY");
+  // The first entry (the empty keyword) names record 6.
+  EXPECT_EQ(e4index, d4top(data));
+  ASSERT_GE(d4seek(data, "delta"), 0);
+  ASSERT_EQ(1, d4recNo(data));
+  EXPECT_EQ(Padded("dingo", 10), f4str(Field("KEYWORD")));
+  EXPECT_FALSE(Unread());
+}
+
 TEST_F(LazyReads, TheKeywordIsTheRecordsAfterEditsMovesAndOtherHandles) {
   Select("KEY");
   // An edit before the flush: the buffer is the answer.
@@ -338,8 +372,9 @@ TEST_F(LazyReads, TheKeywordIsTheRecordsAfterEditsMovesAndOtherHandles) {
   EXPECT_EQ(KeywordOnDisk(3), f4str(Field("KEYWORD")));
   EXPECT_FALSE(Unread());
   // Another handle of this process changes the record the tag stands on:
-  // this one reads the record from then on. (This handle's change ended
-  // first: only one handle changes the table at a time.)
+  // this one reads the record from then on, and once that handle is done,
+  // its next walk takes in the index as that handle left it. (This handle's
+  // change ended first: only one handle changes the table at a time.)
   Reopen();
   Select("KEY");
   ASSERT_EQ(0, d4seek(data, "delta"));
@@ -350,9 +385,14 @@ TEST_F(LazyReads, TheKeywordIsTheRecordsAfterEditsMovesAndOtherHandles) {
   ASSERT_EQ(0, d4close(other));
   EXPECT_EQ(Padded("changed", 10), KeywordOnDisk(1));
   EXPECT_EQ(KeywordOnDisk(1), f4str(Field("KEYWORD")));
-  ASSERT_GE(d4seek(data, "delta"), 0);
-  EXPECT_EQ(KeywordOnDisk(d4recNo(data)), f4str(Field("KEYWORD")));
   EXPECT_FALSE(Unread());
+  // "delta" is no longer in the index: the seek stops on the next key.
+  EXPECT_EQ(r4after, d4seek(data, "delta"));
+  EXPECT_EQ(Padded("zulu", 10), f4str(Field("KEYWORD")));
+  ASSERT_EQ(0, d4seek(data, "changed"));
+  EXPECT_EQ(1, d4recNo(data));
+  EXPECT_EQ(Padded("changed", 10), f4str(Field("KEYWORD")));
+  EXPECT_TRUE(Unread());
   // An index made afresh by this handle is trusted again by a new handle.
   ASSERT_EQ(0, i4create(data, kTags));
   Reopen();

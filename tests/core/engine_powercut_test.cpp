@@ -1,6 +1,7 @@
 // Power cuts: a workload of appends, edits (fields and memos), deletes,
-// several changes under one flush, packs, memo compressions and reopenings
-// runs with d4flush after each operation while the file layer's changes are
+// several changes under one flush, packs, memo compressions, index
+// creations after unflushed changes and reopenings runs with d4flush after
+// each operation while the file layer's changes are
 // recorded. Then, after every recorded change, the files a cut at that
 // moment may leave are built (FsModel: unflushed writes lost or kept in any
 // order, the last write torn at a 512-byte boundary, unflushed folder
@@ -12,11 +13,21 @@
 //    record's), and none is missing unless that operation removes it;
 //  - the tag lists exactly the live records in key order (ties in record
 //    order), and a seek finds every live keyword.
+// The open that checks a state may write (a journal put back, a memo
+// compression finished, an index rebuilt): those writes are recorded too,
+// and the states a cut in the middle of them leaves are checked the same
+// way. Two more workloads: long runs of rewrites under one flush, and
+// writers killed with rewrites in place whose journals then meet a pack or
+// a memo compression by another handle, or a copy of the folder put back.
 //
 // QV_POWERCUT_OPS (operations, default 100), QV_POWERCUT_SEEDS (workloads,
-// default 3) and QV_POWERCUT_TRIES (random cuts per change, default 2) set
-// the size; scripts/powercut.sh runs a longer form.
+// default 3), QV_POWERCUT_TRIES (random cuts per change, default 2),
+// QV_POWERCUT_RECOVERY and QV_POWERCUT_INDEX_RECOVERY (the recoveries cut:
+// one in this many of those that write the table's files, default 24, and
+// of the others, default 128) set the size; scripts/powercut.sh runs a longer
+// form.
 #include "storage/engine.h"
+#include "storage/engine_internal.h"
 #include "storage/osfile.h"
 #include "tests/core/powercut_model.h"
 #include "tests/core/test_support.h"
@@ -60,28 +71,6 @@ std::string Trim(const char *text) {
   return s;
 }
 
-std::string BaseName(const std::string &path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The recording: every change, and after how many changes each durability
-// point was reached.
-std::vector<FsChange> *g_changes = nullptr;
-void RecordChange(const OsChange &c) {
-  FsChange r;
-  r.operation = c.operation;
-  r.name = BaseName(*c.path);
-  if (c.target != nullptr) r.target = BaseName(*c.target);
-  r.offset = c.offset;
-  r.size = c.size;
-  if (c.bytes != nullptr) {
-    r.bytes.assign(static_cast<const char *>(c.bytes),
-                   static_cast<size_t>(c.size));
-  }
-  g_changes->push_back(r);
-}
-
 struct Recording {
   std::vector<FsChange> changes;
   std::vector<size_t> points;  // changes.size() when point k was reached
@@ -102,8 +91,7 @@ void RunWorkload(const std::string &table, unsigned seed, int operations,
                  Recording *out) {
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
-  g_changes = &out->changes;
-  Os_SetChangeHook(RecordChange);
+  FsRecorder recorder(&out->changes);
   std::mt19937 random(seed);
   Model model;
   auto point = [&]() {
@@ -173,6 +161,16 @@ void RunWorkload(const std::string &table, unsigned seed, int operations,
       }
     } else if (pick < 95) {
       ASSERT_EQ(d4memoCompress(data), 0);
+    } else if (pick < 97) {
+      // An edit and an append not yet flushed, then the index made afresh:
+      // i4create is a durability point of its own.
+      std::string id = ids[random() % ids.size()];
+      ASSERT_TRUE(GoTo(data, id));
+      assign(id, true, random() % 2 == 0);
+      std::string added = "u" + std::to_string(++serial);
+      ASSERT_EQ(d4appendBlank(data), 0);
+      assign(added, true, true);
+      ASSERT_EQ(i4create(data, kTags), 0);
     } else {
       ASSERT_EQ(d4close(data), 0);
       data = d4open(&code, table.c_str());
@@ -182,8 +180,6 @@ void RunWorkload(const std::string &table, unsigned seed, int operations,
     point();
   }
   ASSERT_EQ(d4close(data), 0);
-  Os_SetChangeHook(nullptr);
-  g_changes = nullptr;
   code4initUndo(&code);
 }
 
@@ -252,23 +248,30 @@ std::string CheckTable(CODE4 *code, const std::string &table,
   return fault;
 }
 
-void WriteState(const std::string &folder,
-                const std::map<std::string, std::string> &files) {
-  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
-    std::filesystem::remove(entry.path());
-  }
-  for (const auto &f : files) {
-    ASSERT_TRUE(WriteFileBytes(folder + f.first, f.second));
-  }
+struct Tally {
+  size_t cuts = 0, states = 0, distinct = 0, recoveries = 0;
+  size_t tableRecoveries = 0, indexRecoveries = 0;
+};
+
+// The kinds of cut tried after a change (a torn one only after a write).
+std::vector<CutKind> KindsAfter(const FsModel &fs, int tries) {
+  std::vector<CutKind> kinds = {CUT_LOSE_ALL, CUT_KEEP_ALL};
+  for (int t = 0; t < tries; ++t) kinds.push_back(CUT_RANDOM);
+  if (fs.LastWasWrite()) kinds.push_back(CUT_TORN);
+  return kinds;
 }
 
-struct Tally {
-  size_t cuts = 0, states = 0, distinct = 0;
-};
+size_t StateHash(const std::map<std::string, std::string> &files) {
+  std::string all;
+  for (const auto &f : files) all += f.first + '\n' + f.second + '\n';
+  return std::hash<std::string>()(all);
+}
 
 // Builds and checks the states of every cut of one recording.
 void CheckCuts(const Recording &rec, unsigned seed, int tries,
                const std::string &folder, Tally *tally) {
+  const int tableEvery = Setting("QV_POWERCUT_RECOVERY", 24);
+  const int indexEvery = Setting("QV_POWERCUT_INDEX_RECOVERY", 128);
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
   code.errOpen = 0;
@@ -280,18 +283,13 @@ void CheckCuts(const Recording &rec, unsigned seed, int tries,
   for (size_t n = 1; n <= rec.changes.size(); ++n) {
     fs.Apply(rec.changes[n - 1]);
     while (point < rec.points.size() && rec.points[point] <= n) ++point;
-    std::vector<CutKind> kinds = {CUT_LOSE_ALL, CUT_KEEP_ALL};
-    for (int t = 0; t < tries; ++t) kinds.push_back(CUT_RANDOM);
-    if (fs.LastWasWrite()) kinds.push_back(CUT_TORN);
     ++tally->cuts;
-    for (CutKind kind : kinds) {
+    for (CutKind kind : KindsAfter(fs, tries)) {
       std::map<std::string, std::string> files = fs.Cut(kind, &random);
-      std::string all;
-      for (const auto &f : files) all += f.first + '\n' + f.second + '\n';
       ++tally->states;
-      if (!checked.insert(std::hash<std::string>()(all)).second) continue;
+      if (!checked.insert(StateHash(files)).second) continue;
       ++tally->distinct;
-      WriteState(folder, files);
+      ASSERT_TRUE(Fs_WriteFolder(folder, files));
       if (point == 0) {
         // Before the table was first made durable: it need only not
         // crash the engine.
@@ -302,11 +300,61 @@ void CheckCuts(const Recording &rec, unsigned seed, int tries,
       const Model &before = rec.models[point - 1];
       const Model *after =
           point < rec.models.size() ? &rec.models[point] : nullptr;
-      std::string fault = CheckTable(&code, table, before, after);
+      // The open that checks the state may put things right (a journal
+      // put back, a memo compression finished, an index rebuilt): what it
+      // writes is recorded, and a cut in the middle of it must leave a
+      // table as sound as the state it started from.
+      std::vector<FsChange> recovery;
+      std::string fault;
+      {
+        FsRecorder recorder(&recovery);
+        fault = CheckTable(&code, table, before, after);
+      }
       ASSERT_EQ(fault, "") << "seed " << seed << ", after change " << n << " ("
                            << rec.changes[n - 1].operation << " "
                            << rec.changes[n - 1].name << "), cut kind " << kind
                            << ", durability point " << point - 1;
+      // The recoveries that write the table's own files (a journal put
+      // back, a memo compression finished) are cut one in tableEvery; the
+      // others (most states: an index rebuilt, leftovers removed, all
+      // alike) one in indexEvery.
+      bool tableFiles = false;
+      for (const FsChange &c : recovery) {
+        if ((c.operation == "write" &&
+             c.name.find(".CDX") == std::string::npos) ||
+            c.operation == "replace") {
+          tableFiles = true;
+        }
+      }
+      if (recovery.empty()) continue;
+      if (tableFiles ? ++tally->tableRecoveries % tableEvery != 0
+                     : ++tally->indexRecoveries % indexEvery != 0) {
+        continue;
+      }
+      FsModel again;
+      again.Seed(files);
+      for (size_t m = 0; m < recovery.size(); ++m) {
+        again.Apply(recovery[m]);
+        // Within a run of writes, only after its last one (the cuts there
+        // keep or lose any of the run's writes, and tear the last).
+        if (m + 1 < recovery.size() && recovery[m].operation == "write" &&
+            recovery[m + 1].operation == "write") {
+          continue;
+        }
+        for (CutKind cut : KindsAfter(again, 1)) {
+          std::map<std::string, std::string> left = again.Cut(cut, &random);
+          if (!checked.insert(StateHash(left)).second) continue;
+          ++tally->recoveries;
+          ASSERT_TRUE(Fs_WriteFolder(folder, left));
+          fault = CheckTable(&code, table, before, after);
+          ASSERT_EQ(fault, "")
+              << "seed " << seed << ", after change " << n << ", cut kind "
+              << kind << ", durability point " << point - 1
+              << "; the open's recovery cut after its change " << m + 1 << " ("
+              << recovery[m].operation << " " << recovery[m].name
+              << "), cut kind " << cut;
+        }
+      }
     }
   }
   code4initUndo(&code);
@@ -333,8 +381,9 @@ TEST(PowerCut, NoCutLosesADurableChangeOrLeavesATableThatLies) {
           .count();
   std::printf(
       "power cuts: %d workloads of %d operations, %zu cut points, %zu "
-      "states, %zu distinct checked, %.1f s\n",
-      seeds, operations, tally.cuts, tally.states, tally.distinct, seconds);
+      "states, %zu distinct checked, %zu cuts of their recoveries, %.1f s\n",
+      seeds, operations, tally.cuts, tally.states, tally.distinct,
+      tally.recoveries, seconds);
 }
 
 namespace {
@@ -346,8 +395,7 @@ void RunRewriteRunsWorkload(const std::string &table, unsigned seed,
                             int operations, Recording *out) {
   CODE4 code;
   ASSERT_EQ(code4init(&code), 0);
-  g_changes = &out->changes;
-  Os_SetChangeHook(RecordChange);
+  FsRecorder recorder(&out->changes);
   std::mt19937 random(seed);
   Model model;
   auto point = [&]() {
@@ -411,8 +459,6 @@ void RunRewriteRunsWorkload(const std::string &table, unsigned seed,
     point();
   }
   ASSERT_EQ(d4close(data), 0);
-  Os_SetChangeHook(nullptr);
-  g_changes = nullptr;
   code4initUndo(&code);
 }
 }  // namespace
@@ -434,6 +480,157 @@ TEST(PowerCut, RunsOfRewritesUnderOneFlushAreWholeAfterEveryCut) {
   }
   std::printf(
       "power cuts, runs of rewrites: %zu cut points, %zu distinct "
-      "states checked\n",
-      tally.cuts, tally.distinct);
+      "states checked, %zu cuts of their recoveries\n",
+      tally.cuts, tally.distinct, tally.recoveries);
+}
+
+namespace {
+// A workload of writers killed with rewrites in place (their journals
+// left beside the table) that then meet, before any open could put them
+// back, a pack or a memo compression by a handle that opened while the
+// writer lived (without the index, which the writer held), or a copy of the
+// folder taken at an earlier durability point and put back over the table.
+// Between them, runs of rewrites, deletes and appends made durable.
+void RunKilledWriterWorkload(const std::string &table, unsigned seed,
+                             int operations, Recording *out) {
+  CODE4 code;
+  ASSERT_EQ(code4init(&code), 0);
+  FsRecorder recorder(&out->changes);
+  std::mt19937 random(seed);
+  Model model;
+  auto point = [&]() {
+    out->points.push_back(out->changes.size());
+    out->models.push_back(model);
+  };
+  const std::string folder = table.substr(0, table.size() - 1);
+  DATA4 *data = d4create(&code, table.c_str(), kFields, kTags);
+  ASSERT_NE(data, nullptr);
+  point();
+  long serial = 0;
+  auto write = [&](DATA4 *to, const std::string &id, Model *into) {
+    Rec &r = (*into)[id];
+    r.keyword = "k" + std::to_string(random() % 30);
+    r.memo = random() % 3 == 0 ? std::string()
+                               : id + ":" + std::string(random() % 700, 'w');
+    f4assign(d4field(to, "KEYWORD"), r.keyword.c_str());
+    f4assign(d4field(to, "USER_ID"), id.c_str());
+    ASSERT_EQ(f4memoAssign(d4field(to, "NOTES"), r.memo.c_str()), 0);
+  };
+  auto append = [&](DATA4 *to, Model *into) {
+    ASSERT_EQ(d4appendBlank(to), 0);
+    write(to, "u" + std::to_string(++serial), into);
+  };
+  for (int i = 0; i < 20; ++i) append(data, &model);
+  ASSERT_EQ(d4flush(data), 0);
+  point();
+  // Copies of the folder at durability points, with the table they hold.
+  std::vector<std::pair<std::map<std::string, std::string>, Model>> copies;
+  copies.push_back({Fs_ReadFolder(folder), model});
+  for (int op = 0; op < operations; ++op) {
+    const unsigned pick = random() % 100;
+    if (pick < 40) {
+      // Durable work: rewrites, a delete, an append.
+      FIELD4 *idField = d4field(data, "USER_ID");
+      for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+        std::string id = Trim(f4str(idField));
+        if (d4deleted(data) || random() % 3 != 0) continue;
+        if (random() % 8 == 0) {
+          d4delete(data);
+          model[id].deleted = true;
+        } else {
+          write(data, id, &model);
+        }
+      }
+      append(data, &model);
+      ASSERT_EQ(d4flush(data), 0);
+      point();
+      if (random() % 2 == 0) copies.push_back({Fs_ReadFolder(folder), model});
+      continue;
+    }
+    if (pick >= 90) {
+      ASSERT_EQ(d4close(data), 0);
+      data = d4open(&code, table.c_str());
+      ASSERT_NE(data, nullptr);
+      ASSERT_EQ(d4flush(data), 0);
+      point();
+      continue;
+    }
+    // The other handle opens while the writer lives.
+    code.autoOpen = 0;
+    DATA4 *other = pick < 80 ? d4open(&code, table.c_str()) : nullptr;
+    code.autoOpen = 1;
+    if (pick < 80) {
+      ASSERT_NE(other, nullptr);
+    }
+    // The writer rewrites some records in place (and appends one), never
+    // to make them durable: its changes go into a model of their own.
+    Model lost = model;
+    FIELD4 *idField = d4field(data, "USER_ID");
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+      std::string id = Trim(f4str(idField));
+      if (d4deleted(data) || random() % 3 != 0) continue;
+      if (random() % 6 == 0) {
+        d4delete(data);
+        lost[id].deleted = true;
+      } else {
+        write(data, id, &lost);
+      }
+    }
+    append(data, &lost);
+    ASSERT_EQ(d4top(data), 0);
+    Table_Abandon(data);  // killed
+    data = nullptr;
+    if (pick < 60) {
+      ASSERT_EQ(d4pack(other), 0);
+      for (auto it = model.begin(); it != model.end();) {
+        it = it->second.deleted ? model.erase(it) : std::next(it);
+      }
+    } else if (pick < 80) {
+      ASSERT_EQ(d4memoCompress(other), 0);
+    } else {
+      // A copy taken earlier put back over the table, beside the killed
+      // writer's journal.
+      const auto &copy = copies[random() % copies.size()];
+      ASSERT_TRUE(Os_Exists(folder + "T.JR$"));
+      FsChange restore;
+      restore.operation = "restore";
+      restore.files = copy.first;
+      for (const auto &f : copy.first) {
+        ASSERT_TRUE(WriteFileBytes(folder + f.first, f.second));
+      }
+      out->changes.push_back(restore);
+      model = copy.second;
+    }
+    if (other != nullptr) {
+      ASSERT_EQ(d4close(other), 0);
+    }
+    point();
+    data = d4open(&code, table.c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4flush(data), 0);
+    point();
+  }
+  ASSERT_EQ(d4close(data), 0);
+  code4initUndo(&code);
+}
+}  // namespace
+
+TEST(PowerCut, AKilledWritersJournalMeetsAPackACompressionOrACopy) {
+  const int operations = Setting("QV_POWERCUT_OPS", 100) / 6;
+  const int seeds = Setting("QV_POWERCUT_SEEDS", 3);
+  const int tries = Setting("QV_POWERCUT_TRIES", 2);
+  Tally tally;
+  for (int s = 1; s <= seeds; ++s) {
+    TempDir work, states;
+    Recording rec;
+    RunKilledWriterWorkload(work.file("T"), static_cast<unsigned>(s),
+                            operations, &rec);
+    if (HasFatalFailure()) return;
+    CheckCuts(rec, static_cast<unsigned>(s), tries, states.path(), &tally);
+    if (HasFatalFailure()) return;
+  }
+  std::printf(
+      "power cuts, killed writers' journals: %zu cut points, %zu distinct "
+      "states checked, %zu cuts of their recoveries\n",
+      tally.cuts, tally.distinct, tally.recoveries);
 }

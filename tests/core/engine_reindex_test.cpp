@@ -182,7 +182,13 @@ TEST_F(EngineReindex, RefusedTagListsLeaveTheIndexAsItWas) {
   d4tagSelect(data, tag);
   EXPECT_EQ(Keyword_Walk(data), kTagOrder);
   Close();
-  EXPECT_EQ(ReadFileBytes(Path("T.CDX")), cdx);
+  // As it was, but for its change mark (the handle began a change: the
+  // mark tells other handles to read the index again).
+  std::string after = ReadFileBytes(Path("T.CDX"));
+  ASSERT_EQ(after.size(), cdx.size());
+  EXPECT_NE(after.substr(8, 4), "HCVQ");
+  after.replace(8, 4, cdx.substr(8, 4));
+  EXPECT_EQ(after, cdx);
 }
 
 TEST_F(EngineReindex, LeftoverTemporaryIndexIsRemovedAtOpen) {

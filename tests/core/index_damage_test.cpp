@@ -82,7 +82,8 @@ TEST_F(IndexDamage, StaleIndexLeftByACrashIsRebuilt) {
   }
   index.reset();
   std::string clean = ReadFileBytes(Path());
-  EXPECT_EQ(0, clean[8] | clean[9] | clean[10] | clean[11]);
+  EXPECT_NE(crashed.substr(8, 4), clean.substr(8, 4));
+  EXPECT_NE(clean.substr(8, 4), std::string("HCVQ"));
   ASSERT_TRUE(WriteFileBytes(Path(), crashed));
   ExpectRebuilt();
   // The rebuild left a clean index behind.

@@ -143,7 +143,7 @@ TEST_F(IndexEngine, StaleIndexIsRebuiltFromTheTable) {
   ASSERT_EQ(0, d4delete(data));
   for (int i = 0; i < 50; ++i) Add("new" + std::to_string(i));
   ASSERT_EQ(0, d4close(data));
-  before[8] = 1;
+  before.replace(8, 4, "HCVQ");  // the mark of an index being changed
   ASSERT_TRUE(WriteFileBytes(Path("WWW1.CDX"), before));
   data = d4open(&code, Path("www1").c_str());
   ASSERT_NE(nullptr, data);

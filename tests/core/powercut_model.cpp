@@ -1,6 +1,11 @@
 // The power-cut file system model (see powercut_model.h).
 #include "tests/core/powercut_model.h"
 
+#include "storage/osfile.h"
+#include "tests/core/test_support.h"
+
+#include <filesystem>
+
 namespace {
 const uint64_t kSector = 512;
 const size_t kReserve = 64 * 1024;
@@ -13,8 +18,36 @@ void Put(std::string *file, uint64_t offset, const std::string &bytes) {
 }
 }  // namespace
 
+void FsModel::Seed(const std::map<std::string, std::string> &files) {
+  for (const auto &f : files) {
+    inodes_.emplace_back();
+    inodes_.back().durable = f.second;
+    const int inode = static_cast<int>(inodes_.size() - 1);
+    live_[f.first] = inode;
+    durable_[f.first] = inode;
+  }
+}
+
 void FsModel::Apply(const FsChange &c) {
   lastWrite_ = Where();
+  if (c.operation == "restore") {
+    for (const auto &f : c.files) {
+      auto at = live_.find(f.first);
+      if (at != live_.end()) {
+        Inode &node = inodes_[static_cast<size_t>(at->second)];
+        node.durable = f.second;
+        node.pending.clear();
+        durable_[f.first] = at->second;
+        continue;
+      }
+      inodes_.emplace_back();
+      inodes_.back().durable = f.second;
+      const int inode = static_cast<int>(inodes_.size() - 1);
+      live_[f.first] = inode;
+      durable_[f.first] = inode;
+    }
+    return;
+  }
   auto found = live_.find(c.name);
   int inode = found == live_.end() ? -1 : found->second;
   if (c.operation == "create") {
@@ -124,4 +157,59 @@ std::map<std::string, std::string> FsModel::Cut(CutKind kind,
     files[named.first] = contents;
   }
   return files;
+}
+
+namespace {
+std::vector<FsChange> *g_recording = nullptr;
+
+std::string BaseName(const std::string &path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void RecordChange(const OsChange &c) {
+  if (g_recording == nullptr) return;
+  FsChange r;
+  r.operation = c.operation;
+  r.name = BaseName(*c.path);
+  if (c.target != nullptr) r.target = BaseName(*c.target);
+  r.offset = c.offset;
+  r.size = c.size;
+  if (c.bytes != nullptr) {
+    r.bytes.assign(static_cast<const char *>(c.bytes),
+                   static_cast<size_t>(c.size));
+  }
+  g_recording->push_back(r);
+}
+}  // namespace
+
+FsRecorder::FsRecorder(std::vector<FsChange> *out) {
+  g_recording = out;
+  Os_SetChangeHook(RecordChange);
+}
+
+FsRecorder::~FsRecorder() {
+  Os_SetChangeHook(nullptr);
+  g_recording = nullptr;
+}
+
+std::map<std::string, std::string> Fs_ReadFolder(const std::string &folder) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    files[name] = ReadFileBytes(folder + name);
+  }
+  return files;
+}
+
+bool Fs_WriteFolder(const std::string &folder,
+                    const std::map<std::string, std::string> &files) {
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::remove(entry.path());
+  }
+  for (const auto &f : files) {
+    if (!WriteFileBytes(folder + f.first, f.second)) return false;
+  }
+  return true;
 }

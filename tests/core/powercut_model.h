@@ -25,10 +25,13 @@
 // their folder (the model knows one folder).
 struct FsChange {
   std::string operation;  // create, write, truncate, sync, replace, remove,
-                          // syncdir
+                          // syncdir; or restore (files put back from a copy,
+                          // as a person copies a folder back: on the disk
+                          // whole, the files not among them as they were)
   std::string name, target;
   uint64_t offset = 0, size = 0;
   std::string bytes;
+  std::map<std::string, std::string> files;  // restore only
 };
 
 // How a cut treats what was not flushed.
@@ -42,6 +45,9 @@ enum CutKind {
 
 class FsModel {
  public:
+  // Starts the model from files (name -> contents) that are on the disk
+  // whole, their names too.
+  void Seed(const std::map<std::string, std::string> &files);
   void Apply(const FsChange &change);
   // The files (name -> contents) a cut now may leave.
   std::map<std::string, std::string> Cut(CutKind kind,
@@ -73,5 +79,21 @@ class FsModel {
   std::vector<Entry> entries_;  // folder changes not flushed
   Where lastWrite_;
 };
+
+// Records every change the file layer reports into out while it lives
+// (one recorder at a time).
+class FsRecorder {
+ public:
+  explicit FsRecorder(std::vector<FsChange> *out);
+  ~FsRecorder();
+  FsRecorder(const FsRecorder &) = delete;
+  FsRecorder &operator=(const FsRecorder &) = delete;
+};
+
+// The files of a folder (path ending with its separator), by name; and
+// the folder made to hold exactly the files given.
+std::map<std::string, std::string> Fs_ReadFolder(const std::string &folder);
+bool Fs_WriteFolder(const std::string &folder,
+                    const std::map<std::string, std::string> &files);
 
 #endif

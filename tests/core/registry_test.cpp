@@ -787,6 +787,56 @@ TEST_F(RegistryDiskFullTest, MarkThatCannotBeWrittenIsTakenBack) {
   EXPECT_EQ(accounts.records[0][0], ' ');
 }
 
+// A record another program cut from Accounts.dbf while it is open names no
+// account: every lookup passes over it (no account named "" appears), and a
+// login of an account no readable record holds says that the registry
+// could not read it, not that the password is wrong.
+TEST_F(RegistryDiskFullTest, RecordsThatCannotBeReadNameNoAccount) {
+  ASSERT_TRUE(Accounts_AddRecord("carol", "p3", 3));
+  const std::string file = ReadFileBytes(AccountsFile());
+  const size_t header = 32 * 7 + 33;
+  ASSERT_EQ(file.size(), header + 3 * ACCOUNTS_RECORD_LENGTH + 1);
+  ASSERT_TRUE(WriteFileBytes(
+      AccountsFile(), file.substr(0, header + 2 * ACCOUNTS_RECORD_LENGTH)));
+  EXPECT_EQ(Accounts_ListNames(), (std::vector<std::string>{"alice", "bob"}));
+  EXPECT_EQ(Accounts_UnreadRecords(), 1);
+  EXPECT_EQ(Accounts_Count(), 2);
+  EXPECT_EQ(Account_FindByName(""), 0);
+  EXPECT_EQ(Account_FindByName("carol"), 0);
+  EXPECT_FALSE(Account_Exists(3));
+  EXPECT_EQ(Account_GetName(3), "");
+  EXPECT_EQ(Account_CheckLogin("p3", 3), ACCOUNT_LOGIN_UNREADABLE);
+  EXPECT_FALSE(Account_CheckPassword("p3", 3));
+  EXPECT_EQ(Account_CheckLogin("abc", 1), ACCOUNT_LOGIN_MATCH);
+  EXPECT_EQ(Account_CheckLogin("xyz", 1), ACCOUNT_LOGIN_REFUSED);
+  EXPECT_TRUE(Account_CheckPassword("xyz", 2));
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+}
+
+// A new account whose record reached the file but could not be made
+// durable (only the flush fails, as on a disk that loses its cache) is
+// taken back: no account appears that the person was told was not stored,
+// neither now nor after a restart.
+bool FailAccountsSyncs(const char *operation, const std::string &path) {
+  return std::string(operation) != "sync" ||
+         path.find("ACCOUNTS") == std::string::npos;
+}
+
+TEST_F(RegistryDiskFullTest, NewAccountWhoseFlushFailsIsTakenBack) {
+  Os_SetFaultHook(FailAccountsSyncs);
+  EXPECT_FALSE(Accounts_AddRecord("carol", "p", 3));
+  Os_SetFaultHook(nullptr);
+  ExpectMessage(
+      "Accounts.dbf could not be written. The new account was not stored.");
+  EXPECT_EQ(Account_FindByName("carol"), 0);
+  EXPECT_FALSE(Account_Exists(3));
+  EXPECT_EQ(Accounts_Count(), 2);
+  Restart();
+  ASSERT_EQ(Accounts_OpenOrCreate(), ACCOUNTS_OPENED);
+  EXPECT_EQ(Account_FindByName("carol"), 0);
+  EXPECT_EQ(Accounts_ListNames(), (std::vector<std::string>{"alice", "bob"}));
+}
+
 // Options that cannot be written are reported, not dropped in silence; the
 // file keeps the options stored before.
 TEST_F(RegistryDiskFullTest, OptionsThatCannotBeWrittenAreReported) {

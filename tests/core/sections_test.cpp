@@ -2,6 +2,7 @@
 // one section's table.
 #include "base/app_paths.h"
 #include "base/ui_seam.h"
+#include "sections/record_search.h"
 #include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
@@ -118,6 +119,8 @@ bool RecordWrites(const char *, const std::string &path) {
 }
 
 bool FailEveryWrite(const char *, const std::string &) { return false; }
+
+std::string g_failCreates;
 
 class SectionTablesTest : public ProgramDirTest {
  protected:
@@ -651,6 +654,111 @@ TEST_F(SectionTablesTest, DamagedMemoFileIsRepairedAtOpen) {
                  "buy bread");
     Section_CloseTable(']');
   }
+}
+
+// Find lists its hits in the keyword tag's order, nothing from a record
+// marked deleted or one that cannot be read (another program cut it from
+// the file), and counts those it could not read; the record and the tag
+// current before stay so.
+TEST_F(SectionTablesTest, FindListsNothingFromARecordItCannotRead) {
+  Section_CreateTables(6);
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  for (const char *k : {"pear", "apple", "kiwi", "plum", "banana"}) {
+    AddKeyword('V', k, std::string(k) == "kiwi");
+  }
+  const SectionInfo *info = Section_Info('V');
+  DATA4 *table = Section_State('V')->table;
+  TAG4 *tag = d4tagSelected(table);
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(d4seek(table, "plum"), 0);
+  const long plum = d4recNo(table);
+  auto keywords = [](const std::vector<SearchHit> &hits) {
+    std::string out;
+    for (const SearchHit &h : hits) out += h.keyword + " ";
+    return out;
+  };
+  std::vector<SearchHit> hits;
+  long unread = 0;
+  Search_Table(*info, table, Search_Folded("P"), &hits, &unread);
+  EXPECT_EQ(keywords(hits), "apple pear plum ");
+  EXPECT_EQ(unread, 0);
+  EXPECT_EQ(d4recNo(table), plum);
+  EXPECT_EQ(d4tagSelected(table), tag);
+  // banana, the last record, cut from the file once the section is open.
+  Section_CloseTable('V');
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  table = Section_State('V')->table;
+  const std::string dbf = TableFile(6, "www", ".DBF");
+  const std::string bytes = ReadFileBytes(dbf);
+  const size_t length = static_cast<unsigned char>(bytes[10]) +
+                        256u * static_cast<unsigned char>(bytes[11]);
+  ASSERT_TRUE(WriteFileBytes(dbf, bytes.substr(0, bytes.size() - 1 - length)));
+  hits.clear();
+  Search_Table(*info, table, Search_Folded("a"), &hits, &unread);
+  EXPECT_EQ(keywords(hits), "apple pear ");
+  EXPECT_EQ(unread, 1);
+  for (const SearchHit &h : hits) EXPECT_EQ(h.code, 'V');
+  Section_CloseTable('V');
+}
+
+bool FailCreatesOf(const char *operation, const std::string &path) {
+  return std::string(operation) != "create" ||
+         path.find(g_failCreates) == std::string::npos;
+}
+
+// A memo file that cannot be repaired (its damaged copy cannot be kept) is
+// left as it is and the person is told; the section still opens.
+TEST_F(SectionTablesTest, MemoFileThatCannotBeRepairedIsReported) {
+  Section_CreateTables(5);
+  const std::string fpt = TableFile(5, "notes", ".FPT");
+  std::string bytes = ReadFileBytes(fpt);
+  bytes[6] = bytes[7] = 0;  // block size 0
+  ASSERT_TRUE(WriteFileBytes(fpt, bytes));
+  Ui_RecordedMessages().clear();
+  g_failCreates = ".damaged";
+  Os_SetFaultHook(FailCreatesOf);
+  EXPECT_TRUE(Account_OpenFile(']', 5));
+  Os_SetFaultHook(nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  const std::string &text = Ui_RecordedMessages()[0].text;
+  EXPECT_NE(text.find("notes section (NOTES5.FPT) is damaged and could not "
+                      "be repaired"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Ui_RecordedMessages()[0].caption, "Section Table");
+  EXPECT_EQ(ReadFileBytes(fpt), bytes);
+  Section_CloseTable(']');
+}
+
+// An index that does not fit the catalogue and cannot be made again (its
+// new file cannot be written) is never used: the section does not open, and
+// the person is told.
+TEST_F(SectionTablesTest, MisfitIndexThatCannotBeMadeAgainIsNotUsed) {
+  Section_CreateTables(6);
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  DATA4 *table = Section_State('V')->table;
+  const TAG4INFO unfiltered[] = {{"KEYWORD_TAG", "KEYWORD", "", 0, 0},
+                                 {nullptr, nullptr, nullptr, 0, 0}};
+  ASSERT_EQ(i4create(table, unfiltered), 0);
+  Section_CloseTable('V');
+  Ui_RecordedMessages().clear();
+  g_failCreates = ".CD$";
+  Os_SetFaultHook(FailCreatesOf);
+  EXPECT_FALSE(Account_OpenFile('V', 6));
+  Os_SetFaultHook(nullptr);
+  EXPECT_EQ(Section_State('V')->table, nullptr);
+  ASSERT_EQ(Ui_RecordedMessages().size(), 1u);
+  EXPECT_NE(Ui_RecordedMessages()[0].text.find("could not be opened"),
+            std::string::npos)
+      << Ui_RecordedMessages()[0].text;
+  // Once the disk takes the new index, the section opens with the
+  // catalogue's tag.
+  Ui_RecordedMessages().clear();
+  ASSERT_TRUE(Account_OpenFile('V', 6));
+  EXPECT_STREQ(t4filter(d4tagSelected(Section_State('V')->table)),
+               ".NOT. DELETED()");
+  EXPECT_TRUE(Ui_RecordedMessages().empty());
+  Section_CloseTable('V');
 }
 
 TEST_F(SectionTablesTest, TablesThatCannotBeCreatedAreNamed) {

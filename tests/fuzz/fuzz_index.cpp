@@ -3,48 +3,14 @@
 // Each tag is walked both ways and sought; then one record is changed and
 // one appended, so that the upkeep runs over the same file.
 #include "storage/engine.h"
-#include "storage/osfile.h"
+#include "tests/fuzz/fuzz_files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-std::string &Fuzz_DirectoryName() {
-  static std::string dir;
-  return dir;
-}
-
-void Fuzz_RemoveDirectory() {
-  const std::string &dir = Fuzz_DirectoryName();
-  for (const char *name : {"T.DBF", "T.CDX", "T.FPT"}) Os_Remove(dir + name);
-  rmdir(dir.c_str());
-}
-
-std::string Fuzz_Directory() {
-  std::string &dir = Fuzz_DirectoryName();
-  if (dir.empty()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qvfuzzXXXXXX").string();
-    char *made = mkdtemp(&pattern[0]);
-    if (!made) std::abort();
-    dir = std::string(made) + "/";
-    std::atexit(Fuzz_RemoveDirectory);
-  }
-  return dir;
-}
-
-bool Fuzz_Write(const std::string &path, const uint8_t *data, size_t size) {
-  OsFile file;
-  if (!Os_Open(&file, path, OS_CREATE_TRUNCATE)) return false;
-  bool ok = size == 0 || Os_WriteAt(&file, 0, data, size);
-  Os_Close(&file);
-  return ok;
-}
 
 // A walk that visits more records than the table has never ends on its
 // own (sibling links that loop): a finding, not something to cut short.
@@ -66,15 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   if (size < 2) return 0;
   size_t dbfLength = bytes[0] | size_t(bytes[1]) << 8;
   if (dbfLength > size - 2) return 0;
-  const std::string dir = Fuzz_Directory();
-  if (!Fuzz_Write(dir + "T.DBF", bytes + 2, dbfLength) ||
-      !Fuzz_Write(dir + "T.CDX", bytes + 2 + dbfLength, size - 2 - dbfLength))
+  Fuzz_Clear();
+  if (!Fuzz_Put("T.DBF", bytes + 2, dbfLength) ||
+      !Fuzz_Put("T.CDX", bytes + 2 + dbfLength, size - 2 - dbfLength))
     return 0;
-  Os_Remove(dir + "T.FPT");
   CODE4 code{};
   if (code4init(&code) != 0) return 0;
   code.errOpen = 0;
-  DATA4 *data = d4open(&code, (dir + "T").c_str());
+  DATA4 *data = d4open(&code, Fuzz_Path("T").c_str());
   if (data) {
     for (int t = 0; t < 4; ++t) {
       // The tags by the names the seeds use; others are looked up too.
@@ -105,5 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     d4close(data);
   }
   code4initUndo(&code);
+  // Nothing of the run stays in memory (a leak check runs after each input
+  // whose allocations were not all freed).
+  Fuzz_Clear();
   return 0;
 }

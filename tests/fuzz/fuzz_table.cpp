@@ -1,25 +1,19 @@
 // Fuzzes the table and memo file readers: the input becomes T.DBF (and,
-// after the marker, T.FPT) in a private folder; the table is opened, every
-// field and memo of every record read, then one record changed and written
-// and everything read again.
+// after the marker, T.FPT) in the in-memory file layer; the table is opened,
+// every field and memo of every record read, then one record changed and
+// written and everything read again.
 #include "storage/engine.h"
+#include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/fuzz_table.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
-std::string g_dir;
-
-void WriteFile(const std::string &path, const uint8_t *data, size_t size) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+void WriteFile(const std::string &name, const uint8_t *data, size_t size) {
+  if (!Fuzz_Put(name, data, size)) std::abort();
 }
 
 // Reads everything; returns a sum so that nothing is optimised away.
@@ -46,37 +40,20 @@ unsigned long ReadAll(DATA4 *table) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const char *tmp = std::getenv("TMPDIR");
-  std::string folder =
-      std::string(tmp != nullptr ? tmp : "/tmp") + "/qv-fuzz-table-XXXXXX";
-  if (mkdtemp(&folder[0]) == nullptr) std::abort();
-  g_dir = folder + "/";
-  std::atexit([] {
-    for (const char *name :
-         {"T.DBF", "T.FPT", "T.PK$", "T.MC$", "T.DB$", "T.FP$", "T.CDX"}) {
-      std::remove((g_dir + name).c_str());
-    }
-    rmdir(g_dir.c_str());
-  });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string input(reinterpret_cast<const char *>(data), size);
   size_t marker = input.find(kFptMarker);
-  std::string dbf = g_dir + "T.DBF", fpt = g_dir + "T.FPT";
-  std::remove(fpt.c_str());
+  Fuzz_Clear();
   if (marker == std::string::npos) {
-    WriteFile(dbf, data, size);
+    WriteFile("T.DBF", data, size);
   } else {
-    WriteFile(dbf, data, marker);
+    WriteFile("T.DBF", data, marker);
     size_t from = marker + sizeof kFptMarker - 1;
-    WriteFile(fpt, data + from, size - from);
+    WriteFile("T.FPT", data + from, size - from);
   }
   CODE4 code;
   code4init(&code);
-  DATA4 *table = d4open(&code, (g_dir + "t").c_str());
+  DATA4 *table = d4open(&code, Fuzz_Path("t").c_str());
   if (table != nullptr) {
     volatile unsigned long sum = ReadAll(table);
     // Change the first record (a text and a memo) and read it all again.
@@ -96,5 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     d4close(table);
   }
   code4initUndo(&code);
+  // Nothing of the run stays in memory (a leak check runs after each input
+  // whose allocations were not all freed).
+  Fuzz_Clear();
   return 0;
 }

@@ -2,20 +2,28 @@
 // the engine, with and without memos, each as one input file (the .dbf,
 // the marker, the .fpt). Usage: make_table_corpus OUTPUT_FOLDER
 #include "storage/engine.h"
+#include "storage/osfile.h"
 #include "tests/fuzz/fuzz_table.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
+// A file the engine wrote, through its file layer (in the fuzz build the
+// files are in memory).
 std::string Read(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  OsFile file;
+  if (!Os_Open(&file, path, OS_OPEN_READONLY)) return "";
+  uint64_t size = 0;
+  std::string out;
+  if (Os_Size(&file, &size) && size > 0) {
+    out.resize(static_cast<size_t>(size));
+    if (!Os_ReadAt(&file, 0, &out[0], out.size())) out.clear();
+  }
+  Os_Close(&file);
+  return out;
 }
 
 struct Seed {
@@ -92,11 +100,10 @@ int main(int argc, char **argv) {
       upper += static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
     }
     std::string bytes = Read(upper + ".DBF");
-    std::ifstream memo(upper + ".FPT", std::ios::binary);
-    if (memo) bytes += kFptMarker + Read(upper + ".FPT");
+    if (Os_Exists(upper + ".FPT")) bytes += kFptMarker + Read(upper + ".FPT");
     std::ofstream(out + s.name, std::ios::binary) << bytes;
-    std::remove((upper + ".DBF").c_str());
-    std::remove((upper + ".FPT").c_str());
+    Os_Remove(upper + ".DBF");
+    Os_Remove(upper + ".FPT");
   }
   code4initUndo(&code);
   rmdir(templ);
