@@ -8,6 +8,7 @@
 #include "base/file_copy.h"
 #include "base/folders.h"
 #include "base/path_names.h"
+#include "base/table_files.h"
 #include "sections/section_state.h"
 #include "storage/engine.h"
 #include "storage/osfile.h"
@@ -100,11 +101,33 @@ class Restorer {
       return "the current tables could not be kept as a backup first (" +
              kept.cause + ")";
     current_ = kept.folder;
+    const std::string moved = MoveKeptJournals(kept.folder);
+    if (!moved.empty()) return moved;
     if (kept.outcome == BACKUP_UNCHECKED && mode_ != RESTORE_OVER_DAMAGED) {
       keptUnchecked_ = true;
       return "the copy kept of the current tables failed its check (" +
              kept.cause + "); it is kept apart as " +
              Path_FileName(kept.folder) + ", and the tables are as they were";
+    }
+    return std::string();
+  }
+
+  // A journal the engine kept aside because it did not fit its table (the
+  // settling open above may have just done so) belongs to the tables being
+  // replaced: it goes into their copy, never beside the restored ones.
+  std::string MoveKeptJournals(const std::string &copyFolder) {
+    std::vector<FolderEntry> entries;
+    if (!Folder_List(account_, &entries))
+      return "the account's folder cannot be read";
+    for (const FolderEntry &entry : entries) {
+      if (entry.folder) continue;
+      for (const BackupTable &table : set_.tables) {
+        if (!Table_IsKeptJournalName(table.files.stem, entry.name)) continue;
+        if (!Os_Replace(Path_Join(account_, entry.name),
+                        Path_Join(copyFolder, entry.name)))
+          return "the file " + entry.name +
+                 " beside the tables cannot be moved to their copy";
+      }
     }
     return std::string();
   }

@@ -25,6 +25,13 @@ TableFiles Table_Files(const std::string &name) {
   return files;
 }
 
+bool Table_IsKeptJournalName(const std::string &stem, const std::string &file) {
+  const std::string upper = Upper(file);
+  const std::string kept = stem + ".JR$.KEPT";
+  return upper.size() >= kept.size() &&
+         upper.compare(0, kept.size(), kept) == 0;
+}
+
 bool Table_IsScratchName(const std::string &stem, const std::string &file) {
   const std::string upper = Upper(file);
   return upper.size() == stem.size() + 4 &&

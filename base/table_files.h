@@ -20,4 +20,10 @@ TableFiles Table_Files(const std::string &name);
 // all named STEM.xx$.
 bool Table_IsScratchName(const std::string &stem, const std::string &file);
 
+// Whether a file name (without folder) is a rollback journal the engine
+// kept aside beside the table stem because it no longer fitted the table
+// (STEM.JR$.kept, STEM.JR$.kept2, ...): never applied, never removed by the
+// engine.
+bool Table_IsKeptJournalName(const std::string &stem, const std::string &file);
+
 #endif

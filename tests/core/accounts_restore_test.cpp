@@ -160,7 +160,11 @@ TEST_F(RestoreTest, AJournalBesideADamagedTableIsRemoved) {
   EXPECT_NE(stopped.find(".unchecked, and the tables are as they were."),
             std::string::npos)
       << stopped;
-  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), damaged), "");
+  // The tables are as they were; the journal, which does not fit the
+  // damaged table, went with their copy (kept aside by the settling open).
+  std::map<std::string, std::string> withoutJournal = damaged;
+  withoutJournal.erase("WWW1.JR$");
+  EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), withoutJournal), "");
   EXPECT_EQ(
       Backup_Restore(1, copyA, At(2, 10), RESTORE_OVER_DAMAGED, &keptUnchecked),
       "");
@@ -169,11 +173,16 @@ TEST_F(RestoreTest, AJournalBesideADamagedTableIsRemoved) {
   EXPECT_EQ(Www(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_EQ(Difference(FolderBytes(AccountFolder(1)), tablesA), "");
   bool keptApart = false;
-  for (const BackupFolder &f : Backup_ListFolders(set.folder))
-    keptApart =
-        keptApart || (f.kind == BACKUP_FOLDER_UNCHECKED &&
-                      ReadFileBytes(f.path + Sep() + "WWW1.DBF") == "junk");
+  bool journalWithIt = false;
+  for (const BackupFolder &f : Backup_ListFolders(set.folder)) {
+    if (f.kind != BACKUP_FOLDER_UNCHECKED ||
+        ReadFileBytes(f.path + Sep() + "WWW1.DBF") != "junk")
+      continue;
+    keptApart = true;
+    journalWithIt = ReadFileBytes(f.path + Sep() + "WWW1.JR$.kept") == journal;
+  }
   EXPECT_TRUE(keptApart);
+  EXPECT_TRUE(journalWithIt);
 }
 
 int g_failAt = 0;
