@@ -12,6 +12,7 @@
 #include "base/app_paths.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 #include "sections/section_tables.h"
 #include "storage/secret_wipe.h"
@@ -77,12 +78,12 @@ void NewAccount_OnInit(HWND dialog) {
 bool NewAccount_Check(const char *name, const char *password,
                       const char *repetition) {
   if (!NameGiven(name)) {
-    MessageBoxA(nullptr, "A user name is required.", "User Name", MB_OK);
+    Ui_MessageBox("A user name is required.", "User Name", MB_OK);
     return false;
   }
   if (std::strcmp(password, repetition) != 0) {
-    MessageBoxA(nullptr, "The passwords entered do not match.",
-                "Password Problem", MB_OK | MB_ICONERROR);
+    Ui_MessageBox("The passwords entered do not match.", "Password Problem",
+                  MB_OK | MB_ICONERROR);
     return false;
   }
   // The stored form depends on the id the account will receive.
@@ -104,11 +105,11 @@ bool NewAccount_Create(const char *name, const char *password) {
     // directory go again, and it is not opened.
     Accounts_DeleteRecords(id);
     Account_DropDirectory(id);
-    MessageBoxA(nullptr,
-                "The new account could not be created, because the tables "
-                "of its sections could not be made. Nothing of it has been "
-                "kept.",
-                "New User Account", MB_OK | MB_ICONERROR);
+    Ui_MessageBox(
+        "The new account could not be created, because the tables "
+        "of its sections could not be made. Nothing of it has been "
+        "kept.",
+        "New User Account", MB_OK | MB_ICONERROR);
     return false;
   }
   LastCreatedAccount = id;
@@ -117,7 +118,7 @@ bool NewAccount_Create(const char *name, const char *password) {
 
 void NewAccount_OnOk(HWND dialog) {
   if (AccountsTable == nullptr) {
-    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    Ui_MessageBox("The Account File is corrupt!", nullptr, MB_OK);
     EndDialog(dialog, 0);
     return;
   }

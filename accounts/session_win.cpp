@@ -8,6 +8,7 @@
 #include "base/dialog_shape_win.h"
 #include "base/main_view_win.h"
 #include "base/trace_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 #include "sections/live_section_win.h"
 #include "sections/page_store_win.h"
@@ -160,7 +161,7 @@ bool Account_PromptPassword(AccountId id) {
   }
   Session_SetCurrent(previous, CurrentSection);
   Account_ReadSettings(previous);
-  if (answer == 0) MessageBoxA(nullptr, "Invalid Password", "Password", MB_OK);
+  if (answer == 0) Ui_MessageBox("Invalid Password", "Password", MB_OK);
   return false;
 }
 

@@ -34,10 +34,6 @@ INT_PTR Dialog_Run(int templateId, DLGPROC procedure) {
                          procedure, 0);
 }
 
-int Dialog_Message(const char *text, const char *caption, UINT style) {
-  return MessageBoxA(MainWindow, text, caption, style);
-}
-
 INT_PTR Dialog_Dispatch(const DialogShape &shape, HWND dialog, UINT message,
                         WPARAM wParam) {
   switch (message) {

@@ -37,9 +37,6 @@ constexpr DialogShape Dialog_Shape(void (*onInit)(HWND),
 // Runs the modal dialog of template templateId, owned by the main window;
 // its result (-1 when it could not be made).
 INT_PTR Dialog_Run(int templateId, DLGPROC procedure);
-// A message box owned by the main window, for a message that belongs to
-// it (most of the program's messages stand alone: Ui_MessageBox).
-int Dialog_Message(const char *text, const char *caption, UINT style);
 
 // The dialog procedure of a dialog of that shape; messages it does not
 // handle return FALSE.

@@ -5,6 +5,7 @@
 #include "base/app_windows_win.h"
 #include "base/clipboard_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
@@ -42,7 +43,7 @@ std::string FieldCopy_Text(HWND control, bool selectionOnly) {
 // open) is told: the person would otherwise paste whatever was there.
 void FieldCopy_Put(std::string text) {
   if (!text.empty() && !Clipboard_CopySecret(text, Clipboard_DelaySeconds())) {
-    Dialog_Message(
+    Ui_MessageBox(
         "Nothing was copied: another program is using the clipboard. Try "
         "again in a moment.",
         "Copy", MB_OK | MB_ICONWARNING);

@@ -214,6 +214,10 @@ void GuiTest::TearDown() {
   for (const SeenDialog &s : Gui_Seen())
     EXPECT_TRUE(s.expected)
         << "unasked dialog \"" << s.caption << "\": " << s.text;
+  // Every message box and dialog of the program stands over the window it
+  // belongs to, which waits beneath it.
+  for (const SeenDialog &s : Gui_OwnerlessSeen())
+    ADD_FAILURE() << "\"" << s.caption << "\" has no owner: " << s.text;
   Gui_ResetAnswerer();
   App_SetDirectoryOverride(nullptr);
   if (!appDir_.empty()) Gui_RemoveTree(appDir_);
