@@ -97,7 +97,7 @@ const CommandRow COMMANDS[] = {
   {IDM_LOCK,               "Ctrl+L", {},
      Lock_Toggle,               NEED_NOTHING,        KEEPS_RECORD},
   {IDM_EXIT,               "Ctrl+Q", {},
-     Command_Exit,              NEED_NOTHING,        0},
+     Command_Exit,              NEED_NOTHING,        KEEPS_RECORD},
   // Edit
   {IDM_CUT,                nullptr,  {IDT_CUT, 1, "Cut", false},
      Command_Cut,               NEED_OPEN_TABLE,     0},

@@ -36,11 +36,15 @@ bool Main_HasPageToKeep() {
 }
 
 // The close box and Exit keep an edit in progress. When it cannot be
-// stored the person is told and asked whether to quit anyway; false keeps
-// the program open on the record.
+// stored one message tells why and asks whether to quit anyway; false
+// keeps the program open on the record.
 bool Main_StoreBeforeClose() {
-  if (!Main_HasPageToKeep() || Page_Store(CurrentSection)) return true;
-  return Ui_MessageBox(SAVE_QUIT_QUESTION, SAVE_FAILED_CAPTION,
+  LiveSection *section = Live_Section(CurrentSection);
+  if (!Main_HasPageToKeep() || section == nullptr) return true;
+  const int failure = Page_TryStore(*section);
+  if (failure == 0) return true;
+  const std::string text = Save_QuitText(section->unsavedKeyword, failure);
+  return Ui_MessageBox(text.c_str(), SAVE_FAILED_CAPTION,
                        UI_MB_YESNO | UI_MB_ICONWARNING) == UI_IDYES;
 }
 
