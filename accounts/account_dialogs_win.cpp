@@ -44,6 +44,8 @@ bool NameGiven(const char *name) {
 // --- "Account Password" ---------------------------------------------------
 
 void Password_OnInit(HWND dialog) {
+  SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, EM_LIMITTEXT,
+                      sizeof EnteredPassword - 1, 0);
   if (RememberPassword == 1 && PromptStartsEmpty) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
   } else if (RememberPassword == 1) {
@@ -70,6 +72,13 @@ void Password_OnOk(HWND dialog) {
 
 void NewAccount_OnInit(HWND dialog) {
   LastCreatedAccount = 0;
+  // The lengths the account keeps; what the fields cannot take is told.
+  SendDlgItemMessageA(dialog, IDC_NEW_USER_NAME, EM_LIMITTEXT,
+                      NAME_BUFFER_SIZE - 1, 0);
+  SendDlgItemMessageA(dialog, IDC_NEW_PASSWORD, EM_LIMITTEXT,
+                      PASSWORD_BUFFER_SIZE - 1, 0);
+  SendDlgItemMessageA(dialog, IDC_NEW_VERIFY, EM_LIMITTEXT,
+                      PASSWORD_BUFFER_SIZE - 1, 0);
   SetFocus(GetDlgItem(dialog, IDC_NEW_USER_NAME));
 }
 

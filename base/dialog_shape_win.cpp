@@ -3,6 +3,7 @@
 
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/field_limit_win.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
     EndDialog(dialog, shape.endResult);
     return shape.handledResult;
   }
+  // A text cut at a field's limit is told.
+  if (HIWORD(wParam) == EN_MAXTEXT)
+    FieldLimit_Tell(GetDlgItem(dialog, LOWORD(wParam)));
   return FALSE;
 }
 

@@ -1,6 +1,7 @@
 // The shape most of the program's modal dialogs share: something to do when
 // the dialog opens, a few buttons that each run an action or end the
-// dialog, and IDCANCEL (and, where asked, WM_CLOSE) ending it. A dialog's
+// dialog, IDCANCEL (and, where asked, WM_CLOSE) ending it, and a text cut
+// at a field's limit told (FieldLimit_Tell). A dialog's
 // procedure hands its messages to Dialog_Dispatch with its shape.
 #ifndef QUORVANE_BASE_DIALOG_SHAPE_WIN_H
 #define QUORVANE_BASE_DIALOG_SHAPE_WIN_H
