@@ -116,9 +116,10 @@ TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
     // A picture with several results first.
     SetDlgItemTextA(d, IDC_FIND_TEXT, "acme");
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
-    RedrawWindow(d, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Gui_SaveScreenshot(d, "keeper_find_dialog");
+    // The picture the README shows: the whole dialog, painted.
+    const std::string shot = Gui_SaveScreenshot(d, "keeper_find_dialog");
+    std::string why;
+    EXPECT_TRUE(Gui_ScreenshotMatches(shot, d, &why)) << why;
     SetDlgItemTextA(d, IDC_FIND_TEXT, "licence");
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
     HWND list = GetDlgItem(d, IDC_FIND_RESULTS);
