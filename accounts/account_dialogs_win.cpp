@@ -1,6 +1,7 @@
-// The dialogs that log in and create user accounts: "Account Password"
-// and "New User Account". They call the registry and the section tables
-// only; what a login or a new account changes is the session's.
+// The dialogs that log in, unlock and create user accounts: "Account
+// Password", "Unlock Quorvane" and "New User Account". They call the registry
+// and the section tables only; what a login or a new account changes is the
+// session's.
 #include "accounts/account_dialogs_win.h"
 
 #include <cstring>
@@ -25,8 +26,8 @@ enum { NAME_BUFFER_SIZE = 100, PASSWORD_BUFFER_SIZE = 50 };
 // The account the last run of the "New User Account" dialog created.
 AccountId LastCreatedAccount = 0;
 
-// Set while the prompt must start empty whatever Remember Password says.
-bool PromptStartsEmpty = false;
+// The name "Unlock Quorvane" shows.
+std::string UnlockName;
 
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -46,9 +47,7 @@ bool NameGiven(const char *name) {
 void Password_OnInit(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, EM_LIMITTEXT,
                       sizeof EnteredPassword - 1, 0);
-  if (RememberPassword == 1 && PromptStartsEmpty) {
-    CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
-  } else if (RememberPassword == 1) {
+  if (RememberPassword == 1) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
     std::string stored = Account_GetPassword(CurrentAccount);
     SetDlgItemTextA(dialog, IDC_PASSWORD_TEXT, stored.c_str());
@@ -66,6 +65,27 @@ void Password_OnOk(HWND dialog) {
                       sizeof EnteredPassword,
                       reinterpret_cast<LPARAM>(EnteredPassword));
   EndDialog(dialog, 0);
+}
+
+// --- "Unlock Quorvane" ----------------------------------------------------
+
+// Empty when it appears, whatever Remember Password says: the lock asks
+// for the password again.
+void Unlock_OnInit(HWND dialog) {
+  const std::string prompt =
+      "Enter the password of " + UnlockName + " to unlock.";
+  SetDlgItemTextA(dialog, IDC_UNLOCK_PROMPT, prompt.c_str());
+  SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, EM_LIMITTEXT,
+                      sizeof EnteredPassword - 1, 0);
+  SetFocus(GetDlgItem(dialog, IDC_UNLOCK_PASSWORD));
+}
+
+void Unlock_OnOk(HWND dialog) {
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+  SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, WM_GETTEXT,
+                      sizeof EnteredPassword,
+                      reinterpret_cast<LPARAM>(EnteredPassword));
+  EndDialog(dialog, IDOK);
 }
 
 // --- "New User Account" ---------------------------------------------------
@@ -146,8 +166,6 @@ void NewAccount_OnOk(HWND dialog) {
 
 }  // namespace
 
-void PasswordDialog_StartEmpty(bool empty) { PromptStartsEmpty = empty; }
-
 AccountId Account_LastCreated() { return LastCreatedAccount; }
 
 AccountId Account_AskNewAccount() {
@@ -165,6 +183,22 @@ const DialogShape kPasswordDialogShape =
 INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM wParam,
                                 LPARAM) {
   return Dialog_Dispatch(kPasswordDialogShape, dialog, message, wParam);
+}
+
+namespace {
+const DialogButton kUnlockButtons[] = {{IDOK, Unlock_OnOk}};
+const DialogShape kUnlockDialogShape =
+    Dialog_Shape(Unlock_OnInit, kUnlockButtons, IDCANCEL, false, TRUE);
+
+INT_PTR CALLBACK UnlockDialog(HWND dialog, UINT message, WPARAM wParam,
+                              LPARAM) {
+  return Dialog_Dispatch(kUnlockDialogShape, dialog, message, wParam);
+}
+}  // namespace
+
+bool Account_AskUnlock(const std::string &name) {
+  UnlockName = name;
+  return Dialog_Run(IDD_UNLOCK, UnlockDialog) == IDOK;
 }
 
 namespace {

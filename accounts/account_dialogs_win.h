@@ -1,5 +1,6 @@
-// The dialogs that log in and create user accounts: "Account Password"
-// (template 126) and "New User Account" (template 125). The session runs
+// The dialogs that log in, unlock and create user accounts: "Account
+// Password" (template 126), "Unlock Quorvane" (template 160) and "New User
+// Account" (template 125). The session runs
 // them; what a login or a new account changes is the session's.
 #ifndef QUORVANE_ACCOUNTS_ACCOUNT_DIALOGS_WIN_H
 #define QUORVANE_ACCOUNTS_ACCOUNT_DIALOGS_WIN_H
@@ -8,9 +9,12 @@
 
 #include "base/app_state.h"
 
-// Whether the next "Account Password" prompts start empty whatever
-// Remember Password says (unlocking).
-void PasswordDialog_StartEmpty(bool empty);
+#include <string>
+
+// Runs "Unlock Quorvane" (owned by the main window), which asks for the
+// password of the account named name and starts empty; true when it ended
+// with OK, the text typed then in EnteredPassword. It checks nothing.
+bool Account_AskUnlock(const std::string &name);
 
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).

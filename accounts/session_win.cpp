@@ -165,10 +165,17 @@ bool Account_PromptPassword(AccountId id) {
   return false;
 }
 
-bool Account_PromptPasswordEmpty(AccountId id) {
-  PasswordDialog_StartEmpty(true);
-  const bool unlocked = Account_PromptPassword(id);
-  PasswordDialog_StartEmpty(false);
+bool Account_PromptUnlock(AccountId id) {
+  const bool answered = Account_AskUnlock(Account_GetName(id));
+  if (Session_Ending()) {  // the registry was closed inside the prompt
+    Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+    return false;
+  }
+  const bool unlocked = answered && Account_IdValid(id) &&
+                        Account_CheckPassword(EnteredPassword, id);
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+  if (answered && !unlocked)
+    Ui_MessageBox("Invalid Password", "Password", MB_OK);
   return unlocked;
 }
 
@@ -310,7 +317,7 @@ void Session_Lock() {
 bool Session_Unlock() {
   if (Session_State() != SESSION_LOCKED) return false;
   const LockedPlace place = g_locked;
-  if (!Account_PromptPasswordEmpty(place.account)) {
+  if (!Account_PromptUnlock(place.account)) {
     // Wrong (the prompt said "Invalid Password") or cancelled: still
     // locked, and the title says so.
     if (!Session_Ending())
@@ -321,6 +328,8 @@ bool Session_Unlock() {
       place.section != SECTION_NONE ? place.section : SECTION_WWW;
   Session_ForgetLock();
   Session_SetCurrent(place.account, section);
+  Account_ReadSettings(place.account);
+  Account_ShowTitle(place.account);
   Section_Activate(section);
   if (Session_Ending()) return true;
   View_PressSection(section, true);

@@ -88,8 +88,11 @@ void Session_StartWithoutAccount();
 // cancelled or the password was wrong ("Invalid Password"): CurrentAccount
 // and the option flags are put back as they were found.
 bool Account_PromptPassword(AccountId id);
-// The same prompt, never filled in beforehand (unlocking).
-bool Account_PromptPasswordEmpty(AccountId id);
+// Asks for the password of the locked account id ("Unlock Quorvane", which
+// names the account and starts empty) and checks it as the login does,
+// against the stored form. True when it was right; a wrong one has been
+// told ("Invalid Password"). Nothing of the session changes here.
+bool Account_PromptUnlock(AccountId id);
 
 // What a right password at a prompt changes (the account current, its
 // option flags and the title), kept to be put back.

@@ -8,6 +8,7 @@
 #define IDD_ACCOUNT_PASSWORD 126
 #define IDD_DELETE_ACCOUNT 138
 #define IDD_OPTIONS 143
+#define IDD_UNLOCK 160
 
 // "Open User Account".
 #define IDC_OPEN_OPEN 1003
@@ -23,6 +24,10 @@
 // "Account Password".
 #define IDC_PASSWORD_TEXT 1013
 #define IDC_PASSWORD_REMEMBER 1096
+
+// "Unlock Quorvane".
+#define IDC_UNLOCK_PROMPT 1250
+#define IDC_UNLOCK_PASSWORD 1251
 
 // "Delete User Account".
 #define IDC_DELETE_USERS 1071

@@ -91,6 +91,13 @@ class FrontSession : public ::testing::Test {
     Gui_Expect(prompt);
   }
 
+  static void AnswerUnlock(const std::string &password) {
+    DialogAction prompt;
+    prompt.caption = "Unlock Quorvane";
+    prompt.texts = {{IDC_UNLOCK_PASSWORD, password}};
+    Gui_Expect(prompt);
+  }
+
   static std::vector<SectionCode> OpenTables() {
     std::vector<SectionCode> open;
     for (const SectionInfo &info : SECTIONS)
@@ -133,14 +140,14 @@ TEST_F(FrontSession, EachTransitionReachesItsStateAndTellsTheView) {
   EXPECT_EQ(g_log.title, "Quorvane User: Ann (locked)");
   EXPECT_EQ(g_log.locked, std::vector<bool>{true});
 
-  AnswerPrompt("wrong");
+  AnswerUnlock("wrong");
   Gui_ExpectMessage("Password");
   EXPECT_FALSE(Session_Unlock());
   EXPECT_EQ(Session_State(), SESSION_LOCKED);
   EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
   EXPECT_EQ(g_log.title, "Quorvane User: Ann (locked)");
 
-  AnswerPrompt("pw");
+  AnswerUnlock("pw");
   EXPECT_TRUE(Session_Unlock());
   EXPECT_EQ(Session_State(), SESSION_ACCOUNT_OPEN);
   EXPECT_EQ(CurrentAccount, ann_);
