@@ -99,15 +99,17 @@ void Session_Begin() {
 
 void Session_LogIn(AccountId id) {
   if (Session_Ending()) return;
+  // Until an account opens the window keeps the title it was made with.
+  const std::string ownTitle = View_Title();
   Session_SetCurrent(id, SECTION_WWW);
   Account_ReadSettings(CurrentAccount);
-  // The prompt may be for an account other than the default one: the title
-  // says whose password it asks for.
-  Account_ShowTitle(id);
+  // A prompt for another account than the default one (whose record is
+  // gone) names it: the title says whose password it asks for.
+  if (id != Accounts_DefaultAccount()) Account_ShowTitle(id);
   if (!Account_PromptPassword(CurrentAccount)) {
     Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
     if (Session_Ending()) return;
-    Account_ShowNoAccountTitle();
+    View_ShowTitle(ownTitle);
     Session_Enter(SESSION_NO_ACCOUNT);
     return;
   }

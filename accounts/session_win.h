@@ -30,9 +30,12 @@
 //  Session_LogIn(id)           Starting -> Account open (the password was
 //                              right: the WWW section is shown), or
 //                              No account (cancelled or wrong; the title
-//                              says "No Account Opened").
+//                              is the one the window was made with). The
+//                              prompt names the account in the title only
+//                              when it is not the default one.
 //  Session_FirstRun            Starting -> Account open (New User Account
-//                              created one, shown on WWW) or No account.
+//                              created one, shown on WWW) or No account
+//                              (the title says "No Account Opened").
 //  Session_StartWithoutAccount Starting -> No account (Accounts.dbf is
 //                              there but does not open).
 //  Account_OpenByName(name)    No account, Account open, Locked -> Account

@@ -172,6 +172,8 @@ TEST_F(FrontSession, ALoginNotGivenLeavesNoAccount) {
   for (int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button == IDOK ? "wrong password" : "cancelled");
     Session_Begin();
+    g_log = ViewLog();
+    g_log.title = "Quorvane.exe";  // the window's own
     AnswerPrompt("not it", button);
     if (button == IDOK) Gui_ExpectMessage("Password");
     Session_LogIn(ann_);
@@ -180,7 +182,9 @@ TEST_F(FrontSession, ALoginNotGivenLeavesNoAccount) {
     EXPECT_EQ(CurrentSection, SECTION_NONE);
     EXPECT_TRUE(OpenTables().empty());
     EXPECT_FALSE(Session_SectionCommandsEnabled());
-    EXPECT_EQ(g_log.title, "Quorvane User: No Account Opened");
+    // The default account's prompt leaves the window's own title.
+    EXPECT_EQ(g_log.title, "Quorvane.exe");
+    EXPECT_EQ(g_log.titles, std::vector<std::string>{"Quorvane.exe"});
     EXPECT_TRUE(g_log.presses.empty());
   }
 }
