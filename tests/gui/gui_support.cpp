@@ -11,6 +11,7 @@
 #include "base/app_directory.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/field_limit_win.h"
 #include "resources/resource.h"
 #include "accounts/session_win.h"
 
@@ -380,6 +381,7 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+  FieldLimit_Dismiss();  // a notice stands no longer than its test
   Gui_Pump(10);
   Account_Close();
   if (Engine.state != nullptr) code4closeAll(&Engine);
