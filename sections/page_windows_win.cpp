@@ -176,6 +176,8 @@ HWND Page_Window(SectionCode code) {
 }
 
 void Page_Show(const LiveSection &section, bool shown) {
+  // A notice about one of its fields goes with the page.
+  if (!shown) FieldLimit_Dismiss();
   ShowWindow(section.page, shown ? SW_SHOW : SW_HIDE);
 }
 

@@ -126,8 +126,10 @@ TEST_F(KeeperFieldLimit, APageFieldTellsWhatItDidNotTake) {
   EXPECT_EQ(Gui_WindowText(user), std::string(49, 'u'));
   ExpectTold(user, 49);
 
-  // What the fields show is what is stored.
+  // What the fields show is what is stored; the notice goes with the page.
   Shell_Command(IDM_NAV_MAIL);
+  EXPECT_FALSE(ShownTip().shown);
+  EXPECT_EQ(StatusText(), "Ready");
   Shell_Command(IDM_NAV_WWW);
   EXPECT_EQ(Gui_WindowText(password), sixty.substr(0, 49));
   EXPECT_EQ(Gui_WindowText(user), std::string(49, 'u'));
