@@ -46,6 +46,18 @@ class KeeperFind : public PagesTest {
     return lines;
   }
 
+  // The lines the Find dialog's result list shows.
+  static std::vector<std::string> ListedResults(HWND dialog) {
+    std::vector<std::string> lines;
+    HWND list = GetDlgItem(dialog, IDC_FIND_RESULTS);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+      char line[200] = {};
+      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
   // The bytes of every file of the account's directory.
   std::map<std::string, std::string> AccountFiles() {
     std::map<std::string, std::string> files;
@@ -104,12 +116,7 @@ TEST_F(KeeperFind, EqualKeywordsReadApart) {
   find.texts = {{IDC_FIND_TEXT, "DOOR"}};
   find.before = [&](HWND d) {
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
-    HWND list = GetDlgItem(d, IDC_FIND_RESULTS);
-    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
-      char line[200] = {};
-      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-      listed.push_back(line);
-    }
+    listed = ListedResults(d);
   };
   find.button = IDCANCEL;
   Gui_Expect(find);
@@ -170,14 +177,9 @@ TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
     EXPECT_TRUE(Gui_ScreenshotMatches(shot, d, &why)) << why;
     SetDlgItemTextA(d, IDC_FIND_TEXT, "licence");
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
-    HWND list = GetDlgItem(d, IDC_FIND_RESULTS);
-    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
-      char line[200] = {};
-      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-      listed.push_back(line);
-    }
+    listed = ListedResults(d);
     // Enter in the result list chooses the selected result.
-    SetFocus(list);
+    SetFocus(GetDlgItem(d, IDC_FIND_RESULTS));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   };
   find.button = 0;
