@@ -13,6 +13,7 @@
 #include "accounts/registry.h"
 #include "accounts/session_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 
 namespace {
@@ -25,7 +26,7 @@ void SetUpFirstAccount() {
   Master_ResetLastId();
   if (Session_Ending()) return;
   // Account_Close has already greyed the section commands.
-  Dialog_Message(
+  Ui_MessageBox(
       "There are no existing accounts. You will be prompted to add a "
       "default account.",
       "Account Info", MB_OK);
@@ -43,13 +44,13 @@ void Delete_ForgetBackups(AccountId id) {
       std::to_string(id) +
       " beside the program. Remove that folder while Quorvane is closed: an "
       "account given the same number later would find them.";
-  Dialog_Message(text.c_str(), DeleteCaption, MB_OK | MB_ICONWARNING);
+  Ui_MessageBox(text.c_str(), DeleteCaption, MB_OK | MB_ICONWARNING);
 }
 
 void Delete_FillList(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_RESETCONTENT, 0, 0);
   if (AccountsTable == nullptr) {
-    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    Ui_MessageBox("The Account File is corrupt!", nullptr, MB_OK);
     return;
   }
   AccountList_Fill(dialog, IDC_DELETE_USERS);
@@ -76,25 +77,24 @@ bool Account_Remove(AccountId id) {
   if (!Account_PromptPassword(id)) {
     Session_PutBack(before);
     if (!Session_Ending()) {
-      MessageBoxA(nullptr,
-                  "Sorry, you must have the correct password to delete this "
-                  "account.",
-                  DeleteCaption, MB_OK);
+      Ui_MessageBox(
+          "Sorry, you must have the correct password to delete this "
+          "account.",
+          DeleteCaption, MB_OK);
     }
     return false;
   }
-  int answer =
-      MessageBoxA(nullptr, "Are you sure you want to delete this account?",
-                  DeleteCaption, MB_YESNOCANCEL | MB_ICONWARNING);
+  int answer = Ui_MessageBox("Are you sure you want to delete this account?",
+                             DeleteCaption, MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer != IDYES) {
     Session_PutBack(before);
     return false;
   }
   if (!Account_DirectoryFits(id)) {
-    MessageBoxA(nullptr,
-                "The account directory's path is too long. Nothing was "
-                "deleted.",
-                DeleteCaption, MB_OK);
+    Ui_MessageBox(
+        "The account directory's path is too long. Nothing was "
+        "deleted.",
+        DeleteCaption, MB_OK);
     Session_PutBack(before);
     return false;
   }
@@ -102,9 +102,8 @@ bool Account_Remove(AccountId id) {
     // An account that is still there could not be written: the registry
     // has said so, and it was not deleted.
     if (!Account_Exists(id)) {
-      MessageBoxA(nullptr,
-                  "The specified account could not be located for deletion.",
-                  "Account Info", MB_OK);
+      Ui_MessageBox("The specified account could not be located for deletion.",
+                    "Account Info", MB_OK);
     }
     Session_PutBack(before);
     return false;

@@ -1,6 +1,7 @@
-// The dialogs that log in and create user accounts: "Account Password"
-// and "New User Account". They call the registry and the section tables
-// only; what a login or a new account changes is the session's.
+// The dialogs that log in, unlock and create user accounts: "Account
+// Password", "Unlock Quorvane" and "New User Account". They call the registry
+// and the section tables only; what a login or a new account changes is the
+// session's.
 #include "accounts/account_dialogs_win.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "base/app_paths.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 #include "sections/section_tables.h"
 #include "storage/secret_wipe.h"
@@ -26,8 +28,8 @@ enum { NAME_BUFFER_SIZE = 100, PASSWORD_BUFFER_SIZE = 50 };
 // The account the last run of the "New User Account" dialog created.
 AccountId LastCreatedAccount = 0;
 
-// Set while the prompt must start empty whatever Remember Password says.
-bool PromptStartsEmpty = false;
+// The account "Unlock Quorvane" unlocks.
+AccountId UnlockAccount = ACCOUNT_NONE;
 
 // Whether the password of the last prompt that ended with OK was right.
 bool PromptRight = false;
@@ -48,9 +50,9 @@ bool NameGiven(const char *name) {
 // --- "Account Password" ---------------------------------------------------
 
 void Password_OnInit(HWND dialog) {
-  if (RememberPassword == 1 && PromptStartsEmpty) {
-    CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
-  } else if (RememberPassword == 1) {
+  SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, EM_LIMITTEXT,
+                      sizeof EnteredPassword - 1, 0);
+  if (RememberPassword == 1) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_CHECKED);
     std::string stored = Account_GetPassword(CurrentAccount);
     SetDlgItemTextA(dialog, IDC_PASSWORD_TEXT, stored.c_str());
@@ -85,10 +87,51 @@ void Password_OnOk(HWND dialog) {
   EndDialog(dialog, 0);
 }
 
+// --- "Unlock Quorvane" ----------------------------------------------------
+
+// Empty when it appears, whatever Remember Password says: the lock asks
+// for the password again.
+void Unlock_OnInit(HWND dialog) {
+  const std::string prompt =
+      "Enter the password of " + Account_GetName(UnlockAccount) + " to unlock.";
+  SetDlgItemTextA(dialog, IDC_UNLOCK_PROMPT, prompt.c_str());
+  SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, EM_LIMITTEXT,
+                      sizeof EnteredPassword - 1, 0);
+  PromptRight = false;
+  Prompt_ShowWait(dialog, IDC_UNLOCK_WAIT, UnlockAccount);
+  SetFocus(GetDlgItem(dialog, IDC_UNLOCK_PASSWORD));
+}
+
+// Checked as the login checks, the delay first, and wiped at once.
+void Unlock_OnOk(HWND dialog) {
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+  SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, WM_GETTEXT,
+                      sizeof EnteredPassword,
+                      reinterpret_cast<LPARAM>(EnteredPassword));
+  const LoginTryOutcome outcome = Prompt_TryPassword(
+      dialog, IDC_UNLOCK_WAIT, UnlockAccount, EnteredPassword);
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+  if (outcome == LOGIN_TRY_WAIT) {
+    HWND box = GetDlgItem(dialog, IDC_UNLOCK_PASSWORD);
+    SetFocus(box);
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    return;
+  }
+  PromptRight = outcome == LOGIN_TRY_RIGHT;
+  EndDialog(dialog, IDOK);
+}
+
 // --- "New User Account" ---------------------------------------------------
 
 void NewAccount_OnInit(HWND dialog) {
   LastCreatedAccount = 0;
+  // The lengths the account keeps; what the fields cannot take is told.
+  SendDlgItemMessageA(dialog, IDC_NEW_USER_NAME, EM_LIMITTEXT,
+                      NAME_BUFFER_SIZE - 1, 0);
+  SendDlgItemMessageA(dialog, IDC_NEW_PASSWORD, EM_LIMITTEXT,
+                      PASSWORD_BUFFER_SIZE - 1, 0);
+  SendDlgItemMessageA(dialog, IDC_NEW_VERIFY, EM_LIMITTEXT,
+                      PASSWORD_BUFFER_SIZE - 1, 0);
   SetFocus(GetDlgItem(dialog, IDC_NEW_USER_NAME));
 }
 
@@ -97,12 +140,12 @@ void NewAccount_OnInit(HWND dialog) {
 bool NewAccount_Check(const char *name, const char *password,
                       const char *repetition) {
   if (!NameGiven(name)) {
-    MessageBoxA(nullptr, "A user name is required.", "User Name", MB_OK);
+    Ui_MessageBox("A user name is required.", "User Name", MB_OK);
     return false;
   }
   if (std::strcmp(password, repetition) != 0) {
-    MessageBoxA(nullptr, "The passwords entered do not match.",
-                "Password Problem", MB_OK | MB_ICONERROR);
+    Ui_MessageBox("The passwords entered do not match.", "Password Problem",
+                  MB_OK | MB_ICONERROR);
     return false;
   }
   // The stored form depends on the id the account will receive.
@@ -136,11 +179,11 @@ bool NewAccount_Create(HWND dialog, const char *name, const char *password) {
     // directory go again, and it is not opened.
     Accounts_DeleteRecords(id);
     Account_DropDirectory(id);
-    MessageBoxA(nullptr,
-                "The new account could not be created, because the tables "
-                "of its sections could not be made. Nothing of it has been "
-                "kept.",
-                "New User Account", MB_OK | MB_ICONERROR);
+    Ui_MessageBox(
+        "The new account could not be created, because the tables "
+        "of its sections could not be made. Nothing of it has been "
+        "kept.",
+        "New User Account", MB_OK | MB_ICONERROR);
     return false;
   }
   LastCreatedAccount = id;
@@ -149,7 +192,7 @@ bool NewAccount_Create(HWND dialog, const char *name, const char *password) {
 
 void NewAccount_OnOk(HWND dialog) {
   if (AccountsTable == nullptr) {
-    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    Ui_MessageBox("The Account File is corrupt!", nullptr, MB_OK);
     EndDialog(dialog, 0);
     return;
   }
@@ -167,8 +210,6 @@ void NewAccount_OnOk(HWND dialog) {
 }
 
 }  // namespace
-
-void PasswordDialog_StartEmpty(bool empty) { PromptStartsEmpty = empty; }
 
 bool PasswordDialog_Right() { return PromptRight; }
 
@@ -189,6 +230,22 @@ const DialogShape kPasswordDialogShape =
 INT_PTR CALLBACK PasswordDialog(HWND dialog, UINT message, WPARAM wParam,
                                 LPARAM) {
   return Dialog_Dispatch(kPasswordDialogShape, dialog, message, wParam);
+}
+
+namespace {
+const DialogButton kUnlockButtons[] = {{IDOK, Unlock_OnOk}};
+const DialogShape kUnlockDialogShape =
+    Dialog_Shape(Unlock_OnInit, kUnlockButtons, IDCANCEL, false, TRUE);
+
+INT_PTR CALLBACK UnlockDialog(HWND dialog, UINT message, WPARAM wParam,
+                              LPARAM) {
+  return Dialog_Dispatch(kUnlockDialogShape, dialog, message, wParam);
+}
+}  // namespace
+
+bool Account_AskUnlock(AccountId id) {
+  UnlockAccount = id;
+  return Dialog_Run(IDD_UNLOCK, UnlockDialog) == IDOK;
 }
 
 namespace {

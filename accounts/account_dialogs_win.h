@@ -1,5 +1,6 @@
-// The dialogs that log in and create user accounts: "Account Password"
-// (template 126) and "New User Account" (template 125). The session runs
+// The dialogs that log in, unlock and create user accounts: "Account
+// Password" (template 126), "Unlock Quorvane" (template 160) and "New User
+// Account" (template 125). The session runs
 // them; what a login or a new account changes is the session's.
 #ifndef QUORVANE_ACCOUNTS_ACCOUNT_DIALOGS_WIN_H
 #define QUORVANE_ACCOUNTS_ACCOUNT_DIALOGS_WIN_H
@@ -8,13 +9,18 @@
 
 #include "base/app_state.h"
 
-// Whether the next "Account Password" prompts start empty whatever
-// Remember Password says (unlocking).
-void PasswordDialog_StartEmpty(bool empty);
-// Whether the last "Account Password" that ended with OK (0) was given the
-// right password. The prompt checks it itself, the login delay first
-// (Prompt_TryPassword), and wipes what was typed at once.
+// Whether the last "Account Password" that ended with OK (0), or the last
+// "Unlock Quorvane" that ended with OK, was given the right password. The
+// prompt checks it itself, the login delay first (Prompt_TryPassword), and
+// wipes what was typed at once.
 bool PasswordDialog_Right();
+
+#include <string>
+
+// Runs "Unlock Quorvane" (owned by the main window), which asks for the
+// password of account id by its name and starts empty; true when it ended
+// with OK (PasswordDialog_Right tells whether the password was right).
+bool Account_AskUnlock(AccountId id);
 
 // The id of the account that the last run of NewAccountDialog created; 0
 // when that run created none (cancelled, or no id could be handed out).

@@ -13,6 +13,7 @@
 #include "base/app_paths.h"
 #include "base/file_copy.h"
 #include "sections/import_apply.h"
+#include "base/ui_seam.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ bool ListEntries(const std::string &directory,
 bool PathFits(const std::string &path) { return path.size() <= PathLimit; }
 
 void ReportTooLong() {
-  MessageBoxA(nullptr,
-              "The account directory's path is too long. Nothing was deleted.",
-              DirectoryCaption, MB_OK);
+  Ui_MessageBox(
+      "The account directory's path is too long. Nothing was deleted.",
+      DirectoryCaption, MB_OK);
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void Account_RemoveDirectory(AccountId id) {
   }
   std::vector<std::string> names;
   if (!ListEntries(directory, &names)) {
-    MessageBoxA(nullptr, "FindFirstFile failed.", nullptr, MB_OK);
+    Ui_MessageBox("FindFirstFile failed.", nullptr, MB_OK);
     return;
   }
   for (const std::string &name : names) {
@@ -107,10 +108,10 @@ void Account_RemoveDirectory(AccountId id) {
     }
   }
   if (Account_DropDirectory(id)) {
-    MessageBoxA(nullptr, "Account directory successfully deleted.",
-                DirectoryCaption, MB_OK);
+    Ui_MessageBox("Account directory successfully deleted.", DirectoryCaption,
+                  MB_OK);
   } else {
-    MessageBoxA(nullptr, "Failed to delete the account directory.",
-                DirectoryCaption, MB_OK);
+    Ui_MessageBox("Failed to delete the account directory.", DirectoryCaption,
+                  MB_OK);
   }
 }

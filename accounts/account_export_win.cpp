@@ -5,6 +5,7 @@
 #include "accounts/session_win.h"
 #include "base/app_state.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "base/file_chooser_win.h"
 #include "resources/resource.h"
 #include "sections/csv_export.h"
@@ -80,7 +81,7 @@ void Account_ExportCsv() {
       [&] { failure = Export_WriteCsv(id, path); }, REOPEN_SAME_RECORD);
   if (!ran) return;
   if (!failure.empty()) {
-    Dialog_Message(failure.c_str(), kExportCaption, MB_OK | MB_ICONERROR);
+    Ui_MessageBox(failure.c_str(), kExportCaption, MB_OK | MB_ICONERROR);
     return;
   }
   const std::string done =
@@ -88,7 +89,7 @@ void Account_ExportCsv() {
       ".\n\nIt holds every secret of the account unscrambled, passwords "
       "included. Keep it where only you can read it, and delete it once it "
       "has been imported elsewhere.";
-  Dialog_Message(done.c_str(), kExportCaption, MB_OK | MB_ICONWARNING);
+  Ui_MessageBox(done.c_str(), kExportCaption, MB_OK | MB_ICONWARNING);
 }
 
 INT_PTR CALLBACK ExportCsvDialog(HWND dialog, UINT message, WPARAM wParam,

@@ -4,6 +4,7 @@
 
 #include "accounts/session_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "base/file_chooser_win.h"
 #include "sections/import_apply.h"
 #include "sections/import_dialog_win.h"
@@ -64,5 +65,5 @@ void Account_ImportCsv() {
   const bool ran = Session_WithTablesClosed(
       [&] { outcome = Import_Run(path, id); }, REOPEN_SAME_RECORD);
   if (!ran || outcome.text.empty()) return;
-  Dialog_Message(outcome.text.c_str(), kImportCaption, outcome.style);
+  Ui_MessageBox(outcome.text.c_str(), kImportCaption, outcome.style);
 }

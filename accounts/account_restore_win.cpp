@@ -6,6 +6,7 @@
 #include "accounts/session_win.h"
 #include "base/app_state.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 
 #include <string>
@@ -98,8 +99,8 @@ void Account_RestoreBackup() {
       "Put the backup of " + date +
       " in place of the account's tables?\n\nThe tables as they are now are "
       "kept as a backup of their own first, which Restore Backup then lists.";
-  if (Dialog_Message(question.c_str(), kRestoreCaption,
-                     MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (Ui_MessageBox(question.c_str(), kRestoreCaption,
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   std::string failure;
   bool keptUnchecked = false;
@@ -111,18 +112,18 @@ void Account_RestoreBackup() {
         "\n\nThe current tables may be damaged, which can be why you restore. "
         "Put the backup of " +
         date + " in place of them all the same?";
-    if (Dialog_Message(anyway.c_str(), kRestoreCaption,
-                       MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (Ui_MessageBox(anyway.c_str(), kRestoreCaption,
+                      MB_YESNO | MB_ICONWARNING) != IDYES)
       return;
     if (!Restore_Run(id, copy, RESTORE_OVER_DAMAGED, &failure, &keptUnchecked))
       return;
   }
   if (!failure.empty()) {
-    Dialog_Message(failure.c_str(), kRestoreCaption, MB_OK | MB_ICONERROR);
+    Ui_MessageBox(failure.c_str(), kRestoreCaption, MB_OK | MB_ICONERROR);
     return;
   }
   const std::string done = "The backup of " + date + " is in place.";
-  Dialog_Message(done.c_str(), kRestoreCaption, MB_OK | MB_ICONINFORMATION);
+  Ui_MessageBox(done.c_str(), kRestoreCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 INT_PTR CALLBACK RestoreBackupDialog(HWND dialog, UINT message, WPARAM wParam,

@@ -4,6 +4,7 @@
 #include "accounts/keeper_settings_win.h"
 
 #include "base/app_paths.h"
+#include "base/ui_seam.h"
 
 #include <windows.h>
 
@@ -33,10 +34,10 @@ bool Settings_WriteValue(const std::string &path, const std::string &section,
 }
 
 void Settings_ReportFailure() {
-  MessageBoxA(nullptr,
-              "The lock, clipboard and screen capture options could not be "
-              "written to Quorvane.ini. They apply until the program closes.",
-              "Changes Not Saved", MB_OK | MB_ICONWARNING);
+  Ui_MessageBox(
+      "The lock, clipboard and screen capture options could not be "
+      "written to Quorvane.ini. They apply until the program closes.",
+      "Changes Not Saved", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "accounts/registry.h"
 #include "accounts/session_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 
 #include <string>
@@ -18,7 +19,7 @@ bool IsChecked(HWND dialog, int id) {
 
 void OpenAccount_OnInit(HWND dialog) {
   if (AccountsTable == nullptr) {
-    MessageBoxA(nullptr, "The Account File is corrupt!", nullptr, MB_OK);
+    Ui_MessageBox("The Account File is corrupt!", nullptr, MB_OK);
     EndDialog(dialog, 0);
     return;
   }
@@ -41,10 +42,9 @@ void OpenAccount_OnOpen(HWND dialog) {
   if (opened) {
     std::string text = name;
     text += "'s account is now active.";
-    MessageBoxA(nullptr, text.c_str(), "Account Opened", MB_OK);
+    Ui_MessageBox(text.c_str(), "Account Opened", MB_OK);
   } else {
-    MessageBoxA(nullptr, "The selected account could not be opened.", nullptr,
-                MB_OK);
+    Ui_MessageBox("The selected account could not be opened.", nullptr, MB_OK);
   }
   EndDialog(dialog, 0);
 }

@@ -569,10 +569,14 @@ bool Account_PasswordRefused(const char *password, AccountId id) {
   return true;
 }
 
+AccountId Accounts_DefaultAccount() {
+  const AccountId id = Master_GetDefault();
+  return id != 0 ? id : 1;
+}
+
 AccountId Accounts_StartupAccount() {
   if (AccountsTable == nullptr) return 0;
-  AccountId id = Master_GetDefault();
-  if (id == 0) id = 1;
+  const AccountId id = Accounts_DefaultAccount();
   if (Account_Exists(id)) return id;
   FIELD4 *acctId = Field(AccountsTable, "ACCT_ID");
   if (acctId == nullptr) return 0;

@@ -126,9 +126,12 @@ long Accounts_Count();
 // dialog stays open for another password.
 bool Account_PasswordRefused(const char *password, AccountId id);
 
-// The account the start-up asks the password for: the default account, or
-// 1 when none is set; when no record has that id, the first account in the
-// registry. 0 when the registry holds no account.
+// The account the start-up asks the password for: the default account
+// (Accounts_DefaultAccount); when no record has that id, the first account
+// in the registry (a fall-back the prompt names). 0 when the registry holds
+// no account.
 AccountId Accounts_StartupAccount();
+// The default account of Master.dbf, or 1 when none is set.
+AccountId Accounts_DefaultAccount();
 
 #endif

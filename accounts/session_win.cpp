@@ -10,6 +10,7 @@
 #include "base/dialog_shape_win.h"
 #include "base/main_view_win.h"
 #include "base/trace_win.h"
+#include "base/ui_seam.h"
 #include "resources/resource.h"
 #include "sections/live_section_win.h"
 #include "sections/page_store_win.h"
@@ -117,15 +118,17 @@ void Session_Begin() {
 
 void Session_LogIn(AccountId id) {
   if (Session_Ending()) return;
+  // Until an account opens the window keeps the title it was made with.
+  const std::string ownTitle = View_Title();
   Session_SetCurrent(id, SECTION_WWW);
   Account_ReadSettings(CurrentAccount);
-  // The prompt may be for an account other than the default one: the title
-  // says whose password it asks for.
-  Account_ShowTitle(id);
+  // A prompt for another account than the default one (whose record is
+  // gone) names it: the title says whose password it asks for.
+  if (id != Accounts_DefaultAccount()) Account_ShowTitle(id);
   if (!Account_PromptPassword(CurrentAccount)) {
     Session_SetCurrent(ACCOUNT_NONE, SECTION_NONE);
     if (Session_Ending()) return;
-    Account_ShowNoAccountTitle();
+    View_ShowTitle(ownTitle);
     Session_Enter(SESSION_NO_ACCOUNT);
     return;
   }
@@ -180,14 +183,18 @@ bool Account_PromptPassword(AccountId id) {
   }
   Session_SetCurrent(previous, CurrentSection);
   Account_ReadSettings(previous);
-  if (answer == 0) MessageBoxA(nullptr, "Invalid Password", "Password", MB_OK);
+  if (answer == 0) Ui_MessageBox("Invalid Password", "Password", MB_OK);
   return false;
 }
 
-bool Account_PromptPasswordEmpty(AccountId id) {
-  PasswordDialog_StartEmpty(true);
-  const bool unlocked = Account_PromptPassword(id);
-  PasswordDialog_StartEmpty(false);
+bool Account_PromptUnlock(AccountId id) {
+  const bool answered = Account_IdValid(id) && Account_AskUnlock(id);
+  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
+  if (Session_Ending()) return false;  // the registry closed inside it
+  // The prompt has checked the password (the login delay first).
+  const bool unlocked = answered && PasswordDialog_Right();
+  if (answered && !unlocked)
+    Ui_MessageBox("Invalid Password", "Password", MB_OK);
   return unlocked;
 }
 
@@ -355,7 +362,7 @@ void Session_Lock() {
 bool Session_Unlock() {
   if (Session_State() != SESSION_LOCKED) return false;
   const LockedPlace place = g_locked;
-  if (!Account_PromptPasswordEmpty(place.account)) {
+  if (!Account_PromptUnlock(place.account)) {
     // Wrong (the prompt said "Invalid Password") or cancelled: still
     // locked, and the title says so.
     if (!Session_Ending())
@@ -366,6 +373,8 @@ bool Session_Unlock() {
       place.section != SECTION_NONE ? place.section : SECTION_WWW;
   Session_ForgetLock();
   Session_SetCurrent(place.account, section);
+  Account_ReadSettings(place.account);
+  Account_ShowTitle(place.account);
   Section_Activate(section);
   if (Session_Ending()) return true;
   View_PressSection(section, true);

@@ -30,9 +30,12 @@
 //  Session_LogIn(id)           Starting -> Account open (the password was
 //                              right: the WWW section is shown), or
 //                              No account (cancelled or wrong; the title
-//                              says "No Account Opened").
+//                              is the one the window was made with). The
+//                              prompt names the account in the title only
+//                              when it is not the default one.
 //  Session_FirstRun            Starting -> Account open (New User Account
-//                              created one, shown on WWW) or No account.
+//                              created one, shown on WWW) or No account
+//                              (the title says "No Account Opened").
 //  Session_StartWithoutAccount Starting -> No account (Accounts.dbf is
 //                              there but does not open).
 //  Account_OpenByName(name)    No account, Account open, Locked -> Account
@@ -105,8 +108,11 @@ void Session_StartWithoutAccount();
 // delay does not take keeps the prompt open (accounts/password_try_win.h,
 // the check every prompt makes).
 bool Account_PromptPassword(AccountId id);
-// The same prompt, never filled in beforehand (unlocking).
-bool Account_PromptPasswordEmpty(AccountId id);
+// Asks for the password of the locked account id ("Unlock Quorvane", which
+// names the account and starts empty) and checks it as the login does,
+// against the stored form. True when it was right; a wrong one has been
+// told ("Invalid Password"). Nothing of the session changes here.
+bool Account_PromptUnlock(AccountId id);
 
 // What a right password at a prompt changes (the account current, its
 // option flags and the title), kept to be put back.

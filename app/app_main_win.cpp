@@ -14,6 +14,7 @@
 #include "base/app_fatal.h"
 #include "base/app_windows_win.h"
 #include "base/trace_win.h"
+#include "base/ui_seam.h"
 #include "extras/strength_status_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
@@ -35,8 +36,8 @@ bool App_CreateMainWindow(HINSTANCE hInstance) {
   Accelerators =
       LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
   if (Accelerators == nullptr)
-    MessageBoxA(nullptr, "Shortcut keys won't be available.",
-                "Accelerator Load Error", MB_OK);
+    Ui_MessageBox("Shortcut keys won't be available.", "Accelerator Load Error",
+                  MB_OK);
   UpdateWindow(MainWindow);
   return true;
 }

@@ -82,7 +82,7 @@ void Command_PasswordGenerator() {
 void Command_PasswordReport() {
   ReportPlace chosen;
   if (ReportDialog_Run(&chosen))
-    Find_Show(SearchHit{chosen.code, chosen.record, chosen.keyword, {}});
+    Find_Show(SearchHit{chosen.code, chosen.record, chosen.keyword, {}, {}});
 }
 void Command_Help() { Dialog_Run(IDD_HELP, HelpDialog); }
 void Command_About() { Dialog_Run(IDD_ABOUT, AboutDialog); }
@@ -113,7 +113,7 @@ const CommandRow COMMANDS[] = {
   {IDM_LOCK,               "Ctrl+L", {},
      Lock_Toggle,               NEED_NOTHING,        KEEPS_RECORD},
   {IDM_EXIT,               "Ctrl+Q", {},
-     Command_Exit,              NEED_NOTHING,        0},
+     Command_Exit,              NEED_NOTHING,        KEEPS_RECORD},
   // Edit
   {IDM_CUT,                nullptr,  {IDT_CUT, 1, "Cut", false},
      Command_Cut,               NEED_OPEN_TABLE,     0},

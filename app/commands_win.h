@@ -45,7 +45,7 @@ enum CommandFlag {
   // After the command came from its accelerator, the page is not stored
   // again nor the keyword list's record sought (copying keeps the editing
   // and the record; lock, unlock and Find keep the record among equal
-  // keywords).
+  // keywords; an Exit answered No has asked about the page's store once).
   KEEPS_RECORD = 2
 };
 

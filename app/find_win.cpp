@@ -4,6 +4,7 @@
 #include "accounts/session_win.h"
 #include "base/app_windows_win.h"
 #include "base/dialog_shape_win.h"
+#include "sections/field_copy_win.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
@@ -37,10 +38,10 @@ void FindDialog_Search(HWND dialog) {
   // Drawn once, when every result is in (not once per result).
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_INITSTORAGE, g_hits.size(), g_hits.size() * 64);
+  const std::vector<std::string> lines = Find_ResultLines(g_hits);
   for (size_t i = 0; i < g_hits.size(); ++i) {
-    const std::string line = Find_ResultText(g_hits[i]);
     LRESULT at = SendMessageA(list, LB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(line.c_str()));
+                              reinterpret_cast<LPARAM>(lines[i].c_str()));
     SendMessageA(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
   }
   SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -95,11 +96,72 @@ void FindDialog_OnInit(HWND dialog) {
 
 }  // namespace
 
+std::string Find_SectionName(SectionCode code) {
+  const SectionInfo *info = Section_Info(code);
+  if (info == nullptr) return "?";
+  char text[64] = {};
+  HMENU menu = GetMenu(MainWindow);
+  if (menu != nullptr &&
+      GetMenuStringA(menu, static_cast<UINT>(info->navCommand), text,
+                     sizeof text, MF_BYCOMMAND) > 0) {
+    std::string item = text;
+    item = Search_LabelText(item.substr(0, item.find('\t')));
+    if (!item.empty()) return item;
+  }
+  return info->title;
+}
+
+namespace {
+bool Find_IsLabel(HWND window) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, "Static") == 0) return true;
+  return lstrcmpiA(name, "Button") == 0 &&
+         (GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+}  // namespace
+
+std::string Find_FieldLabel(SectionCode code, const std::string &field) {
+  const SectionInfo *info = Section_Info(code);
+  if (info == nullptr) return field;
+  if (field == info->fields[SECTION_KEYWORD_POSITION].name) return "Keyword";
+  // Each field's label stands just before it on its page.
+  HWND control = FieldCopy_PageControl(code, field.c_str());
+  HWND label = control != nullptr ? GetWindow(control, GW_HWNDPREV) : nullptr;
+  if (label != nullptr && Find_IsLabel(label)) {
+    char text[128] = {};
+    GetWindowTextA(label, text, sizeof text);
+    const std::string name = Search_LabelText(text);
+    if (!name.empty()) return name;
+  }
+  return field;
+}
+
 std::string Find_ResultText(const SearchHit &hit) {
-  const SectionInfo *info = Section_Info(hit.code);
-  std::string line = info != nullptr ? info->title : "?";
-  line += ": " + hit.keyword + "  (" + hit.field + ")";
-  return line;
+  std::string line = Find_SectionName(hit.code) + ": " + hit.keyword + " (" +
+                     Find_FieldLabel(hit.code, hit.field);
+  if (!hit.excerpt.empty()) line += ": " + hit.excerpt;
+  return line + ")";
+}
+
+std::vector<std::string> Find_ResultLines(const std::vector<SearchHit> &hits) {
+  std::vector<std::string> lines;
+  lines.reserve(hits.size());
+  for (const SearchHit &hit : hits) lines.push_back(Find_ResultText(hit));
+  // Lines that still read alike (equal keywords, equal texts) are told
+  // apart by their place among them, which is their order in the list.
+  std::vector<std::string> told = lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    size_t place = 0, count = 0;
+    for (size_t j = 0; j < lines.size(); ++j) {
+      if (lines[j] != lines[i]) continue;
+      ++count;
+      if (j <= i) ++place;
+    }
+    if (count > 1)
+      told[i] += ", " + std::to_string(place) + " of " + std::to_string(count);
+  }
+  return told;
 }
 
 std::vector<SearchHit> Find_Search(const std::string &text) {

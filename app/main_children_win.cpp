@@ -131,9 +131,40 @@ void Main_FitToPage(HWND page) {
   SendMessageA(Toolbar, TB_AUTOSIZE, 0, 0);
 }
 
-// Once the WWW page is in its place: the keyword list centred above it and
-// the main window shown.
+// The keyword list takes the pages' font and the height of a page's
+// single-line field, so that both grow with the DPI as the page's controls
+// do (the system font it would have stays small at 192 DPI).
+void Main_FitKeywordList(HWND page) {
+  if (page == nullptr || KeywordList == nullptr) return;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(page, WM_GETFONT, 0, 0));
+  if (font != nullptr)
+    SendMessageA(KeywordList, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  RECT unit = {0, 0, 4, 8};
+  MapDialogRect(page, &unit);
+  const long want = Layout_ListFieldHeight(unit.bottom);
+  // The field's item height is what can be set; the frame around it is
+  // the control's own (and Wine's reading of the height differs from what
+  // was set), so the setting is corrected by what the outer height shows.
+  RECT outer = {0, 0, 0, 0};
+  GetWindowRect(KeywordList, &outer);
+  const LRESULT item =
+      SendMessageA(KeywordList, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  if (item == CB_ERR) return;
+  long setting = item + want - (outer.bottom - outer.top);
+  for (int round = 0; round < 3 && setting > 0; ++round) {
+    SendMessageA(KeywordList, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 setting);
+    GetWindowRect(KeywordList, &outer);
+    const long off = want - (outer.bottom - outer.top);
+    if (off == 0) break;
+    setting += off;
+  }
+}
+
+// Once the WWW page is in its place: the keyword list fitted to it and
+// centred above it, and the main window shown.
 void Main_ShowWithPage() {
+  Main_FitKeywordList(Page_Window(SECTION_WWW));
   Main_CentreKeywordList(MainWindow, KeywordList);
   ShowWindow(MainWindow, SW_SHOW);
   Trace_Mark("window shown");

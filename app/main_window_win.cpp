@@ -13,6 +13,7 @@
 #include "base/capture_guard_win.h"
 #include "base/main_layout.h"
 #include "base/main_view_win.h"
+#include "base/status_bar_win.h"
 #include "base/trace_win.h"
 #include "base/ui_seam.h"
 #include "resources/resource.h"
@@ -37,11 +38,15 @@ bool Main_HasPageToKeep() {
 }
 
 // The close box and Exit keep an edit in progress. When it cannot be
-// stored the person is told and asked whether to quit anyway; false keeps
-// the program open on the record.
+// stored one message tells why and asks whether to quit anyway; false
+// keeps the program open on the record.
 bool Main_StoreBeforeClose() {
-  if (!Main_HasPageToKeep() || Page_Store(CurrentSection)) return true;
-  return Ui_MessageBox(SAVE_QUIT_QUESTION, SAVE_FAILED_CAPTION,
+  LiveSection *section = Live_Section(CurrentSection);
+  if (!Main_HasPageToKeep() || section == nullptr) return true;
+  const int failure = Page_TryStore(*section);
+  if (failure == 0) return true;
+  const std::string text = Save_QuitText(section->unsavedKeyword, failure);
+  return Ui_MessageBox(text.c_str(), SAVE_FAILED_CAPTION,
                        UI_MB_YESNO | UI_MB_ICONWARNING) == UI_IDYES;
 }
 
@@ -118,7 +123,13 @@ void MainView_PressSection(SectionCode code, bool pressed) {
     SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(pressed ? 1 : 0, 0));
 }
 
+// While locked the window says so: the blank page tells how to unlock
+// (Main_Paint), the empty keyword list is disabled, the status bar reads
+// "Locked", and File, Lock reads Unlock.
 void MainView_ShowLocked(bool locked) {
+  if (KeywordList != nullptr) EnableWindow(KeywordList, locked ? FALSE : TRUE);
+  Status_ShowResting();
+  InvalidateRect(MainWindow, nullptr, TRUE);
   HMENU menu = GetMenu(MainWindow);
   if (menu == nullptr) return;
   ModifyMenuA(menu, IDM_LOCK, MF_BYCOMMAND | MF_STRING, IDM_LOCK,
@@ -239,8 +250,49 @@ void Main_TooltipText(LPTOOLTIPTEXTA request) {
   if (text != nullptr) lstrcpynA(request->szText, text, sizeof request->szText);
 }
 
+RECT Main_BlankPage() {
+  RECT area = {0, 0, 0, 0};
+  GetClientRect(MainWindow, &area);
+  RECT child = {0, 0, 0, 0};
+  if (KeywordList != nullptr && GetWindowRect(KeywordList, &child)) {
+    POINT bottom = {0, child.bottom};
+    ScreenToClient(MainWindow, &bottom);
+    area.top = bottom.y;
+  }
+  if (StatusBar != nullptr && GetWindowRect(StatusBar, &child)) {
+    POINT top = {0, child.top};
+    ScreenToClient(MainWindow, &top);
+    area.bottom = top.y;
+  }
+  return area;
+}
+
+// The locked window's words, centred on the blank page in the pages' font
+// and the system's colour for text on a window's face.
+void Main_PaintLocked(HDC dc) {
+  const RECT page = Main_BlankPage();
+  HWND www = Page_Window(SECTION_WWW);
+  HFONT font =
+      www != nullptr
+          ? reinterpret_cast<HFONT>(SendMessageA(www, WM_GETFONT, 0, 0))
+          : nullptr;
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+  RECT text = page;
+  DrawTextA(dc, MAIN_LOCKED_TEXT, -1, &text, format | DT_CALCRECT);
+  const int height = text.bottom - text.top;
+  text = page;
+  text.top = page.top + (page.bottom - page.top - height) / 2;
+  text.bottom = text.top + height;
+  DrawTextA(dc, MAIN_LOCKED_TEXT, -1, &text, format);
+  if (old != nullptr) SelectObject(dc, old);
+}
+
 void Main_Paint(HWND hwnd) {
   PAINTSTRUCT ps;
-  BeginPaint(hwnd, &ps);
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc != nullptr && Session_State() == SESSION_LOCKED) Main_PaintLocked(dc);
   EndPaint(hwnd, &ps);
 }

@@ -25,6 +25,14 @@ void Main_ShowSelectedRecord();
 void Main_TooltipText(LPTOOLTIPTEXTA request);
 // The tip of a toolbar command id; null for an id without one.
 const char *Main_TooltipFor(UINT_PTR commandId);
+// The words the blank page shows while the account is locked (a click on
+// the page, or Ctrl+L, asks for the password).
+#define MAIN_LOCKED_TEXT "Locked. Press Ctrl+L or click here to unlock."
+// The blank page: the client area between the keyword list and the status
+// bar.
+RECT Main_BlankPage();
+// Paints the main window: nothing but the class background, and while the
+// account is locked MAIN_LOCKED_TEXT centred on the blank page.
 void Main_Paint(HWND hwnd);
 
 #endif

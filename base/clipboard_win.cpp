@@ -5,6 +5,7 @@
 #include "base/clipboard_win.h"
 
 #include "base/app_windows_win.h"
+#include "base/status_bar_win.h"
 #include "resources/resource.h"
 #include "storage/secret_wipe.h"
 
@@ -28,17 +29,11 @@ DWORD g_sequence = 0;
 int g_remaining = 0;
 int (*g_delaySource)() = nullptr;
 
-void Clipboard_SetStatus(const std::string &text) {
-  if (StatusBar != nullptr)
-    SendMessageA(StatusBar, SB_SETTEXTA, 0,
-                 reinterpret_cast<LPARAM>(text.c_str()));
-}
-
 void Clipboard_StopCountdown() {
   if (MainWindow != nullptr) KillTimer(MainWindow, IDT_TIMER_CLIPBOARD);
   g_remaining = 0;
   g_ours = false;
-  Clipboard_SetStatus(CLIPBOARD_IDLE_STATUS);
+  Status_ShowResting();
 }
 
 // Hands bytes to the clipboard under format; true when it took them.
@@ -117,11 +112,11 @@ bool Clipboard_CopySecret(const std::string &text, int seconds) {
   g_remaining = seconds > 0 ? seconds : 0;
   if (g_remaining == 0) {
     if (MainWindow != nullptr) KillTimer(MainWindow, IDT_TIMER_CLIPBOARD);
-    Clipboard_SetStatus(CLIPBOARD_IDLE_STATUS);
+    Status_ShowResting();
     return true;
   }
   SetTimer(MainWindow, IDT_TIMER_CLIPBOARD, 1000, nullptr);
-  Clipboard_SetStatus(Clipboard_CountdownText(g_remaining));
+  Status_Show(Clipboard_CountdownText(g_remaining));
   return true;
 }
 
@@ -154,5 +149,5 @@ void Clipboard_OnTick() {
     Clipboard_ClearIfOurs();
     return;
   }
-  Clipboard_SetStatus(Clipboard_CountdownText(g_remaining));
+  Status_Show(Clipboard_CountdownText(g_remaining));
 }

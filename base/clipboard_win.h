@@ -8,9 +8,6 @@
 
 #include <string>
 
-// The status bar's text while no countdown runs.
-#define CLIPBOARD_IDLE_STATUS "Ready"
-
 // Puts text on the clipboard as the only CF_TEXT, with the three formats
 // that keep it out of history and the cloud; starts the countdown of
 // seconds (none for 0: the copy then goes at lock, account close and

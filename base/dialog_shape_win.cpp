@@ -4,6 +4,7 @@
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
 #include "base/capture_guard_win.h"
+#include "base/field_limit_win.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ INT_PTR Dialog_OnCommand(const DialogShape &shape, HWND dialog, WPARAM wParam) {
     EndDialog(dialog, shape.endResult);
     return shape.handledResult;
   }
+  // A text cut at a field's limit is told.
+  if (HIWORD(wParam) == EN_MAXTEXT)
+    FieldLimit_Tell(GetDlgItem(dialog, LOWORD(wParam)));
   return FALSE;
 }
 
@@ -64,10 +68,6 @@ INT_PTR Dialog_Run(int templateId, DLGPROC procedure) {
   return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(templateId), MainWindow,
                          Dialog_GuardedProc,
                          reinterpret_cast<LPARAM>(&guarded));
-}
-
-int Dialog_Message(const char *text, const char *caption, UINT style) {
-  return MessageBoxA(MainWindow, text, caption, style);
 }
 
 INT_PTR Dialog_Dispatch(const DialogShape &shape, HWND dialog, UINT message,

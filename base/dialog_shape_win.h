@@ -1,6 +1,7 @@
 // The shape most of the program's modal dialogs share: something to do when
 // the dialog opens, a few buttons that each run an action or end the
-// dialog, and IDCANCEL (and, where asked, WM_CLOSE) ending it. A dialog's
+// dialog, IDCANCEL (and, where asked, WM_CLOSE) ending it, and a text cut
+// at a field's limit told (FieldLimit_Tell). A dialog's
 // procedure hands its messages to Dialog_Dispatch with its shape.
 #ifndef QUORVANE_BASE_DIALOG_SHAPE_WIN_H
 #define QUORVANE_BASE_DIALOG_SHAPE_WIN_H
@@ -38,9 +39,6 @@ constexpr DialogShape Dialog_Shape(void (*onInit)(HWND),
 // and kept out of screen captures while it is open (capture_guard_win.h);
 // its result (-1 when it could not be made).
 INT_PTR Dialog_Run(int templateId, DLGPROC procedure);
-// A message box owned by the main window, for a message that belongs to
-// it (most of the program's messages stand alone: Ui_MessageBox).
-int Dialog_Message(const char *text, const char *caption, UINT style);
 
 // The dialog procedure of a dialog of that shape; messages it does not
 // handle return FALSE.

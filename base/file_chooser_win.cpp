@@ -2,7 +2,8 @@
 // when CommDlgExtendedError says nothing went wrong.
 #include "base/file_chooser_win.h"
 
-#include "base/app_windows_win.h"
+#include "base/ui_seam.h"
+#include "base/ui_seam_win.h"
 
 #include <windows.h>
 
@@ -29,7 +30,7 @@ void File_ReportFailure(const FileChooser &chooser, DWORD error) {
                   "The file chooser could not be shown (error 0x%04lX).",
                   static_cast<unsigned long>(error));
   }
-  MessageBoxA(MainWindow, text, chooser.title, MB_OK | MB_ICONERROR);
+  Ui_MessageBox(text, chooser.title, MB_OK | MB_ICONERROR);
 }
 
 FileChoice File_Choose(const FileChooser &chooser, bool save,
@@ -39,7 +40,7 @@ FileChoice File_Choose(const FileChooser &chooser, bool save,
     lstrcpynA(buffer, chooser.fileName, sizeof buffer);
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = MainWindow;
+  ofn.hwndOwner = Ui_OwnerWindow();
   ofn.lpstrFilter = chooser.filter;
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = buffer;

@@ -31,6 +31,10 @@ LayoutPoint Layout_PagePlace(long cw, long ch, long pw, long ph, int dpi) {
 
 long Layout_ListLeft(long cw, long listWidth) { return (cw - listWidth) / 2; }
 
+long Layout_ListFieldHeight(int baseY) {
+  return Layout_DialogToPixels(0, LAYOUT_LIST_FIELD_DLU, 4, baseY).cy;
+}
+
 int Layout_ToolbarCell(int dpi) {
   return dpi >= LAYOUT_TOOLBAR_LARGE_DPI ? 2 * LAYOUT_TOOLBAR_CELL
                                          : LAYOUT_TOOLBAR_CELL;

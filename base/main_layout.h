@@ -19,6 +19,9 @@ enum {
   LAYOUT_LIST_Y = 35,
   LAYOUT_LIST_WIDTH = 250,
   LAYOUT_LIST_HEIGHT = 200,  // with its drop-down part
+  // The keyword list's field (closed) is as high as a page's single-line
+  // field: 12 dialog units of the pages' font, which it also takes.
+  LAYOUT_LIST_FIELD_DLU = 12,
   LAYOUT_PAGE_Y_EXTRA = 16,  // y = (ch - ph + 16) / 2 + 15
   LAYOUT_PAGE_Y_OFFSET = 15,
   // The toolbar's cells: 16 by 16 below 144 DPI, 32 by 32 from 144 on.
@@ -53,6 +56,10 @@ LayoutSize Layout_MainSize(long pw, long ph, int dpi, long minWidth = 0);
 LayoutPoint Layout_PagePlace(long cw, long ch, long pw, long ph, int dpi);
 // The keyword list's left edge, centred in a client width of cw.
 long Layout_ListLeft(long cw, long listWidth);
+// The keyword list's outer height, closed, for the pages' font of base
+// height baseY (at 96 DPI 13: 20 pixels; at 192 DPI 20: 30), as a page's
+// single-line field of 12 dialog units.
+long Layout_ListFieldHeight(int baseY);
 // The toolbar's cell size at dpi (16 or 32).
 int Layout_ToolbarCell(int dpi);
 

@@ -17,8 +17,10 @@ enum {
 // Answers (the Win32 values).
 enum { UI_IDOK = 1, UI_IDCANCEL = 2, UI_IDYES = 6, UI_IDNO = 7 };
 
-// Shows text under caption (null: the platform's "Error") with no owner
-// window; returns the button chosen.
+// Shows text under caption (null: the platform's "Error"), owned by the
+// window it belongs to (on Windows the dialog the program is running, else
+// its main window), so that nothing beneath it runs while it waits; returns
+// the button chosen.
 int Ui_MessageBox(const char *text, const char *caption, unsigned style);
 
 // Asks the main window to close (WM_CLOSE, handled at once), which runs the

@@ -3,6 +3,7 @@
 #include "extras/about_win.h"
 
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "extras/site_settings.h"
 #include "resources/resource.h"
 
@@ -42,11 +43,11 @@ INT_PTR CALLBACK AboutDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 void Web_OpenSite(const char *address) {
   if (address == nullptr) return;
-  if (MessageBoxA(nullptr, "Are you sure you wish to connect to the Internet?",
-                  "Connect?", MB_ICONQUESTION | MB_YESNO) != IDYES)
+  if (Ui_MessageBox("Are you sure you wish to connect to the Internet?",
+                    "Connect?", MB_ICONQUESTION | MB_YESNO) != IDYES)
     return;
   if (g_shellOpen(address) > 32) return;
-  MessageBoxA(nullptr, "Could not find your browser.", "Connection", MB_OK);
+  Ui_MessageBox("Could not find your browser.", "Connection", MB_OK);
 }
 
 void Web_SetShellOpenForTest(WebShellOpen open) {

@@ -5,6 +5,7 @@
 
 #include "base/app_directory.h"
 #include "base/app_state.h"
+#include "base/ui_seam.h"
 #include "extras/help_topics.h"
 #include "resources/resource.h"
 
@@ -44,7 +45,7 @@ void Help_OpenTable() {
     HelpTable = d4open(&Engine, path.c_str());
   }
   if (HelpTable == nullptr)
-    MessageBoxA(nullptr, "QuorHelp.dbf not opened.", nullptr, MB_OK);
+    Ui_MessageBox("QuorHelp.dbf not opened.", nullptr, MB_OK);
 }
 
 void Help_OnInitDialog(HWND dialog) {

@@ -1,6 +1,6 @@
 // The Password Generator dialog: a character set (four radio buttons), a
-// length ("4" to "50"), "Generate", and a copy of the result to the
-// clipboard.
+// length ("4" to "49", the longest a password field holds), "Generate", and a
+// copy of the result to the clipboard.
 #include "extras/password_dialog_win.h"
 
 #include "base/dialog_shape_win.h"

@@ -14,17 +14,20 @@ enum {
   PASSWORD_CHARSET_ALPHANUM = 4  // 48 to 57, 65 to 90 and 97 to 122
 };
 
-enum { PASSWORD_MAX_LENGTH = 50 };
+// The longest password made: the most any password field holds (a field of
+// 50 bytes keeps 49 characters), so that a password made here is never cut
+// where it is kept.
+enum { PASSWORD_MAX_LENGTH = 49 };
 
 // Whether code belongs to charset's set (never for an unknown charset).
 bool Password_Accepts(PasswordCharset charset, int code);
 
-// Returns the generator's own buffer (50 characters and a terminator),
-// cleared and refilled by every call. The text has exactly length
-// characters (at most 50), each a random draw accepted only when it falls in
-// charset's set, so every character of the set is equally likely. A length
-// of 0 or less, charset 0 or an unknown charset give the empty text; so does
-// a failure of the system's random generator.
+// Returns the generator's own buffer (PASSWORD_MAX_LENGTH characters and a
+// terminator), cleared and refilled by every call. The text has exactly
+// length characters (at most PASSWORD_MAX_LENGTH), each a random draw accepted
+// only when it falls in charset's set, so every character of the set is equally
+// likely. A length of 0 or less, charset 0 or an unknown charset give the empty
+// text; so does a failure of the system's random generator.
 const char *Password_Generate(PasswordCharset charset, int length);
 
 // Overwrites the result buffer with zeros, once its text has been taken

@@ -1,6 +1,7 @@
 // The "OS Info" report: the version and memory records from the system,
 // the text from SysInfo_FormatReport.
 #include "extras/sysinfo_win.h"
+#include "base/ui_seam.h"
 
 #include "extras/sysinfo_format.h"
 
@@ -59,10 +60,9 @@ void SysInfo_Report() {
     SysInfoVersion version = SysInfo_ReadVersion();
     report = SysInfo_FormatReport(version, SysInfo_ReadMemory());
   } catch (const std::bad_alloc &) {
-    MessageBoxA(nullptr,
-                "Memory could not be allocated to perform this function.",
-                "Not enough memory", MB_ICONWARNING);
+    Ui_MessageBox("Memory could not be allocated to perform this function.",
+                  "Not enough memory", MB_ICONWARNING);
     return;
   }
-  MessageBoxA(nullptr, report.c_str(), "OS Info", MB_ICONINFORMATION);
+  Ui_MessageBox(report.c_str(), "OS Info", MB_ICONINFORMATION);
 }

@@ -8,6 +8,7 @@
 #define IDD_ACCOUNT_PASSWORD 126
 #define IDD_DELETE_ACCOUNT 138
 #define IDD_OPTIONS 143
+#define IDD_UNLOCK 160
 
 // "Open User Account".
 #define IDC_OPEN_OPEN 1003
@@ -24,6 +25,11 @@
 #define IDC_PASSWORD_TEXT 1013
 #define IDC_PASSWORD_REMEMBER 1096
 #define IDC_PASSWORD_WAIT 1385
+
+// "Unlock Quorvane".
+#define IDC_UNLOCK_PROMPT 1250
+#define IDC_UNLOCK_PASSWORD 1251
+#define IDC_UNLOCK_WAIT 1252
 
 // "Delete User Account".
 #define IDC_DELETE_USERS 1071

@@ -29,8 +29,13 @@
 #define IDM_FIND 40093
 #define IDM_PASSWORD_REPORT 40130
 
-// The one item of a page field's context menu.
+// A page field's context menu: the edit control's usual items.
 #define IDM_FIELD_COPY 40094
+#define IDM_FIELD_UNDO 40110
+#define IDM_FIELD_CUT 40111
+#define IDM_FIELD_PASTE 40112
+#define IDM_FIELD_DELETE 40113
+#define IDM_FIELD_SELECT_ALL 40114
 
 // Navigation menu, one command per section.
 #define IDM_NAV_WWW 40061

@@ -5,6 +5,7 @@
 #include "base/app_windows_win.h"
 #include "base/clipboard_win.h"
 #include "base/dialog_shape_win.h"
+#include "base/ui_seam.h"
 #include "sections/page_windows_win.h"
 #include "resources/resource.h"
 #include "sections/page_bindings.h"
@@ -42,7 +43,7 @@ std::string FieldCopy_Text(HWND control, bool selectionOnly) {
 // open) is told: the person would otherwise paste whatever was there.
 void FieldCopy_Put(std::string text) {
   if (!text.empty() && !Clipboard_CopySecret(text, Clipboard_DelaySeconds())) {
-    Dialog_Message(
+    Ui_MessageBox(
         "Nothing was copied: another program is using the clipboard. Try "
         "again in a moment.",
         "Copy", MB_OK | MB_ICONWARNING);
@@ -118,6 +119,83 @@ HWND FieldCopy_PageControl(SectionCode code, const char *field) {
   return nullptr;
 }
 
+namespace {
+
+struct FieldState {
+  bool writable;
+  bool masked;
+  bool selection;
+  bool whollySelected;
+  int length;
+};
+
+FieldState FieldCopy_State(HWND control) {
+  FieldState state = {};
+  state.writable = (GetWindowLongA(control, GWL_STYLE) & ES_READONLY) == 0;
+  state.masked = SendMessageA(control, EM_GETPASSWORDCHAR, 0, 0) != 0;
+  state.length = GetWindowTextLengthA(control);
+  DWORD start = 0, end = 0;
+  SendMessageA(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  state.selection = start < end;
+  state.whollySelected = start == 0 && end >= static_cast<DWORD>(state.length);
+  return state;
+}
+
+void FieldCopy_AddItem(HMENU menu, UINT command, const char *text,
+                       bool enabled) {
+  AppendMenuA(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), command,
+              text);
+}
+
+}  // namespace
+
+HMENU FieldCopy_BuildMenu(HWND control) {
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr || control == nullptr) return menu;
+  const FieldState f = FieldCopy_State(control);
+  const bool canUndo = SendMessageA(control, EM_CANUNDO, 0, 0) != 0;
+  const bool text = IsClipboardFormatAvailable(CF_TEXT) != 0;
+  FieldCopy_AddItem(menu, IDM_FIELD_UNDO, "&Undo", f.writable && canUndo);
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  FieldCopy_AddItem(menu, IDM_FIELD_CUT, "Cu&t",
+                    f.writable && !f.masked && f.selection);
+  FieldCopy_AddItem(menu, IDM_FIELD_COPY, "&Copy", f.length > 0);
+  FieldCopy_AddItem(menu, IDM_FIELD_PASTE, "&Paste", f.writable && text);
+  FieldCopy_AddItem(menu, IDM_FIELD_DELETE, "&Delete",
+                    f.writable && f.selection);
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  FieldCopy_AddItem(menu, IDM_FIELD_SELECT_ALL, "Select &All",
+                    f.length > 0 && !f.whollySelected);
+  return menu;
+}
+
+void FieldCopy_RunMenuCommand(HWND control, UINT command) {
+  if (control == nullptr) return;
+  switch (command) {
+    case IDM_FIELD_UNDO:
+      SendMessageA(control, WM_UNDO, 0, 0);
+      break;
+    case IDM_FIELD_CUT:
+      SendMessageA(control, WM_CUT, 0, 0);
+      break;
+    case IDM_FIELD_COPY:
+      FieldCopy_CopyFrom(control);
+      break;
+    case IDM_FIELD_PASTE:
+      SendMessageA(control, WM_PASTE, 0, 0);
+      break;
+    case IDM_FIELD_DELETE:
+      SendMessageA(control, WM_CLEAR, 0, 0);
+      break;
+    case IDM_FIELD_SELECT_ALL:
+      SendMessageA(control, EM_SETSEL, 0, -1);
+      break;
+    default:
+      break;
+  }
+}
+
 void FieldCopy_ShowMenu(HWND control, int x, int y) {
   if (x == -1 && y == -1) {
     RECT r;
@@ -125,12 +203,14 @@ void FieldCopy_ShowMenu(HWND control, int x, int y) {
     x = r.left + 4;
     y = r.bottom;
   }
-  HMENU menu = CreatePopupMenu();
+  // As the edit control's own menu does: the field has the focus, so that
+  // what the menu does shows in it.
+  if (GetFocus() != control) SetFocus(control);
+  HMENU menu = FieldCopy_BuildMenu(control);
   if (menu == nullptr) return;
-  AppendMenuA(menu, MF_STRING, IDM_FIELD_COPY, "Copy");
-  UINT chosen = static_cast<UINT>(
+  const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y,
                      0, control, nullptr));
   DestroyMenu(menu);
-  if (chosen == IDM_FIELD_COPY) FieldCopy_CopyWhole(control);
+  FieldCopy_RunMenuCommand(control, chosen);
 }

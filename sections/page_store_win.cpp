@@ -6,9 +6,14 @@
 #include "sections/save_failure.h"
 #include "storage/engine.h"
 
-bool Page_Store(LiveSection &section) {
+int Page_TryStore(LiveSection &section) {
   const int rc = Page_Save(section);
-  if (rc >= 0 || rc == e4index) return true;
+  return rc >= 0 || rc == e4index ? 0 : rc;
+}
+
+bool Page_Store(LiveSection &section) {
+  const int rc = Page_TryStore(section);
+  if (rc == 0) return true;
   Page_ReportNotSaved(section, rc);
   return false;
 }

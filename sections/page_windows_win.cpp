@@ -5,6 +5,7 @@
 
 #include "base/app_windows_win.h"
 #include "base/dialog_template.h"
+#include "base/field_limit_win.h"
 #include "base/main_layout.h"
 #include "resources/resource.h"
 #include "sections/live_section_win.h"
@@ -23,12 +24,12 @@ SIZE ClientSize(HWND window) {
 }
 
 // Creates the page from its template and limits every control to its
-// binding's characters, so that nothing typed or pasted is cut at save.
+// binding's characters, so that nothing typed or pasted is cut at save
+// (what a limit does not take is told, Page_DialogProc).
 HWND Page_CreateWindow(const PageLayout &layout) {
-  // Only the serial numbers page needs a procedure of its own (it paints a
-  // border again); the others are plain dialogs.
+  // The serial numbers page also paints a border again.
   DLGPROC procedure =
-      layout.code == SECTION_SN ? SerialPage_DialogProc : nullptr;
+      layout.code == SECTION_SN ? SerialPage_DialogProc : Page_DialogProc;
   HWND page = CreateDialogIndirectParamA(AppInstance,
                                          Page_LoadTemplate(layout.templateId),
                                          MainWindow, procedure, 0);
@@ -148,6 +149,17 @@ void SerialPage_OnPaint(HWND page) {
 }
 }  // namespace
 
+INT_PTR CALLBACK Page_DialogProc(HWND page, UINT message, WPARAM wParam,
+                                 LPARAM) {
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == EN_MAXTEXT)
+        FieldLimit_Tell(GetDlgItem(page, LOWORD(wParam)));
+      break;
+  }
+  return FALSE;
+}
+
 INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
                                        LPARAM lParam) {
   switch (message) {
@@ -155,7 +167,7 @@ INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
       SerialPage_OnPaint(page);
       break;
   }
-  return FALSE;
+  return Page_DialogProc(page, message, wParam, lParam);
 }
 
 HWND Page_Window(SectionCode code) {
@@ -164,6 +176,8 @@ HWND Page_Window(SectionCode code) {
 }
 
 void Page_Show(const LiveSection &section, bool shown) {
+  // A notice about one of its fields goes with the page.
+  if (!shown) FieldLimit_Dismiss();
   ShowWindow(section.page, shown ? SW_SHOW : SW_HIDE);
 }
 

@@ -37,7 +37,12 @@ SIZE Page_ExpectedSize(SectionCode code);
 // Where a page of pw by ph pixels stands in a client area of cw by ch, at
 // the system DPI (SystemDpi).
 POINT Page_Place(int cw, int ch, int pw, int ph);
-// The dialog procedure of the serial numbers page.
+// The dialog procedure of every page: a text that a field's limit cut is
+// told (FieldLimit_Tell); everything else is the default dialog handling.
+INT_PTR CALLBACK Page_DialogProc(HWND page, UINT message, WPARAM wParam,
+                                 LPARAM lParam);
+// The dialog procedure of the serial numbers page: the same, and the
+// Product field's border painted again.
 INT_PTR CALLBACK SerialPage_DialogProc(HWND page, UINT message, WPARAM wParam,
                                        LPARAM lParam);
 

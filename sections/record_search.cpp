@@ -89,6 +89,61 @@ bool Search_ContainsIn(const char *text, size_t length,
   return false;
 }
 
+std::string Search_Excerpt(const char *text, size_t length,
+                           const std::string &folded, size_t width) {
+  std::string line;
+  line.reserve(length);
+  for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const bool blank = c == ' ' || c < 0x20;
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line.push_back(blank ? ' ' : static_cast<char>(c));
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  if (line.size() <= width) return line;
+  static const char kCut[] = "...";
+  const size_t marks = sizeof kCut - 1;
+  if (width <= 2 * marks) return line.substr(0, width);
+  // Where the text is: the first place of the folded text in the line.
+  size_t at = 0;
+  const size_t n = folded.size();
+  for (size_t i = 0; n > 0 && i + n <= line.size(); ++i) {
+    size_t k = 0;
+    while (k < n && Fold(line[i + k]) == folded[k]) ++k;
+    if (k == n) {
+      at = i;
+      break;
+    }
+  }
+  // A third of the room before the match, the rest from it on.
+  const size_t room = width - 2 * marks;
+  const size_t before = n < room ? (room - n) / 3 : 0;
+  size_t start = at > before ? at - before : 0;
+  if (start + room > line.size()) start = line.size() - room;
+  if (start <= marks) {  // nothing worth a mark before it
+    const size_t end = width - marks;
+    return line.substr(0, end) + kCut;
+  }
+  if (start + room + marks >= line.size())
+    return kCut + line.substr(line.size() - (width - marks));
+  return kCut + line.substr(start, room) + kCut;
+}
+
+std::string Search_LabelText(const std::string &label) {
+  std::string text;
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&' && i + 1 < label.size() && label[i + 1] != '&')
+      continue;
+    if (label[i] == '&' && i + 1 < label.size()) ++i;  // "&&" is one '&'
+    text.push_back(label[i]);
+  }
+  const size_t open = text.find('(');
+  if (open != std::string::npos && open > 0) text.erase(open);
+  while (!text.empty() && (text.back() == ' ' || text.back() == ':'))
+    text.pop_back();
+  return text;
+}
+
 void Search_Table(const SectionInfo &info, DATA4 *table,
                   const std::string &folded, std::vector<SearchHit> *hits,
                   long *unreadable) {
@@ -114,17 +169,24 @@ void Search_Table(const SectionInfo &info, DATA4 *table,
       FIELD4 *field = fields[i];
       if (field == nullptr) continue;
       const FIELD4INFO &layout = info.fields[positions[i]];
-      bool hit;
+      const char *text;
+      size_t length;
       if (layout.type == 'M') {
-        const char *memo = f4memoStr(field);
-        hit = Search_ContainsIn(memo, Search_Length(memo), folded);
+        text = f4memoStr(field);
+        length = Search_Length(text);
       } else {
-        hit = Search_ContainsIn(f4str(field), f4len(field), folded);
+        text = f4str(field);
+        length = f4len(field);
       }
-      if (!hit) continue;
+      if (!Search_ContainsIn(text, length, folded)) continue;
+      // A keyword that holds the text is in the line already.
+      std::string excerpt;
+      if (positions[i] != SECTION_KEYWORD_POSITION)
+        excerpt = Search_Excerpt(text, length, folded, SEARCH_EXCERPT_WIDTH);
       const std::string key = f4str(keyword);
-      found.push_back({key, SearchHit{info.code, d4recNo(table),
-                                      Trimmed(key.c_str()), layout.name}});
+      found.push_back(
+          {key, SearchHit{info.code, d4recNo(table), Trimmed(key.c_str()),
+                          layout.name, excerpt}});
       break;
     }
   }

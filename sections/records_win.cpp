@@ -99,12 +99,10 @@ void KeywordDialog_OnOk(HWND dialog) {
 
 void KeywordList_Fill(LiveSection &section) {
   // A section may hold thousands of records: while their entries go in,
-  // the list is not drawn (nor its scroll range worked out again for each),
-  // its storage is reserved for all of them at once, and each goes straight
-  // to the list's drop-down part, where CB_ADDSTRING would pass it on (a
-  // message less an entry: under Wine 10,000 entries took 8-9 ms through
-  // the combo box, 5-6 ms so), in the form the control keeps, so that it is
-  // not converted inside.
+  // the list is not drawn (nor its scroll range worked out again for each)
+  // and its storage is reserved for all of them at once. Each goes in
+  // through the combo box's own CB_ADDSTRING, in the form the control
+  // keeps, so that it is not converted inside.
   SendMessageA(KeywordList, WM_SETREDRAW, FALSE, 0);
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
   if (Live_Table(section) != nullptr) {
@@ -113,18 +111,13 @@ void KeywordList_Fill(LiveSection &section) {
     Trace_Mark("fill: keywords read");
     SendMessageA(KeywordList, CB_INITSTORAGE, keywords.size(),
                  static_cast<LPARAM>(keywords.size() * NEW_KEYWORD_SIZE));
-    COMBOBOXINFO combo = {};
-    combo.cbSize = sizeof combo;
-    const bool direct =
-        GetComboBoxInfo(KeywordList, &combo) && combo.hwndList != nullptr;
-    HWND target = direct ? combo.hwndList : KeywordList;
-    const UINT add = direct ? LB_ADDSTRING : CB_ADDSTRING;
     for (const std::string &text : keywords) {
       char entry[NEW_KEYWORD_SIZE] = {0};
       u4ncpy(entry, text.c_str(), sizeof entry);
       wchar_t wide[NEW_KEYWORD_SIZE] = {0};
       MultiByteToWideChar(CP_ACP, 0, entry, -1, wide, NEW_KEYWORD_SIZE);
-      SendMessageW(target, add, 0, reinterpret_cast<LPARAM>(wide));
+      SendMessageW(KeywordList, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(wide));
     }
   }
   SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);

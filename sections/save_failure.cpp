@@ -4,8 +4,6 @@
 #include "storage/engine.h"
 
 const char SAVE_FAILED_CAPTION[] = "Changes Not Saved";
-const char SAVE_QUIT_QUESTION[] =
-    "Quit anyway? Your changes to this record will be lost.";
 
 std::string Save_CauseText(int result) {
   switch (result) {
@@ -26,9 +24,20 @@ std::string Save_CauseText(int result) {
   }
 }
 
-std::string Save_FailedText(const std::string &keyword, int result) {
+namespace {
+std::string Save_WhatFailed(const std::string &keyword, int result) {
   return "Your changes to \"" + keyword +
-         "\" could not be saved: " + Save_CauseText(result) +
-         ". They are still on the page; copy them somewhere safe before you "
+         "\" could not be saved: " + Save_CauseText(result) + ".";
+}
+}  // namespace
+
+std::string Save_FailedText(const std::string &keyword, int result) {
+  return Save_WhatFailed(keyword, result) +
+         " They are still on the page; copy them somewhere safe before you "
          "leave this record.";
+}
+
+std::string Save_QuitText(const std::string &keyword, int result) {
+  return Save_WhatFailed(keyword, result) +
+         " Quit anyway? Your changes to this record will be lost.";
 }

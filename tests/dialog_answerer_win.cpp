@@ -19,6 +19,12 @@ const int kMessageTextId = 0xFFFF;
 
 std::deque<DialogAction> Pending;
 std::vector<SeenDialog> Seen;
+std::vector<SeenDialog> Ownerless;
+
+void Note(const SeenDialog &seen) {
+  Seen.push_back(seen);
+  if (seen.owner == nullptr) Ownerless.push_back(seen);
+}
 
 struct Tracked {
   DWORD firstSeen = 0;
@@ -85,7 +91,8 @@ void Act(HWND dialog, const DialogAction &action) {
 // A dialog nobody asked for: note it, then close it as gently as works.
 void Dismiss(HWND dialog, Tracked &tracked) {
   if (tracked.dismissals == 0)
-    Seen.push_back({Gui_WindowText(dialog), MessageText(dialog), false});
+    Note({Gui_WindowText(dialog), MessageText(dialog), false,
+          IsMessageBox(dialog), GetWindow(dialog, GW_OWNER)});
   int step = tracked.dismissals++;
   if (step == 0) {
     ClickButton(dialog, GetDlgItem(dialog, IDCANCEL) != nullptr ? IDCANCEL
@@ -117,7 +124,8 @@ void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD) {
     if (!Pending.empty() && Pending.front().caption == caption) {
       DialogAction action = Pending.front();
       Pending.pop_front();
-      Seen.push_back({caption, MessageText(dialog), true});
+      Note({caption, MessageText(dialog), true, IsMessageBox(dialog),
+            GetWindow(dialog, GW_OWNER)});
       tracked.actedAt = now;
       tracked.firstSeen = now;
       Act(dialog, action);
@@ -190,9 +198,12 @@ std::vector<std::string> Gui_MessageTexts() {
 
 void Gui_ClearSeen() { Seen.clear(); }
 
+const std::vector<SeenDialog> &Gui_OwnerlessSeen() { return Ownerless; }
+
 void Gui_ResetAnswerer() {
   Pending.clear();
   Seen.clear();
+  Ownerless.clear();
 }
 
 void Gui_StartAnswerer() { SetTimer(nullptr, 0, ANSWER_TICK_MS, AnswerTick); }

@@ -30,6 +30,8 @@ struct SeenDialog {
   std::string caption;
   std::string text;
   bool expected;  // false: nothing was scripted for it; it was dismissed
+  bool messageBox;
+  HWND owner;  // the window it was owned by (GW_OWNER), null for none
 };
 
 // Queues an action; actions are used in the order they were queued.
@@ -44,6 +46,9 @@ const std::vector<SeenDialog> &Gui_Seen();
 // The texts of the message boxes met, in order.
 std::vector<std::string> Gui_MessageTexts();
 void Gui_ClearSeen();
+// The dialogs and message boxes met without an owner window since the last
+// Gui_ResetAnswerer (Gui_ClearSeen keeps them).
+const std::vector<SeenDialog> &Gui_OwnerlessSeen();
 // Drops every pending action and what was seen.
 void Gui_ResetAnswerer();
 // Starts the answerer's timer (gui_main does so once).

@@ -1,6 +1,8 @@
 // The password generator: its character sets, lengths and random draws.
 #include "extras/password_gen.h"
 #include "extras/random_source.h"
+#include "sections/page_bindings.h"
+#include "sections/section_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,7 @@ TEST(Password, AcceptsExactlyTheCodesOfEachSet) {
 // each length the dialog offers and at its ends.
 TEST(Password, SystemDrawsStayInTheSetAtEveryLength) {
   for (const CharsetCase &c : Charsets()) {
-    for (int length : {1, 4, 10, 49, 50}) {
+    for (int length : {1, 4, 10, 48, 49}) {
       for (int round = 0; round < 20; ++round) {
         std::string text = Password_Generate(c.charset, length);
         ASSERT_EQ(text.size(), static_cast<std::size_t>(length)) << c.name;
@@ -100,11 +102,11 @@ TEST(Password, SystemDrawsStayInTheSetAtEveryLength) {
 
 TEST(Password, NamedSetsNeverYieldTheExcludedCodes) {
   for (int round = 0; round < 200; ++round) {
-    std::string all = Password_Generate(PASSWORD_CHARSET_ALL, 50);
+    std::string all = Password_Generate(PASSWORD_CHARSET_ALL, 49);
     EXPECT_EQ(all.find(' '), std::string::npos) << all;
-    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_LETTERS, 50)))
+    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_LETTERS, 49)))
       EXPECT_FALSE(ch >= 91 && ch <= 96) << "code " << static_cast<int>(ch);
-    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_NUMBERS, 50)))
+    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_NUMBERS, 49)))
       EXPECT_TRUE(ch >= '0' && ch <= '9') << "code " << static_cast<int>(ch);
   }
 }
@@ -122,15 +124,33 @@ TEST(Password, EmptyForNoLengthOrNoSet) {
   }
 }
 
-// The result buffer holds 50 characters; a longer request is cut there
+// The result buffer holds 49 characters; a longer request is cut there
 // rather than written past the buffer.
-TEST(Password, LengthAboveFiftyIsCutToFifty) {
-  EXPECT_EQ(std::strlen(Password_Generate(PASSWORD_CHARSET_ALL, 51)), 50u);
-  EXPECT_EQ(std::strlen(Password_Generate(PASSWORD_CHARSET_ALL, 1000)), 50u);
+TEST(Password, ALongerRequestIsCutToTheLongest) {
+  EXPECT_EQ(std::strlen(Password_Generate(PASSWORD_CHARSET_ALL, 49)), 49u);
+  EXPECT_EQ(std::strlen(Password_Generate(PASSWORD_CHARSET_ALL, 1000)), 49u);
+}
+
+// The longest password made is what every password field of the pages
+// holds, so that a password made here is kept whole wherever it is pasted.
+TEST(Password, TheLongestFitsEveryPasswordField) {
+  int passwordFields = 0;
+  for (const SectionInfo &info : SECTIONS) {
+    const PageLayout *layout = Page_Layout(info.code);
+    ASSERT_NE(layout, nullptr);
+    for (int i = 0; i < layout->count; ++i) {
+      if (!layout->bindings[i].scrambled) continue;
+      ++passwordFields;
+      EXPECT_EQ(layout->bindings[i].limit,
+                static_cast<unsigned>(PASSWORD_MAX_LENGTH))
+          << info.stem << " " << layout->bindings[i].field;
+    }
+  }
+  EXPECT_GT(passwordFields, 0);
 }
 
 TEST(Password, EachCallClearsTheBuffer) {
-  const char *first = Password_Generate(PASSWORD_CHARSET_ALL, 50);
+  const char *first = Password_Generate(PASSWORD_CHARSET_ALL, 49);
   const char *second = Password_Generate(PASSWORD_CHARSET_NUMBERS, 4);
   EXPECT_EQ(first, second);  // one buffer, overwritten by the next call
   EXPECT_EQ(std::strlen(second), 4u);
@@ -138,27 +158,27 @@ TEST(Password, EachCallClearsTheBuffer) {
 }
 
 TEST(Password, ClearResultWipesTheLastPassword) {
-  const char *result = Password_Generate(PASSWORD_CHARSET_ALL, 50);
-  ASSERT_EQ(std::strlen(result), 50u);
+  const char *result = Password_Generate(PASSWORD_CHARSET_ALL, 49);
+  ASSERT_EQ(std::strlen(result), 49u);
   Password_ClearResult();
   for (int i = 0; i <= PASSWORD_MAX_LENGTH; ++i) EXPECT_EQ(result[i], 0);
 }
 
 // With draws uniform over 0 to 127 every character of a 10-character set is
-// hit with probability 10/128 per draw; in 50,000 characters each digit is
-// expected about 5,000 times, so a missing digit (or one seen less than half
+// hit with probability 10/128 per draw; in 49,000 characters each digit is
+// expected about 4,900 times, so a missing digit (or one seen less than half
 // as often as expected) means the draws are not uniform over the set.
 TEST(Password, EveryCharacterOfTheSetAppears) {
   std::vector<int> counts(10, 0);
   for (int round = 0; round < 1000; ++round)
-    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_NUMBERS, 50)))
+    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_NUMBERS, 49)))
       ++counts[ch - '0'];
   for (int digit = 0; digit < 10; ++digit)
     EXPECT_GT(counts[digit], 2500) << "digit " << digit;
 
   std::set<char> seen;
   for (int round = 0; round < 400; ++round)
-    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_ALL, 50)))
+    for (char ch : std::string(Password_Generate(PASSWORD_CHARSET_ALL, 49)))
       seen.insert(ch);
   EXPECT_EQ(seen.size(), 94u);
 }
@@ -182,10 +202,10 @@ TEST_F(PasswordScripted, CharactersAreTheFirstAcceptedDraws) {
 
 // The draws come a buffer at a time, not one system call per draw.
 TEST_F(PasswordScripted, DrawsComeFromFewBufferedCalls) {
-  // 255 rejected bytes, then digits: 50 digits from two buffers.
+  // 255 rejected bytes, then digits: 49 digits from two buffers.
   g_script = std::string(255, 'x') + std::string(1000, '3');
-  EXPECT_STREQ(Password_Generate(PASSWORD_CHARSET_NUMBERS, 50),
-               std::string(50, '3').c_str());
+  EXPECT_STREQ(Password_Generate(PASSWORD_CHARSET_NUMBERS, 49),
+               std::string(49, '3').c_str());
   EXPECT_EQ(g_sourceCalls, 2);
 }
 

@@ -246,3 +246,21 @@ TEST(MainLayout, PagesAndMainWindowForFourSetsOfBaseUnits) {
     }
   }
 }
+
+// The keyword list is as high as a page's single-line field (12 dialog
+// units of the pages' font), and on every machine it ends above the
+// highest page.
+TEST(MainLayout, TheKeywordListIsAsHighAsAPageField) {
+  const struct {
+    int baseY;
+    long height;
+  } cases[] = {{12, 18}, {13, 20}, {16, 24}, {20, 30}};
+  for (const auto &c : cases)
+    EXPECT_EQ(Layout_ListFieldHeight(c.baseY), c.height) << c.baseY;
+  for (const Machine &m : kMachines) {
+    SCOPED_TRACE(m.name);
+    for (int i = 0; i < PAGES; ++i)
+      EXPECT_LE(m.listTop + Layout_ListFieldHeight(m.baseY), m.pages[i].y)
+          << kPages[i].code;
+  }
+}

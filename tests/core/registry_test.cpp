@@ -390,13 +390,17 @@ TEST_F(RegistryTest, StartupAccountFallsBackToTheFirstAccount) {
   Accounts_AddRecord("a", "p", 4);
   Accounts_AddRecord("b", "p", 2);
   // No Master.dbf: default 0, so account 1, which does not exist: the first.
+  EXPECT_EQ(Accounts_DefaultAccount(), 1);
   EXPECT_EQ(Accounts_StartupAccount(), 4);
   MakeMaster(MASTER_FIELDS, 4, 2, true);
+  EXPECT_EQ(Accounts_DefaultAccount(), 2);
   EXPECT_EQ(Accounts_StartupAccount(), 2);
   Master_SetDefault(3);  // names no account
+  EXPECT_EQ(Accounts_DefaultAccount(), 3);
   EXPECT_EQ(Accounts_StartupAccount(), 4);
   Accounts_AddRecord("c", "p", 1);
   Master_SetDefault(0);
+  EXPECT_EQ(Accounts_DefaultAccount(), 1);
   EXPECT_EQ(Accounts_StartupAccount(), 1);
 }
 

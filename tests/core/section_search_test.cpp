@@ -61,4 +61,54 @@ TEST(RecordSearch, BytesThatOnlyLookAlikeDoNotMatch) {
   }
 }
 
+// A result's excerpt: the field's text as one line, cut around the match
+// to the width, with "..." where something was left off.
+TEST(RecordSearch, TheExcerptShowsTheTextAroundTheMatch) {
+  const std::string x(100, 'x'), y(100, 'y');
+  struct Case {
+    const char *name;
+    std::string text, needle, excerpt;
+  } cases[] = {
+      {"short, whole", "Acme Savings", "acme", "Acme Savings"},
+      {"one line", "  first line\r\n\r\nsecond\tline  ", "second",
+       "first line second line"},
+      {"exactly the width", std::string(40, 'w'), "w", std::string(40, 'w')},
+      {"in the middle", x + "ACME" + y, "acme",
+       "..." + std::string(10, 'x') + "ACME" + std::string(20, 'y') + "..."},
+      {"near the start", "zzacme" + y, "acme",
+       "zzacme" + std::string(31, 'y') + "..."},
+      {"at the end", x + "acme", "acme", "..." + std::string(33, 'x') + "acme"},
+      {"not in the line (blanks taken together)", "the  door" + y, "e  d",
+       "the door" + std::string(29, 'y') + "..."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string got =
+        Search_Excerpt(c.text.data(), c.text.size(), Search_Folded(c.needle),
+                       SEARCH_EXCERPT_WIDTH);
+    EXPECT_EQ(got, c.excerpt);
+    EXPECT_LE(got.size(), static_cast<size_t>(SEARCH_EXCERPT_WIDTH));
+  }
+  // Only the length given is read (a field's text has no terminator).
+  const char field[] = {'a', 'c', 'm', 'e', 'Z', 'Z'};
+  EXPECT_EQ(Search_Excerpt(field, 4, Search_Folded("acme"), 40), "acme");
+}
+
+TEST(RecordSearch, ALabelReadsAsItsFieldsName) {
+  struct Case {
+    const char *label, *text;
+  } cases[] = {
+      {"User ID", "User ID"},
+      {"Card Type ( VISA, MC, AMEX, etc. )", "Card Type"},
+      {"Bank ( Credit Card issued by... ) ", "Bank"},
+      {"&Notes", "Notes"},
+      {"Keyword/Title:", "Keyword/Title"},
+      {"Checking Account #", "Checking Account #"},
+      {"Fish && Chips", "Fish & Chips"},
+      {"(odd)", "(odd)"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Search_LabelText(c.label), c.text) << c.label;
+}
+
 }  // namespace

@@ -165,7 +165,8 @@ void Case_RestartLogin() {
   CHECK(TrayIconPresent(MainWindow()));
   CHECK(Login(p, "not the password"));
   CHECK_EQ_STR(AnswerMessage("Password", pid), "Invalid Password");
-  CHECK(WaitTitle("Quorvane User: No Account Opened"));
+  // The window keeps the title it was made with.
+  CHECK(WaitTitle("Quorvane.exe"));
   Screenshot("20-no-account");
 
   Command(IDM_OPEN_ACCOUNT);

@@ -199,15 +199,17 @@ void Case_SaveFails() {
   CHECK_EQ_STR(TextOf(url), "https://typed.example.org");
   CHECK(!ReadOnly(url));
   Screenshot("61-changes-not-saved");
+  // Exit: one message says what was not stored and asks whether to quit.
   Command(IDM_EXIT);
-  CHECK(Contains(AnswerMessage("Changes Not Saved", pid), "Web mail"));
-  CHECK_EQ_STR(AnswerMessage("Changes Not Saved", pid, IDNO),
-               "Quit anyway? Your changes to this record will be lost.");
+  const std::string asked = AnswerMessage("Changes Not Saved", pid, IDNO);
+  CHECK(Contains(asked, "Your changes to \"Web mail\" could not be saved: "));
+  CHECK(Contains(asked,
+                 "Quit anyway? Your changes to this record will be lost."));
   Sleep(300);
+  CHECK(FindDialog("Changes Not Saved", pid) == nullptr);
   CHECK(WaitForSingleObject(p.pi.hProcess, 0) == WAIT_TIMEOUT);
   CHECK_EQ_STR(TextOf(url), "https://typed.example.org");
   Command(IDM_EXIT);
-  AnswerMessage("Changes Not Saved", pid);
   AnswerMessage("Changes Not Saved", pid, IDYES);
   CHECK(WaitExit(p) == 0);
   CHECK(SetImmutable(dbf, false));

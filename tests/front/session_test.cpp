@@ -95,6 +95,13 @@ class FrontSession : public ::testing::Test {
     Gui_Expect(prompt);
   }
 
+  static void AnswerUnlock(const std::string &password) {
+    DialogAction prompt;
+    prompt.caption = "Unlock Quorvane";
+    prompt.texts = {{IDC_UNLOCK_PASSWORD, password}};
+    Gui_Expect(prompt);
+  }
+
   static std::vector<SectionCode> OpenTables() {
     std::vector<SectionCode> open;
     for (const SectionInfo &info : SECTIONS)
@@ -137,14 +144,14 @@ TEST_F(FrontSession, EachTransitionReachesItsStateAndTellsTheView) {
   EXPECT_EQ(g_log.title, "Quorvane User: Ann (locked)");
   EXPECT_EQ(g_log.locked, std::vector<bool>{true});
 
-  AnswerPrompt("wrong");
+  AnswerUnlock("wrong");
   Gui_ExpectMessage("Password");
   EXPECT_FALSE(Session_Unlock());
   EXPECT_EQ(Session_State(), SESSION_LOCKED);
   EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
   EXPECT_EQ(g_log.title, "Quorvane User: Ann (locked)");
 
-  AnswerPrompt("pw");
+  AnswerUnlock("pw");
   EXPECT_TRUE(Session_Unlock());
   EXPECT_EQ(Session_State(), SESSION_ACCOUNT_OPEN);
   EXPECT_EQ(CurrentAccount, ann_);
@@ -169,6 +176,8 @@ TEST_F(FrontSession, ALoginNotGivenLeavesNoAccount) {
   for (int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button == IDOK ? "wrong password" : "cancelled");
     Session_Begin();
+    g_log = ViewLog();
+    g_log.title = "Quorvane.exe";  // the window's own
     AnswerPrompt("not it", button);
     if (button == IDOK) Gui_ExpectMessage("Password");
     Session_LogIn(ann_);
@@ -177,7 +186,9 @@ TEST_F(FrontSession, ALoginNotGivenLeavesNoAccount) {
     EXPECT_EQ(CurrentSection, SECTION_NONE);
     EXPECT_TRUE(OpenTables().empty());
     EXPECT_FALSE(Session_SectionCommandsEnabled());
-    EXPECT_EQ(g_log.title, "Quorvane User: No Account Opened");
+    // The default account's prompt leaves the window's own title.
+    EXPECT_EQ(g_log.title, "Quorvane.exe");
+    EXPECT_EQ(g_log.titles, std::vector<std::string>{"Quorvane.exe"});
     EXPECT_TRUE(g_log.presses.empty());
   }
 }

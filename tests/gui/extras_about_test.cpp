@@ -163,9 +163,8 @@ TEST_F(AboutTest, MenuCommandsOpenTheExtras) {
 }
 
 TEST_F(AboutTest, OsInfoReportsThisSystem) {
-  const std::vector<std::string> lines = Extras_ReportLines([](HWND box) {
-    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);  // no owner window
-  });
+  const std::vector<std::string> lines = Extras_ReportLines(
+      [](HWND box) { EXPECT_EQ(GetWindow(box, GW_OWNER), MainWindow); });
   ASSERT_EQ(lines.size(), 10u);
   OSVERSIONINFOA version = {};
   version.dwOSVersionInfoSize = sizeof version;

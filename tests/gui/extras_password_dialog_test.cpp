@@ -145,10 +145,10 @@ TEST_F(PasswordDialogTest, ControlsAndDefaults) {
     EXPECT_TRUE(HasChildWithText(dialog, "Criteria"));
     EXPECT_TRUE(HasChildWithText(dialog, "Password"));
     EXPECT_TRUE(HasChildWithText(dialog, "Desired Length"));
-    // "4" to "50" in ascending order.
+    // "4" to "49" (the longest a password field holds) in ascending order.
     ASSERT_EQ(SendDlgItemMessageA(dialog, IDC_PWGEN_LENGTH, LB_GETCOUNT, 0, 0),
-              47);
-    for (int i = 0; i < 47; ++i)
+              46);
+    for (int i = 0; i < 46; ++i)
       EXPECT_EQ(ListItem(dialog, i), std::to_string(i + 4));
     ExpectDefaults(dialog);
     // Enter clicks "Generate".
@@ -168,7 +168,7 @@ TEST_F(PasswordDialogTest, ControlsAndDefaults) {
 TEST_F(PasswordDialogTest, GeneratesFromTheChosenSetAndLength) {
   struct Case {
     int radio;
-    int lengthIndex;  // into "4" ... "50"
+    int lengthIndex;  // into "4" ... "49"
     size_t length;
     const char *name;
     bool (*accepts)(char);
@@ -176,9 +176,9 @@ TEST_F(PasswordDialogTest, GeneratesFromTheChosenSetAndLength) {
   const Case cases[] = {
       {IDC_PWGEN_NUMBERS, 0, 4, "Numbers Only, 4",
        [](char c) { return c >= '0' && c <= '9'; }},
-      {IDC_PWGEN_ALL, 46, 50, "All Characters, 50",
+      {IDC_PWGEN_ALL, 45, 49, "All Characters, 49",
        [](char c) { return c >= '!' && c <= '~'; }},
-      {IDC_PWGEN_LETTERS, 46, 50, "Letters Only, 50",
+      {IDC_PWGEN_LETTERS, 45, 49, "Letters Only, 49",
        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }},
       {IDC_PWGEN_ALPHANUM, 6, 10, "Letters and Numbers Only, 10",
        [](char c) {

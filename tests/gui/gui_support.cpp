@@ -12,6 +12,7 @@
 #include "base/app_directory.h"
 #include "base/app_state.h"
 #include "base/app_windows_win.h"
+#include "base/field_limit_win.h"
 #include "resources/resource.h"
 #include "accounts/session_win.h"
 
@@ -22,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,173 @@ std::string Gui_FontReport(HWND dialog) {
          ", " + std::to_string(dpi) + " dpi";
 }
 
+namespace {
+
+// A picture of the screen's pixels, bottom row first as a DIB keeps them.
+struct Picture {
+  int width = 0, height = 0;
+  std::string pixels;  // 24 bits a pixel, rows padded to four bytes
+  COLORREF At(int x, int y) const {
+    const size_t stride = ((static_cast<size_t>(width) * 3 + 3) / 4) * 4;
+    const size_t row = static_cast<size_t>(height - 1 - y) * stride;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(
+        pixels.data() + row + static_cast<size_t>(x) * 3);
+    return RGB(p[2], p[1], p[0]);
+  }
+};
+
+BITMAPINFOHEADER PictureHeader(int w, int h) {
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = w;
+  info.biHeight = h;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  return info;
+}
+
+// The pixels of a rectangle of dc.
+Picture Capture(HDC source, int x, int y, int w, int h) {
+  Picture picture;
+  picture.width = w;
+  picture.height = h;
+  HDC memory = CreateCompatibleDC(source);
+  HBITMAP bitmap = CreateCompatibleBitmap(source, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, source, x, y, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFOHEADER info = PictureHeader(w, h);
+  picture.pixels.assign(((static_cast<size_t>(w) * 3 + 3) / 4) * 4 * h, '\0');
+  GetDIBits(memory, bitmap, 0, h, &picture.pixels[0],
+            reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return picture;
+}
+
+// Where the caption buttons stand, in window coordinates: the right end of
+// the strip above the client area (the frame left out).
+RECT CaptionButtons(HWND window) {
+  RECT outer = {0, 0, 0, 0};
+  GetWindowRect(window, &outer);
+  POINT client = {0, 0};
+  ClientToScreen(window, &client);
+  const int frame = GetSystemMetrics(SM_CXFIXEDFRAME);
+  const int width = outer.right - outer.left;
+  const int buttons = 3 * GetSystemMetrics(SM_CXSIZE) + frame;
+  RECT r;
+  r.left = width > buttons + frame ? width - frame - buttons : 0;
+  r.right = width - frame;
+  r.top = frame;
+  r.bottom = client.y - outer.top;
+  if (r.bottom - r.top > GetSystemMetrics(SM_CYCAPTION))
+    r.bottom = r.top + GetSystemMetrics(SM_CYCAPTION);
+  return r;
+}
+
+// The rectangles, in window coordinates, that other windows standing above
+// window cover (a menu, a tip, a dialog): the screen shows them there.
+std::vector<RECT> CoveredParts(HWND window) {
+  RECT outer = {0, 0, 0, 0};
+  GetWindowRect(window, &outer);
+  std::vector<RECT> covered;
+  for (HWND above = GetWindow(window, GW_HWNDPREV); above != nullptr;
+       above = GetWindow(above, GW_HWNDPREV)) {
+    RECT r = {0, 0, 0, 0};
+    if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
+    OffsetRect(&r, -outer.left, -outer.top);
+    covered.push_back(r);
+  }
+  return covered;
+}
+
+bool Covered(const std::vector<RECT> &covered, int x, int y) {
+  const POINT p = {x, y};
+  for (const RECT &r : covered)
+    if (PtInRect(&r, p)) return true;
+  return false;
+}
+
+// Whether the picture (of window, at its place on the screen) has the
+// window's size and shows the window as its own surface holds it now: its
+// caption buttons, and every pixel that no other window covers.
+bool PictureMatches(const Picture &picture, HWND window, std::string *why) {
+  RECT outer = {0, 0, 0, 0};
+  GetWindowRect(window, &outer);
+  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+  if (picture.width != w || picture.height != h) {
+    *why = "the picture is " + std::to_string(picture.width) + " x " +
+           std::to_string(picture.height) + ", the window " +
+           std::to_string(w) + " x " + std::to_string(h);
+    return false;
+  }
+  const RECT buttons = CaptionButtons(window);
+  if (buttons.right <= buttons.left || buttons.bottom <= buttons.top) {
+    *why = "the window has no caption";
+    return false;
+  }
+  HDC own = GetWindowDC(window);
+  const Picture live = Capture(own, 0, 0, w, h);
+  ReleaseDC(window, own);
+  const std::vector<RECT> covered = CoveredParts(window);
+  int buttonsDiffer = 0, restDiffer = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (picture.At(x, y) == live.At(x, y)) continue;
+      const POINT p = {x, y};
+      if (PtInRect(&buttons, p))
+        ++buttonsDiffer;
+      else if (!Covered(covered, x, y))
+        ++restDiffer;
+    }
+  if (buttonsDiffer == 0 && restDiffer == 0) return true;
+  *why = std::to_string(buttonsDiffer) + " pixels of the caption buttons and " +
+         std::to_string(restDiffer) + " others differ from the window";
+  return false;
+}
+
+BOOL CALLBACK RedrawThreadWindow(HWND window, LPARAM) {
+  if (IsWindowVisible(window))
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
+                     RDW_UPDATENOW);
+  return TRUE;
+}
+
+// Paints every window of the thread (the one pictured and what stands over
+// it: a menu, a tip) completely, then lets the painted surfaces reach the
+// screen: Wine puts them there when the thread waits for messages.
+void PaintCompletely() {
+  EnumThreadWindows(GetCurrentThreadId(), RedrawThreadWindow, 0);
+  GdiFlush();
+  MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
+bool ReadPicture(const std::string &path, Picture *picture) {
+  FILE *in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  BITMAPFILEHEADER file = {};
+  BITMAPINFOHEADER info = {};
+  bool ok = std::fread(&file, sizeof file, 1, in) == 1 &&
+            std::fread(&info, sizeof info, 1, in) == 1 &&
+            file.bfType == 0x4D42 && info.biBitCount == 24 &&
+            info.biWidth > 0 && info.biHeight > 0;
+  if (ok) {
+    picture->width = info.biWidth;
+    picture->height = info.biHeight;
+    picture->pixels.assign(
+        ((static_cast<size_t>(info.biWidth) * 3 + 3) / 4) * 4 * info.biHeight,
+        '\0');
+    ok = std::fseek(in, static_cast<long>(file.bfOffBits), SEEK_SET) == 0 &&
+         std::fread(&picture->pixels[0], picture->pixels.size(), 1, in) == 1;
+  }
+  std::fclose(in);
+  return ok;
+}
+
+}  // namespace
+
 std::string Gui_SaveScreenshot(HWND window, const std::string &name) {
   RECT r;
   if (!GetWindowRect(window, &r)) return std::string();
@@ -130,39 +299,48 @@ std::string Gui_SaveScreenshot(HWND window, const std::string &name) {
   CreateDirectoryA(folder.c_str(), nullptr);
   std::string path = folder + "\\" + name + ".bmp";
 
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(memory, old);
+  // Taken once the screen shows the window as it painted itself: a picture
+  // taken sooner shows whatever stood there before (a half-drawn dialog).
+  Picture picture;
+  bool complete = false;
+  std::string why;
+  for (int attempt = 0; attempt < 50 && !complete; ++attempt) {
+    if (attempt > 0) Sleep(20);
+    PaintCompletely();
+    HDC screen = GetDC(nullptr);
+    picture = Capture(screen, r.left, r.top, w, h);
+    ReleaseDC(nullptr, screen);
+    complete = PictureMatches(picture, window, &why);
+  }
+  if (!complete) {
+    std::printf("screenshot %s: never complete (%s)\n", name.c_str(),
+                why.c_str());
+    return std::string();
+  }
 
-  BITMAPINFOHEADER info = {};
-  info.biSize = sizeof info;
-  info.biWidth = w;
-  info.biHeight = h;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  info.biCompression = BI_RGB;
-  DWORD stride = ((w * 3 + 3) / 4) * 4;
-  std::string pixels(stride * h, '\0');
-  GetDIBits(memory, bitmap, 0, h, &pixels[0],
-            reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-
+  BITMAPINFOHEADER info = PictureHeader(w, h);
   BITMAPFILEHEADER file = {};
   file.bfType = 0x4D42;
   file.bfOffBits = sizeof file + sizeof info;
-  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(picture.pixels.size());
   FILE *out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return std::string();
-  bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
-            std::fwrite(&info, sizeof info, 1, out) == 1 &&
-            std::fwrite(pixels.data(), pixels.size(), 1, out) == 1;
+  bool ok =
+      std::fwrite(&file, sizeof file, 1, out) == 1 &&
+      std::fwrite(&info, sizeof info, 1, out) == 1 &&
+      std::fwrite(picture.pixels.data(), picture.pixels.size(), 1, out) == 1;
   ok = std::fclose(out) == 0 && ok;
   return ok ? path : std::string();
+}
+
+bool Gui_ScreenshotMatches(const std::string &path, HWND window,
+                           std::string *why) {
+  Picture picture;
+  if (!ReadPicture(path, &picture)) {
+    *why = "no picture at " + path;
+    return false;
+  }
+  return PictureMatches(picture, window, why);
 }
 
 bool Gui_MenuEnabled(int commandId) {
@@ -206,6 +384,7 @@ void GuiTest::SetUp() {
 }
 
 void GuiTest::TearDown() {
+  FieldLimit_Dismiss();  // a notice stands no longer than its test
   Gui_Pump(10);
   Account_Close();
   if (Engine.state != nullptr) code4closeAll(&Engine);
@@ -217,6 +396,10 @@ void GuiTest::TearDown() {
   for (const SeenDialog &s : Gui_Seen())
     EXPECT_TRUE(s.expected)
         << "unasked dialog \"" << s.caption << "\": " << s.text;
+  // Every message box and dialog of the program stands over the window it
+  // belongs to, which waits beneath it.
+  for (const SeenDialog &s : Gui_OwnerlessSeen())
+    ADD_FAILURE() << "\"" << s.caption << "\" has no owner: " << s.text;
   Gui_ResetAnswerer();
   App_SetDirectoryOverride(nullptr);
   if (!appDir_.empty()) Gui_RemoveTree(appDir_);

@@ -36,10 +36,17 @@ std::string Gui_ProgramFolder();
 // A control's text on a dialog or page.
 std::string Gui_ItemText(HWND dialog, int id);
 
-// Saves a picture of window (as on the screen) as build artefact
-// screenshots/<name>.bmp beside the test program (screenshots-<N>dpi/ at
-// N dots per inch other than 96); returns the path, or "" on failure.
+// Saves a picture of window (as on the screen, with what stands over it) as
+// build artefact screenshots/<name>.bmp beside the test program
+// (screenshots-<N>dpi/ at N dots per inch other than 96), once every window
+// has painted completely and the screen shows it as the window holds it;
+// returns the path, or "" on failure.
 std::string Gui_SaveScreenshot(HWND window, const std::string &name);
+// Whether the kept picture at path has window's size and shows its caption
+// buttons, and every pixel no other window covers, as the live window does;
+// else why not.
+bool Gui_ScreenshotMatches(const std::string &path, HWND window,
+                           std::string *why);
 
 // The font a dialog or page really got, for the log: "face F (TrueType or
 // bitmap), height H px, base units X x Y (MapDialogRect of 4 x 8), N dpi".

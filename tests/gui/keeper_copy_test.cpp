@@ -8,21 +8,55 @@
 #include "sections/section_catalog.h"
 #include "tests/gui/keeper_fixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class KeeperCopy : public KeeperTest {};
 
-// Closes a popup menu by choosing its first item, once it is shown, and
-// keeps a picture of it.
+// Closes a popup menu by choosing the item of mnemonic g_menuKey, once it is
+// shown, and keeps a picture of it.
 HWND g_menuSeen = nullptr;
+char g_menuKey = 'c';
 void CALLBACK KeeperCopy_AnswerMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND menu = FindWindowA("#32768", nullptr);
   if (menu == nullptr || !IsWindowVisible(menu)) return;
   KillTimer(nullptr, timer);
   g_menuSeen = menu;
   Gui_SaveScreenshot(MainWindow, "keeper_field_context_menu");
-  PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
-  PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageA(menu, WM_CHAR, g_menuKey, 0);
+}
+
+// Shows a field's context menu as a right click does and chooses the item
+// of mnemonic key in it.
+void ChooseFromFieldMenu(HWND field, char key) {
+  g_menuSeen = nullptr;
+  g_menuKey = key;
+  SetTimer(nullptr, 0, 50, KeeperCopy_AnswerMenu);
+  RECT r;
+  GetWindowRect(field, &r);
+  SendMessageA(field, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field),
+               MAKELPARAM(r.left + 5, r.top + 5));
+}
+
+// The items of a field's menu, in order, and whether each is enabled ("-"
+// for a separator).
+std::vector<std::pair<std::string, bool>> MenuItems(HWND field) {
+  std::vector<std::pair<std::string, bool>> items;
+  HMENU menu = FieldCopy_BuildMenu(field);
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[64] = {};
+    GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+    if (state & MF_SEPARATOR)
+      items.push_back({"-", false});
+    else
+      items.push_back({text, (state & (MF_GRAYED | MF_DISABLED)) == 0});
+  }
+  DestroyMenu(menu);
+  return items;
 }
 
 TEST_F(KeeperCopy, CopyPasswordFromAMaskedFieldKeepsTheEditAndTheRecord) {
@@ -98,13 +132,9 @@ TEST_F(KeeperCopy, ContextMenuEditCopyAndCtrlCGoTheProgramsWay) {
   StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
   HWND password = WwwField(IDC_WWW_PASSWORD);
 
-  // The context menu, from the mouse: its one item "Copy" copies the field.
-  g_menuSeen = nullptr;
-  SetTimer(nullptr, 0, 50, KeeperCopy_AnswerMenu);
-  RECT r;
-  GetWindowRect(password, &r);
-  SendMessageA(password, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(password),
-               MAKELPARAM(r.left + 5, r.top + 5));
+  // The context menu, from the mouse: its "Copy" copies the field.
+  SendMessageA(password, EM_SETSEL, 0, 0);
+  ChooseFromFieldMenu(password, 'c');
   ASSERT_NE(g_menuSeen, nullptr);
   EXPECT_EQ(ClipboardText(), "pa55word");
   ExpectMarked();
@@ -129,6 +159,106 @@ TEST_F(KeeperCopy, ContextMenuEditCopyAndCtrlCGoTheProgramsWay) {
   SetWindowTextA(WwwField(IDC_WWW_USER_ID), "");
   Shell_Command(IDM_COPY_USER_NAME);
   EXPECT_EQ(ClipboardText(), "other");
+}
+
+// The field's menu holds the edit control's usual items, enabled as that
+// menu enables them, with Copy wherever the field holds text; its Paste
+// pastes in every writable field.
+TEST_F(KeeperCopy, TheFieldMenuHoldsTheEditItemsAndPastes) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pa55word"}});
+  Page_Save('V');  // read-only again, nothing to undo
+  CopyElsewhere("from elsewhere");
+  using Items = std::vector<std::pair<std::string, bool>>;
+  struct Case {
+    const char *name;
+    bool writable, masked, selectSome;
+    Items items;
+  };
+  const Case cases[] = {
+      {"read-only",
+       false,
+       false,
+       true,
+       {{"&Undo", false},
+        {"-", false},
+        {"Cu&t", false},
+        {"&Copy", true},
+        {"&Paste", false},
+        {"&Delete", false},
+        {"-", false},
+        {"Select &All", true}}},
+      {"writable, a part selected",
+       true,
+       false,
+       true,
+       {{"&Undo", false},
+        {"-", false},
+        {"Cu&t", true},
+        {"&Copy", true},
+        {"&Paste", true},
+        {"&Delete", true},
+        {"-", false},
+        {"Select &All", true}}},
+      {"writable, masked, all selected",
+       true,
+       true,
+       false,
+       {{"&Undo", false},
+        {"-", false},
+        {"Cu&t", false},
+        {"&Copy", true},
+        {"&Paste", true},
+        {"&Delete", true},
+        {"-", false},
+        {"Select &All", false}}},
+  };
+  HWND password = WwwField(IDC_WWW_PASSWORD);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Page_SetEditable('V', c.writable);
+    SendMessageA(password, EM_SETPASSWORDCHAR, c.masked ? '*' : 0, 0);
+    SendMessageA(password, EM_SETSEL, 0, c.selectSome ? 3 : -1);
+    EXPECT_EQ(MenuItems(password), c.items);
+  }
+  // Something typed can be undone; an empty field has nothing to copy or
+  // select.
+  Page_SetEditable('V', true);
+  SendMessageA(password, EM_SETPASSWORDCHAR, 0, 0);
+  SendMessageA(password, EM_SETSEL, 0, -1);
+  SendMessageA(password, EM_REPLACESEL, TRUE,
+               reinterpret_cast<LPARAM>("typed"));
+  EXPECT_TRUE(MenuItems(password)[0].second);
+  SetWindowTextA(WwwField(IDC_WWW_USER_ID), "");
+  const Items empty = MenuItems(WwwField(IDC_WWW_USER_ID));
+  EXPECT_FALSE(empty[3].second);  // Copy
+  EXPECT_FALSE(empty[7].second);  // Select All
+
+  // Paste through the menu, as a right click shows it, in every writable
+  // field of every page: the clipboard's text replaces the field's.
+  for (const SectionInfo &info : SECTIONS) {
+    SCOPED_TRACE(info.stem);
+    for (int i = 0; i < info.controlCount; ++i) {
+      HWND field =
+          GetDlgItem(Page_Window(info.code), info.controls[i].controlId);
+      ASSERT_NE(field, nullptr);
+      SendMessageA(field, EM_SETREADONLY, FALSE, 0);
+      SetWindowTextA(field, "old");
+      SendMessageA(field, EM_SETSEL, 0, -1);
+      ChooseFromFieldMenu(field, 'p');
+      ASSERT_NE(g_menuSeen, nullptr);
+      EXPECT_EQ(Gui_WindowText(field), "from elsewhere")
+          << info.controls[i].field;
+      SendMessageA(field, EM_SETREADONLY, TRUE, 0);
+    }
+  }
+  // Select All, then Delete, through the menu.
+  HWND url = WwwField(IDC_WWW_URL);
+  SendMessageA(url, EM_SETREADONLY, FALSE, 0);
+  SendMessageA(url, EM_SETSEL, 0, 0);
+  ChooseFromFieldMenu(url, 'a');
+  ChooseFromFieldMenu(url, 'd');
+  EXPECT_EQ(Gui_WindowText(url), "");
+  Page_SetEditable('V', false);
 }
 
 TEST_F(KeeperCopy, TheCopyIsClearedAfterTheDelayOnlyWhileStillOurs) {

@@ -10,6 +10,13 @@
 
 namespace {
 
+// A note of some 900 characters.
+std::string LongNote() {
+  std::string note;
+  for (int i = 0; i < 24; ++i) note += "Licence key kept for the office copy. ";
+  return note;
+}
+
 class KeeperFind : public PagesTest {
  protected:
   void SetUp() override {
@@ -21,10 +28,14 @@ class KeeperFind : public PagesTest {
                 {"PASSWORD", "zzhiddenzz"}},
                {{"KEYWORD", "Bank login"}, {"URL", "bank.example"}}});
     Seed('X', {{{"KEYWORD", "Visa"}, {"BANK", "Acme Savings"}}});
-    Seed('Y', {{{"KEYWORD", "Same"}, {"NOTES", "first copy"}},
-               {{"KEYWORD", "Same"},
-                {"NOTES", std::string(900, '.') + "the acme licence"}}});
-    Seed(']', {{{"KEYWORD", "Diary"}, {"NOTES", "nothing here"}}});
+    Seed('Y',
+         {{{"KEYWORD", "Same"}, {"NOTES", "first copy"}},
+          {{"KEYWORD", "Same"}, {"NOTES", LongNote() + "the acme licence"}}});
+    Seed(']', {{{"KEYWORD", "Diary"}, {"NOTES", "nothing here"}},
+               {{"KEYWORD", "Twin"}, {"NOTES", "the red door code\r\n1234"}},
+               {{"KEYWORD", "Twin"}, {"NOTES", "the blue door code"}},
+               {{"KEYWORD", "Twin"}, {"NOTES", "a door"}},
+               {{"KEYWORD", "Twin"}, {"NOTES", "a door"}}});
     Seed('^', {{{"KEYWORD", "Bob"}, {"EMAIL", "bob@acme.example"}}});
     Section_Activate('V');
   }
@@ -32,6 +43,18 @@ class KeeperFind : public PagesTest {
   static std::vector<std::string> Lines(const std::vector<SearchHit> &hits) {
     std::vector<std::string> lines;
     for (const SearchHit &hit : hits) lines.push_back(Find_ResultText(hit));
+    return lines;
+  }
+
+  // The lines the Find dialog's result list shows.
+  static std::vector<std::string> ListedResults(HWND dialog) {
+    std::vector<std::string> lines;
+    HWND list = GetDlgItem(dialog, IDC_FIND_RESULTS);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+      char line[200] = {};
+      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+      lines.push_back(line);
+    }
     return lines;
   }
 
@@ -57,10 +80,12 @@ TEST_F(KeeperFind, FindsAcrossSectionsInAnyCaseButNeverInPasswords) {
   using Lines_ = std::vector<std::string>;
   EXPECT_EQ(
       Lines(Find_Search("acme")),
-      (Lines_{"WWW logins: Shop  (URL)", "CD keys: Same  (NOTES)",
-              "credit cards: Visa  (BANK)", "phone numbers: Bob  (EMAIL)"}));
+      (Lines_{"WWW: Shop (Website URL: https://ACME.example)",
+              "CD Keys: Same (Notes: ...for the office copy. the acme licence)",
+              "Credit Cards: Visa (Bank: Acme Savings)",
+              "Phone Numbers: Bob (Email: bob@acme.example)"}));
   EXPECT_EQ(Lines(Find_Search("BANK L")),
-            (Lines_{"WWW logins: Bank login  (KEYWORD)"}));
+            (Lines_{"WWW: Bank login (Keyword)"}));
   EXPECT_TRUE(Find_Search("zzhidden").empty());  // PASSWORD is not searched
   EXPECT_TRUE(Find_Search("no such text").empty());
   EXPECT_TRUE(Find_Search("").empty());
@@ -70,11 +95,41 @@ TEST_F(KeeperFind, FindsAcrossSectionsInAnyCaseButNeverInPasswords) {
   EXPECT_EQ(Text('V', IDC_WWW_URL), "bank.example");
 }
 
+// Records of one keyword read apart by the text around the match (a memo's
+// line breaks read as blanks), and those whose text is the same too by
+// their place; the list shows the same lines.
+TEST_F(KeeperFind, EqualKeywordsReadApart) {
+  const std::vector<std::string> twins = {
+      "Notes: Twin (Notes: the red door code 1234)",
+      "Notes: Twin (Notes: the blue door code)",
+      "Notes: Twin (Notes: a door), 1 of 2",
+      "Notes: Twin (Notes: a door), 2 of 2"};
+  EXPECT_EQ(Find_ResultLines(Find_Search("door")), twins);
+  EXPECT_EQ(
+      Find_ResultLines(Find_Search("twin")),
+      (std::vector<std::string>{
+          "Notes: Twin (Keyword), 1 of 4", "Notes: Twin (Keyword), 2 of 4",
+          "Notes: Twin (Keyword), 3 of 4", "Notes: Twin (Keyword), 4 of 4"}));
+  std::vector<std::string> listed;
+  DialogAction find;
+  find.caption = "Find";
+  find.texts = {{IDC_FIND_TEXT, "DOOR"}};
+  find.before = [&](HWND d) {
+    SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
+    listed = ListedResults(d);
+  };
+  find.button = IDCANCEL;
+  Gui_Expect(find);
+  Shell_Command(IDM_FIND);
+  EXPECT_EQ(listed, twins);
+}
+
 TEST_F(KeeperFind, TheShownPageIsSavedFirstAndNothingIsWritten) {
   Page_SetEditable('V', true);
   SetText('V', IDC_WWW_URL, "typed.example");
   EXPECT_EQ(Lines(Find_Search("typed")),
-            (std::vector<std::string>{"WWW logins: Bank login  (URL)"}));
+            (std::vector<std::string>{
+                "WWW: Bank login (Website URL: typed.example)"}));
   Section_Deactivate('V');
   CurrentSection = SECTION_NONE;
   const auto before = AccountFiles();
@@ -116,26 +171,24 @@ TEST_F(KeeperFind, ChoosingAResultShowsItsOwnEntryAmongEqualKeywords) {
     // A picture with several results first.
     SetDlgItemTextA(d, IDC_FIND_TEXT, "acme");
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
-    RedrawWindow(d, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Gui_SaveScreenshot(d, "keeper_find_dialog");
+    // The picture the README shows: the whole dialog, painted.
+    const std::string shot = Gui_SaveScreenshot(d, "keeper_find_dialog");
+    std::string why;
+    EXPECT_TRUE(Gui_ScreenshotMatches(shot, d, &why)) << why;
     SetDlgItemTextA(d, IDC_FIND_TEXT, "licence");
     SendMessageA(d, WM_COMMAND, IDC_FIND_GO, 0);
-    HWND list = GetDlgItem(d, IDC_FIND_RESULTS);
-    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
-      char line[200] = {};
-      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-      listed.push_back(line);
-    }
+    listed = ListedResults(d);
     // Enter in the result list chooses the selected result.
-    SetFocus(list);
+    SetFocus(GetDlgItem(d, IDC_FIND_RESULTS));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   };
   find.button = 0;
   Gui_Expect(find);
   Shell_Command(IDM_FIND);
   EXPECT_EQ(Gui_PendingActions(), 0u);
-  EXPECT_EQ(listed, (std::vector<std::string>{"CD keys: Same  (NOTES)"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"CD Keys: Same (Notes: Licence "
+                                              "key kept for the office "
+                                              "copy....)"}));
   EXPECT_EQ(CurrentSection, 'Y');
   EXPECT_TRUE(Gui_MenuChecked(IDM_NAV_CDKEY));
   EXPECT_TRUE(Gui_ButtonPressed('Y'));

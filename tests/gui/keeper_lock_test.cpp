@@ -1,6 +1,7 @@
 // Lock and unlock: by the command, idle time, a session lock and
 // minimising; deferred behind a modal dialog; unlocking with a wrong
 // password, Cancel and the right one.
+#include "app/main_window_win.h"
 #include "sections/section_state.h"
 #include "tests/gui/keeper_fixture.h"
 
@@ -11,18 +12,62 @@ class KeeperLock : public KeeperTest {
   // Answers the unlock prompt with password; checks that it starts empty.
   void ExpectPrompt(const std::string &password, int button = IDOK) {
     DialogAction prompt;
-    prompt.caption = "Account Password";
+    prompt.caption = "Unlock Quorvane";
     prompt.before = [password](HWND d) {
-      EXPECT_EQ(Gui_ItemText(d, IDC_PASSWORD_TEXT), "");
-      SetDlgItemTextA(d, IDC_PASSWORD_TEXT, password.c_str());
+      EXPECT_EQ(Gui_ItemText(d, IDC_UNLOCK_PASSWORD), "");
+      SetDlgItemTextA(d, IDC_UNLOCK_PASSWORD, password.c_str());
     };
     prompt.button = button;
     Gui_Expect(prompt);
   }
 
+  // Answers the login prompt of Open User Account with password.
+  void ExpectLoginPrompt(const std::string &password) {
+    DialogAction prompt;
+    prompt.caption = "Account Password";
+    prompt.texts = {{IDC_PASSWORD_TEXT, password}};
+    Gui_Expect(prompt);
+  }
+
+  // The box around the pixels of the system's text colour on the blank
+  // page, as the window shows it; empty when there are none.
+  static RECT LockedWords() {
+    RedrawWindow(MainWindow, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const RECT page = Main_BlankPage();
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    RECT box = {page.right, page.bottom, page.left, page.top};
+    HDC dc = GetDC(MainWindow);
+    for (int y = page.top; y < page.bottom; ++y)
+      for (int x = page.left; x < page.right; ++x) {
+        if (GetPixel(dc, x, y) != ink) continue;
+        box.left = x < box.left ? x : box.left;
+        box.right = x + 1 > box.right ? x + 1 : box.right;
+        box.top = y < box.top ? y : box.top;
+        box.bottom = y + 1 > box.bottom ? y + 1 : box.bottom;
+      }
+    ReleaseDC(MainWindow, dc);
+    if (box.right <= box.left) return RECT{0, 0, 0, 0};
+    return box;
+  }
+
+  // The size the locked window's words take in the pages' font.
+  static SIZE LockedWordsSize() {
+    HDC dc = GetDC(MainWindow);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(
+                                       Page_Window('V'), WM_GETFONT, 0, 0)));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, MAIN_LOCKED_TEXT, lstrlenA(MAIN_LOCKED_TEXT),
+                          &size);
+    SelectObject(dc, old);
+    ReleaseDC(MainWindow, dc);
+    return size;
+  }
+
   static std::string Title() { return Gui_WindowText(MainWindow); }
 
-  static void ExpectLocked() {
+  // shown: the window is on the screen (not minimised into the tray).
+  static void ExpectLocked(bool shown = true) {
     EXPECT_TRUE(Lock_IsLocked());
     EXPECT_EQ(Title(), "Quorvane User: Alice (locked)");
     EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
@@ -36,6 +81,28 @@ class KeeperLock : public KeeperTest {
     GetMenuStringA(GetMenu(MainWindow), IDM_LOCK, text, sizeof text,
                    MF_BYCOMMAND);
     EXPECT_EQ(std::string(text), "&Unlock\tCtrl+L");
+    // The window says so: the list greyed, the status bar, and the words
+    // on the blank page, centred.
+    EXPECT_FALSE(IsWindowEnabled(KeywordList));
+    EXPECT_EQ(StatusText(), "Locked");
+    if (!shown) return;
+    const RECT words = LockedWords();
+    const RECT page = Main_BlankPage();
+    const SIZE size = LockedWordsSize();
+    EXPECT_LE(words.right - words.left, size.cx);
+    EXPECT_GE(words.right - words.left, size.cx - 4);
+    EXPECT_LE(words.bottom - words.top, size.cy);
+    EXPECT_GE(words.bottom - words.top, size.cy / 2);
+    EXPECT_NEAR((words.left + words.right) / 2, (page.left + page.right) / 2,
+                3);
+    EXPECT_NEAR((words.top + words.bottom) / 2, (page.top + page.bottom) / 2,
+                size.cy / 2 + 1);
+  }
+
+  static void ExpectUnlocked() {
+    EXPECT_FALSE(Lock_IsLocked());
+    EXPECT_TRUE(IsWindowEnabled(KeywordList));
+    EXPECT_EQ(StatusText(), "Ready");
   }
 };
 
@@ -72,7 +139,7 @@ TEST_F(KeeperLock, UnlockWrongCancelRightBringsBackTheSameEntry) {
   PostMessageA(MainWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 200));
   Gui_Pump(50);
   EXPECT_EQ(Gui_PendingActions(), 0u);
-  EXPECT_FALSE(Lock_IsLocked());
+  ExpectUnlocked();
   EXPECT_EQ(CurrentAccount, 1);
   EXPECT_EQ(CurrentSection, 'V');
   EXPECT_EQ(Title(), "Quorvane User: Alice");
@@ -129,7 +196,7 @@ TEST_F(KeeperLock, SessionLockAndMinimiseLock) {
   Keeper_SetSettings(settings);
   ShowWindow(MainWindow, SW_MINIMIZE);
   Gui_Pump(20);
-  ExpectLocked();
+  ExpectLocked(false);
   ExpectPrompt("secret");
   SendMessageA(MainWindow, WM_TRAY_CALLBACK, 0, WM_LBUTTONDOWN);
   Gui_Pump(50);
@@ -162,13 +229,57 @@ TEST_F(KeeperLock, ALockDueInsideAModalDialogWaitsForItsEnd) {
   };
   open.button = IDC_OPEN_OPEN;
   Gui_Expect(open);
-  ExpectPrompt("secret");
+  ExpectLoginPrompt("secret");
   Gui_ExpectMessage("Account Opened");
   Shell_Command(IDM_OPEN_ACCOUNT);
   EXPECT_EQ(Gui_PendingActions(), 0u);
-  EXPECT_FALSE(Lock_IsLocked());
+  ExpectUnlocked();
   EXPECT_EQ(CurrentAccount, 1);
   EXPECT_EQ(Title(), "Quorvane User: Alice");
+}
+
+// The unlock prompt is a dialog of its own: it names the account, starts
+// empty whatever Remember Password says, has no Remember Password, and
+// stands over the main window, as does its "Invalid Password".
+TEST_F(KeeperLock, TheUnlockDialogNamesTheAccountAndStandsOverTheWindow) {
+  StartWithWwwRecords({{"Shop", "shop.example", "alice", "pw"}});
+  RememberPassword = 1;
+  Shell_Command(IDM_LOCK);
+  ExpectLocked();
+  std::string prompt, typed = "<not seen>";
+  HWND owner = nullptr, remember = nullptr;
+  bool checkBox = false;
+  DialogAction unlock;
+  unlock.caption = "Unlock Quorvane";
+  unlock.before = [&](HWND d) {
+    prompt = Gui_ItemText(d, IDC_UNLOCK_PROMPT);
+    typed = Gui_ItemText(d, IDC_UNLOCK_PASSWORD);
+    owner = GetWindow(d, GW_OWNER);
+    remember = GetDlgItem(d, IDC_PASSWORD_REMEMBER);
+    for (HWND c = GetWindow(d, GW_CHILD); c != nullptr;
+         c = GetWindow(c, GW_HWNDNEXT))
+      if ((GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX &&
+          Gui_WindowText(c).find("Remember") != std::string::npos)
+        checkBox = true;
+    Gui_SaveScreenshot(d, "keeper_unlock_dialog");
+    SetDlgItemTextA(d, IDC_UNLOCK_PASSWORD, "wrong");
+  };
+  Gui_Expect(unlock);
+  Gui_ExpectMessage("Password");
+  Shell_Command(IDM_LOCK);
+  EXPECT_EQ(Gui_PendingActions(), 0u);
+  EXPECT_EQ(prompt, "Enter the password of Alice to unlock.");
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(owner, MainWindow);
+  EXPECT_EQ(remember, nullptr);
+  EXPECT_FALSE(checkBox);
+  ASSERT_FALSE(Gui_Seen().empty());
+  EXPECT_EQ(Gui_Seen().back().text, "Invalid Password");
+  EXPECT_EQ(Gui_Seen().back().owner, MainWindow);
+  ExpectLocked();
+  ExpectPrompt("secret");
+  Shell_Command(IDM_LOCK);
+  ExpectUnlocked();
 }
 
 }  // namespace

@@ -134,6 +134,44 @@ TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
   EXPECT_EQ(list.top, Scaled(35, dpi));
 }
 
+// At any DPI the keyword list shows its entries in the pages' font and is
+// as high as a page's single-line field, so both grow as the page's
+// controls do; its entries fit its field.
+TEST_F(PagesTest, TheKeywordListScalesLikeThePagesControls) {
+  HWND page = Page('V');
+  const auto faceAndHeight = [](HWND window) {
+    HFONT font =
+        reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    LOGFONTA f = {};
+    if (font == nullptr || GetObjectA(font, sizeof f, &f) == 0)
+      return std::string("<no font>");
+    return std::string(f.lfFaceName) + " " + std::to_string(f.lfHeight);
+  };
+  HWND url = GetDlgItem(page, IDC_WWW_URL);
+  EXPECT_EQ(faceAndHeight(KeywordList), faceAndHeight(url));
+  std::printf("at %d dpi: keyword list %s, %ld px high; a page field %ld\n",
+              ScreenDpi(), faceAndHeight(KeywordList).c_str(),
+              RectIn(KeywordList, MainWindow).bottom -
+                  RectIn(KeywordList, MainWindow).top,
+              RectIn(url, page).bottom - RectIn(url, page).top);
+  const RECT list = RectIn(KeywordList, MainWindow);
+  const RECT field = RectIn(url, page);
+  EXPECT_EQ(list.bottom - list.top, field.bottom - field.top);
+  // The entries' text fits the field.
+  HDC dc = GetDC(KeywordList);
+  HGDIOBJ old = SelectObject(
+      dc, reinterpret_cast<HFONT>(SendMessageA(KeywordList, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(KeywordList, dc);
+  EXPECT_GE(
+      SendMessageA(KeywordList, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0),
+      metrics.tmHeight);
+  EXPECT_GE(SendMessageA(KeywordList, CB_GETITEMHEIGHT, 0, 0),
+            metrics.tmHeight);
+}
+
 TEST_F(PagesTest, KeywordListCentresInAnyWindow) {
   RECT before = RectIn(KeywordList, MainWindow);
   Main_CentreKeywordList(nullptr, KeywordList);  // nothing

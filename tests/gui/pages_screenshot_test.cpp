@@ -1,6 +1,6 @@
 // A picture of the main window with each section's page on it, kept as an
 // artefact of the run (screenshots/page_<stem>.bmp beside the test program)
-// for a person to look at.
+// for a person to look at, and checked against the live window.
 #include "tests/gui/pages_fixture.h"
 
 #include <commctrl.h>
@@ -23,12 +23,13 @@ TEST_F(PagesTest, ScreenshotOfEveryPage) {
     HidePasswords = code == '[' ? 1 : 0;  // one page shows the mask
     Section_Activate(code);
     SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(1, 0));
-    RedrawWindow(MainWindow, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Gui_Pump(60);
-    EXPECT_NE(Gui_SaveScreenshot(MainWindow, std::string("page_") + info->stem),
-              "")
-        << info->stem;
+    const std::string path =
+        Gui_SaveScreenshot(MainWindow, std::string("page_") + info->stem);
+    EXPECT_NE(path, "") << info->stem;
+    // The kept picture is the window as it stands.
+    std::string why;
+    EXPECT_TRUE(Gui_ScreenshotMatches(path, MainWindow, &why))
+        << info->stem << ": " << why;
     Section_Deactivate(code);
     SendMessageA(Toolbar, TB_CHECKBUTTON, code, MAKELONG(0, 0));
   }

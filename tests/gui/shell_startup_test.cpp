@@ -48,9 +48,10 @@ class ShellStartup : public GuiTest {
     Gui_ClearSeen();
   }
 
-  // No account open; the title is the one a login or a first account that
-  // came to nothing leaves, or the window's own before any of them.
-  void ExpectNoAccount(const char *title = "Quorvane User: No Account Opened") {
+  // No account open; the title is the one a first account that came to
+  // nothing leaves, or the window's own (a login that came to nothing
+  // leaves it as it was).
+  void ExpectNoAccount(const char *title = "Quorvane.exe") {
     EXPECT_EQ(CurrentAccount, ACCOUNT_NONE);
     EXPECT_EQ(CurrentSection, SECTION_NONE);
     EXPECT_EQ(Gui_WindowText(MainWindow), title);
@@ -119,7 +120,7 @@ TEST_F(ShellStartup, ACancelledPromptLeavesNoAccountOpenWithoutAMessage) {
   DialogAction cancel;
   cancel.caption = "Account Password";
   cancel.button = IDCANCEL;
-  // While the prompt is up the title names whose password it asks for.
+  // The prompt for the default account leaves the title as it is.
   std::string titleDuringPrompt;
   cancel.before = [&titleDuringPrompt](HWND) {
     titleDuringPrompt = Gui_WindowText(MainWindow);
@@ -128,7 +129,43 @@ TEST_F(ShellStartup, ACancelledPromptLeavesNoAccountOpenWithoutAMessage) {
   App_StartupAccount();
   EXPECT_TRUE(Gui_MessageTexts().empty());
   ExpectNoAccount();
-  EXPECT_EQ(titleDuringPrompt, "Quorvane User: Di");
+  EXPECT_EQ(titleDuringPrompt, "Quorvane.exe");
+}
+
+// When the default account's record is gone, the prompt falls back to the
+// first account and the title names it while it asks; a login that comes
+// to nothing leaves the window's own title, and a right one the account's.
+TEST_F(ShellStartup, TheFallBackPromptNamesItsAccount) {
+  StartFirstRun("Al", "one");
+  ASSERT_EQ(Accounts_AddRecord("Eve", "two", 2), true);
+  Master_SetDefault(3);  // names no account; the first one is Al's
+  struct Case {
+    const char *typed;
+    int button;
+    const char *after;
+  };
+  const Case cases[] = {{"wrong", IDOK, "Quorvane.exe"},
+                        {"", IDCANCEL, "Quorvane.exe"},
+                        {"one", IDOK, "Quorvane User: Al"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    Restart();
+    std::string titleDuringPrompt;
+    DialogAction login;
+    login.caption = "Account Password";
+    login.texts = {{IDC_PASSWORD_TEXT, c.typed}};
+    login.button = c.button;
+    login.before = [&titleDuringPrompt](HWND) {
+      titleDuringPrompt = Gui_WindowText(MainWindow);
+    };
+    Gui_Expect(login);
+    if (std::string(c.typed) == "wrong") Gui_ExpectMessage("Password");
+    App_StartupAccount();
+    EXPECT_EQ(Gui_PendingActions(), 0u);
+    EXPECT_EQ(titleDuringPrompt, "Quorvane User: Al");
+    EXPECT_EQ(Gui_WindowText(MainWindow), c.after);
+  }
+  EXPECT_EQ(CurrentAccount, 1);
 }
 
 TEST_F(ShellStartup, AnUnreadableRegistryIsLeftAloneAndNoAccountOpens) {
@@ -173,7 +210,7 @@ TEST_F(ShellStartup, ACancelledFirstAccountOpensNoAccount) {
   App_StartupAccount();
   EXPECT_TRUE(Gui_MessageTexts().empty());
   EXPECT_FALSE(Session_Ending());
-  ExpectNoAccount();
+  ExpectNoAccount("Quorvane User: No Account Opened");
   EXPECT_FALSE(Gui_ButtonPressed(86));
   EXPECT_FALSE(Gui_MenuChecked(40061));
   // No account directory was made for an account that does not exist.

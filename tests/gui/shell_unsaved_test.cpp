@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,11 +153,28 @@ TEST_F(ShellUnsaved, AFailedSaveStopsTheMoveAndKeepsThePage) {
   }
 }
 
-// Exit and the close box tell, then ask; No keeps the program open on the
-// record with the typing, Yes quits without it.
-TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
-  for (bool viaExit : {false, true}) {
-    SCOPED_TRACE(viaExit ? "Exit" : "close box");
+std::string QuitText(const std::string &keyword) {
+  return "Your changes to \"" + keyword + "\" could not be saved: " + kCause +
+         ". Quit anyway? Your changes to this record will be lost.";
+}
+
+// Exit (from the menu or Ctrl+Q) and the close box tell why the page could
+// not be stored and ask whether to quit, in one message: No keeps the
+// program open on the record with the typing and shows nothing more, Yes
+// quits without it.
+TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuitInOneMessage) {
+  enum Way { MENU, KEYS, CLOSE_BOX };
+  for (Way way : {MENU, KEYS, CLOSE_BOX}) {
+    SCOPED_TRACE(way == MENU ? "Exit" : way == KEYS ? "Ctrl+Q" : "close box");
+    auto close = [way] {
+      if (way == MENU)
+        Shell_Command(IDM_EXIT);
+      else if (way == KEYS)
+        Gui_PressKey(MainWindow, 'Q', true);
+      else
+        SendMessageA(MainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+      Gui_Pump(30);
+    };
     StartFirstRun("Bo", "pw");
     Shell_AddRecord("mine");
     Shell_SetWwwUrl("kept");
@@ -166,33 +184,26 @@ TEST_F(ShellUnsaved, ClosingWithAFailedSaveAsksWhetherToQuit) {
     Shell_SetWwwUrl("typed");
     Os_SetFaultHook(FailWwwWrites);
     Gui_ClearSeen();
-    Gui_ExpectMessage("Changes Not Saved");
     Gui_ExpectMessage("Changes Not Saved", IDNO);
-    if (viaExit)
-      Shell_Command(IDM_EXIT);
-    else
-      SendMessageA(MainWindow, WM_CLOSE, 0, 0);
-    ASSERT_EQ(Gui_MessageTexts().size(), 2u);
-    EXPECT_EQ(Gui_MessageTexts()[0], NotSavedText("mine"));
-    EXPECT_EQ(Gui_MessageTexts()[1],
-              "Quit anyway? Your changes to this record will be lost.");
-    Gui_Pump(20);
+    close();
+    EXPECT_EQ(Gui_MessageTexts(), std::vector<std::string>{QuitText("mine")});
     EXPECT_FALSE(Gui_QuitSeen());
     EXPECT_FALSE(Session_Ending());
     EXPECT_EQ(CurrentAccount, 1);
     EXPECT_EQ(Shell_WwwUrl(), "typed");
     EXPECT_FALSE(UrlReadOnly());
-    Gui_ExpectMessage("Changes Not Saved");
+    Gui_ClearSeen();
     Gui_ExpectMessage("Changes Not Saved", IDYES);
     // The disk that takes no WWW writes takes no backup of them either.
     Gui_ExpectMessage("Backup");
-    SendMessageA(MainWindow, WM_CLOSE, 0, 0);
+    close();
     Os_SetFaultHook(nullptr);
-    EXPECT_EQ(Gui_MessageTexts().back(),
-              "The backup of Bo could not be written: WWW1.DBF could not be "
-              "copied (the disk may be full).");
+    EXPECT_EQ(Gui_MessageTexts(),
+              (std::vector<std::string>{
+                  QuitText("mine"),
+                  "The backup of Bo could not be written: WWW1.DBF could not "
+                  "be copied (the disk may be full)."}));
     EXPECT_TRUE(Session_Ending());
-    Gui_Pump(20);
     EXPECT_TRUE(Gui_QuitSeen());
     EXPECT_EQ(StoredUrl(AppDir(), "mine"), "kept");
     TearDown();
