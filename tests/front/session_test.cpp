@@ -294,7 +294,7 @@ TEST_F(FrontSession, ACloseBacksUpTheAccountThatWasShown) {
   // nothing gives none, one that changed something another.
   Session_Lock();
   EXPECT_EQ(Backup_ListCopies(bob).size(), 1u);
-  AnswerPrompt("bob-pw");
+  AnswerUnlock("bob-pw");
   ASSERT_TRUE(Session_Unlock());
   Account_Close();
   EXPECT_EQ(Backup_ListCopies(bob).size(), 1u);

@@ -193,6 +193,14 @@ void AccountsTest::ExpectPrompt(const std::string &password, bool remember,
   Gui_Expect(action);
 }
 
+void AccountsTest::ExpectUnlock(const std::string &password, int button) {
+  DialogAction action;
+  action.caption = "Unlock Quorvane";
+  action.texts = {{IDC_UNLOCK_PASSWORD, password}};
+  action.button = button;
+  Gui_Expect(action);
+}
+
 void AccountsTest::OpenThroughDialog(const std::string &name,
                                      const std::string &password,
                                      bool makeDefault) {

@@ -48,6 +48,8 @@ class AccountsTest : public GuiTest {
   // Queues the answers of an Account Password prompt.
   void ExpectPrompt(const std::string &password, bool remember = false,
                     int button = IDOK);
+  // Queues the answer of the "Unlock Quorvane" prompt.
+  void ExpectUnlock(const std::string &password, int button = IDOK);
   // Runs a dialog of the program from its template, owned by MainWindow, as
   // the program runs it (Dialog_Run).
   INT_PTR RunDialog(int templateId, DLGPROC procedure);

@@ -197,7 +197,7 @@ TEST_F(CaptureTest, AllowingCaptureHoldsWhileTheAccountIsOpen) {
   g_calls.clear();
   Session_Lock();
   EXPECT_EQ(AskedFor(MainWindow), Affinities{kExclude});
-  ExpectPrompt("secret");
+  ExpectUnlock("secret");
   ASSERT_TRUE(Session_Unlock());
   EXPECT_EQ(AskedFor(MainWindow), (Affinities{kExclude, kNone}));
 

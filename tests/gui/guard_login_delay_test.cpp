@@ -33,6 +33,19 @@ const char kNoWait[] = "";
 const char kWait1[] = "Wait 1 second before trying again.";
 const char kWait2[] = "Wait 2 seconds before trying again.";
 
+// A prompt that takes the password: its caption, wait line and box.
+struct PromptKind {
+  const char *caption;
+  int waitLine;
+  int password;
+};
+const PromptKind kLoginPrompt = {"Account Password", IDC_PASSWORD_WAIT,
+                                 IDC_PASSWORD_TEXT};
+const PromptKind kUnlockPrompt = {"Unlock Quorvane", IDC_UNLOCK_WAIT,
+                                  IDC_UNLOCK_PASSWORD};
+// The prompt ExpectTry answers.
+const PromptKind *g_prompt = &kLoginPrompt;
+
 class LoginDelayTest : public AccountsTest {
  protected:
   void SetUp() override {
@@ -55,17 +68,18 @@ class LoginDelayTest : public AccountsTest {
                         int button = IDOK, long long advanceMs = 0,
                         const std::string &after = kNoWait,
                         const std::string &shot = "") {
+    const PromptKind kind = *g_prompt;
     DialogAction prompt;
-    prompt.caption = "Account Password";
-    prompt.before = [line, password, advanceMs, after, shot](HWND d) {
-      EXPECT_EQ(Gui_ItemText(d, IDC_PASSWORD_WAIT), line);
+    prompt.caption = kind.caption;
+    prompt.before = [kind, line, password, advanceMs, after, shot](HWND d) {
+      EXPECT_EQ(Gui_ItemText(d, kind.waitLine), line);
       if (!shot.empty()) Gui_SaveScreenshot(d, shot);
       if (advanceMs > 0) {
         g_now += advanceMs;
-        Prompt_UpdateWait(d, IDC_PASSWORD_WAIT);
-        EXPECT_EQ(Gui_ItemText(d, IDC_PASSWORD_WAIT), after);
+        Prompt_UpdateWait(d, kind.waitLine);
+        EXPECT_EQ(Gui_ItemText(d, kind.waitLine), after);
       }
-      SetDlgItemTextA(d, IDC_PASSWORD_TEXT, password.c_str());
+      SetDlgItemTextA(d, kind.password, password.c_str());
     };
     prompt.button = button;
     Gui_Expect(prompt);
@@ -122,6 +136,7 @@ TEST_F(LoginDelayTest, TriesWaitLongerEachTimeAcrossARestartUntilTheRightOne) {
 // Each prompt that takes the password waits alike.
 struct PromptCase {
   const char *name;
+  const PromptKind *prompt;
   std::function<void()> run;  // opens the prompt for Alice (account 1)
   Texts afterCancel;          // what is told once the prompt is cancelled
   std::function<void()> check;
@@ -130,10 +145,12 @@ struct PromptCase {
 TEST_F(LoginDelayTest, LoginUnlockAndDeletionWaitAlike) {
   const std::vector<PromptCase> cases = {
       {"start-up login",
+       &kLoginPrompt,
        [this] { Restart(); },
        {},
        [] { EXPECT_EQ(CurrentAccount, ACCOUNT_NONE); }},
       {"unlock",
+       &kUnlockPrompt,
        [] {
          Session_Lock();
          Session_Unlock();
@@ -141,6 +158,7 @@ TEST_F(LoginDelayTest, LoginUnlockAndDeletionWaitAlike) {
        {},
        [] { EXPECT_EQ(Session_State(), SESSION_LOCKED); }},
       {"delete account",
+       &kLoginPrompt,
        [] { EXPECT_FALSE(Account_Remove(1)); },
        {"Sorry, you must have the correct password to delete this account."},
        [] { EXPECT_TRUE(Account_Exists(1)); }},
@@ -153,6 +171,7 @@ TEST_F(LoginDelayTest, LoginUnlockAndDeletionWaitAlike) {
     Ini_WriteValue(AppFile("Quorvane.ini"), Settings_SectionName(1),
                    LOGIN_KEY_LAST_TRY, std::to_string(g_now).c_str());
     Gui_ClearSeen();
+    g_prompt = c.prompt;
     ExpectTry(kWait1, kPassword);
     Gui_ExpectMessage("Password");
     ExpectTry(kWait1, kPassword, IDCANCEL);
@@ -166,12 +185,15 @@ TEST_F(LoginDelayTest, LoginUnlockAndDeletionWaitAlike) {
     // The next case starts from Alice open.
     if (CurrentAccount != 1 || Session_State() != SESSION_ACCOUNT_OPEN) {
       g_now += 60000;
+      const bool locked = Session_State() == SESSION_LOCKED;
+      g_prompt = locked ? &kUnlockPrompt : &kLoginPrompt;
       ExpectTry(kNoWait, kPassword);
-      if (Session_State() == SESSION_LOCKED)
+      if (locked)
         Session_Unlock();
       else
         Session_LogIn(1);
     }
+    g_prompt = &kLoginPrompt;
     ASSERT_EQ(Session_State(), SESSION_ACCOUNT_OPEN);
   }
 }

@@ -178,7 +178,7 @@ class TransferTest : public AccountsTest {
   void LockAndUnlock() {
     Shell_Command(IDM_LOCK);
     ASSERT_EQ(Session_State(), SESSION_LOCKED);
-    ExpectPrompt("secret");
+    ExpectUnlock("secret");
     Shell_Command(IDM_LOCK);
     ASSERT_EQ(Session_State(), SESSION_ACCOUNT_OPEN);
   }
