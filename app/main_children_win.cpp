@@ -206,20 +206,59 @@ void Main_ShowWithPage() {
   Trace_Mark("window shown");
 }
 
+// The pages' heights and their controls' extents, for the fit below.
+std::vector<LayoutPageSpan> Main_PageSpans() {
+  std::vector<LayoutPageSpan> spans;
+  for (const SectionInfo &info : SECTIONS) {
+    HWND page = Page_Window(info.code);
+    if (page == nullptr) continue;
+    RECT own = {0, 0, 0, 0};
+    GetClientRect(page, &own);
+    LayoutPageSpan span = {own.bottom, own.bottom, 0};
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r = {0, 0, 0, 0};
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&r), 2);
+      if (r.top < span.top) span.top = r.top;
+      if (r.bottom > span.bottom) span.bottom = r.bottom;
+    }
+    spans.push_back(span);
+  }
+  return spans;
+}
+
+long Main_WindowHeight(HWND window) {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(window, &r);
+  return r.bottom - r.top;
+}
+
 // The main window no smaller than its WWW page and its toolbar need at the
 // window's DPI (a suggested size may be a few pixels short where the page's
-// font does not grow in step with the DPI).
+// font does not grow in step with the DPI), and tall enough that no page
+// meets the keyword list or the status bar.
 void Main_GrowToFit() {
   RECT page = {0, 0, 0, 0};
   GetClientRect(Page_Window(SECTION_WWW), &page);
   const LayoutSize need = Layout_MainSize(page.right, page.bottom, WindowDpi,
                                           Main_ToolbarOuterWidth());
-  RECT now = {0, 0, 0, 0};
+  RECT now = {0, 0, 0, 0}, client = {0, 0, 0, 0};
   GetWindowRect(MainWindow, &now);
-  const long width = now.right - now.left, height = now.bottom - now.top;
-  if (width < need.cx || height < need.cy)
-    SetWindowPos(MainWindow, nullptr, 0, 0, width < need.cx ? need.cx : width,
-                 height < need.cy ? need.cy : height,
+  GetClientRect(MainWindow, &client);
+  long width = now.right - now.left, height = now.bottom - now.top;
+  if (width < need.cx) width = need.cx;
+  if (height < need.cy) height = need.cy;
+  const std::vector<LayoutPageSpan> spans = Main_PageSpans();
+  const long frame = (now.bottom - now.top) - client.bottom;
+  const long listBottom =
+      Scaled(LAYOUT_LIST_Y) + Main_WindowHeight(KeywordList);
+  const long fit = Layout_ClientHeightToFit(
+      height - frame, WindowDpi, listBottom, Main_WindowHeight(StatusBar),
+      spans.data(), static_cast<int>(spans.size()));
+  if (fit + frame > height) height = fit + frame;
+  if (width != now.right - now.left || height != now.bottom - now.top)
+    SetWindowPos(MainWindow, nullptr, 0, 0, width, height,
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 

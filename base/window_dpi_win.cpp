@@ -7,6 +7,9 @@ namespace {
 
 using DpiForWindowCall = UINT(WINAPI *)(HWND);
 using MetricsForDpiCall = BOOL(WINAPI *)(UINT, UINT, PVOID, UINT, UINT);
+using DialogBehaviourCall = BOOL(WINAPI *)(HWND, int, int);
+
+enum { DIALOG_DPI_CHANGES_OFF = 1 };  // DDC_DISABLE_ALL
 
 template <typename Call>
 Call Dpi_UserCall(const char *name) {
@@ -34,6 +37,13 @@ int Dpi_OfWindow(HWND window) {
     if (dpi > 0) return static_cast<int>(dpi);
   }
   return Dpi_OfSystem();
+}
+
+void Dpi_LayOutDialogOurselves(HWND dialog) {
+  static const DialogBehaviourCall behaviour =
+      Dpi_UserCall<DialogBehaviourCall>("SetDialogDpiChangeBehavior");
+  if (behaviour != nullptr && dialog != nullptr)
+    behaviour(dialog, DIALOG_DPI_CHANGES_OFF, DIALOG_DPI_CHANGES_OFF);
 }
 
 HFONT Dpi_CreateStatusFont(int dpi) {

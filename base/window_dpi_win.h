@@ -18,6 +18,10 @@ int Dpi_OfSystem();
 // The window's DPI: that of the screen it stands on for a per-monitor
 // aware program on Windows 10, the system DPI before it.
 int Dpi_OfWindow(HWND window);
+// Tells Windows (10, version 1703 on) that the program lays the dialog out
+// again itself when its DPI changes: a page, which the main window places
+// and lays out at each new DPI, is not scaled a second time.
+void Dpi_LayOutDialogOurselves(HWND dialog);
 // A new font for the status bar at dpi (the system's status bar font);
 // null when it cannot be made. The caller deletes it.
 HFONT Dpi_CreateStatusFont(int dpi);

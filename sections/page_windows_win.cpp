@@ -6,6 +6,7 @@
 #include "base/app_windows_win.h"
 #include "base/dialog_template.h"
 #include "base/main_layout.h"
+#include "base/window_dpi_win.h"
 #include "resources/resource.h"
 #include "sections/live_section_win.h"
 #include "sections/page_bindings.h"
@@ -39,6 +40,7 @@ HWND Page_CreateWindow(const PageLayout &layout) {
                                          Page_LoadTemplate(layout.templateId),
                                          MainWindow, procedure, 0);
   if (page == nullptr) return nullptr;
+  Dpi_LayOutDialogOurselves(page);
   for (int i = 0; i < layout.count; ++i) {
     const PageBinding &binding = layout.bindings[i];
     SendDlgItemMessageA(page, binding.controlId, EM_LIMITTEXT, binding.limit,

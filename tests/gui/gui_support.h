@@ -38,7 +38,8 @@ std::string Gui_ItemText(HWND dialog, int id);
 
 // Saves a picture of window (as on the screen) as build artefact
 // screenshots/<name>.bmp beside the test program (screenshots-<N>dpi/ at
-// N dots per inch other than 96); returns the path, or "" on failure.
+// N dots per inch other than 96, or the folder QV_SCREENSHOTS names when
+// it is set); returns the path, or "" on failure.
 std::string Gui_SaveScreenshot(HWND window, const std::string &name);
 
 // The font a dialog or page really got, for the log: "face F (TrueType or
