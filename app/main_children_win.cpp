@@ -274,14 +274,10 @@ void Main_CreateChildren() {
 }
 
 SIZE Main_ExpectedSize() {
-  SIZE outer = {380, 450};  // for a page whose size cannot be told
-  const int dpi = Dpi_OfSystem();
-  const SIZE page = Page_ExpectedSize(SECTION_WWW, dpi);
-  if (page.cx <= 0 || page.cy <= 0) return outer;
-  const LayoutSize size = Layout_MainSize(page.cx, page.cy, dpi);
-  outer.cx = size.cx;
-  outer.cy = size.cy;
-  return outer;
+  const SIZE outer = Main_SizeAtDpi(Dpi_OfSystem());
+  if (outer.cx > 0) return outer;
+  const SIZE unknown = {380, 450};  // for a page whose size cannot be told
+  return unknown;
 }
 
 void Main_CentreKeywordList(HWND window, HWND list) {
