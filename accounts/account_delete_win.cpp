@@ -12,6 +12,7 @@
 #include "accounts/keeper_settings_win.h"
 #include "accounts/registry.h"
 #include "accounts/session_win.h"
+#include "base/accessible_name_win.h"
 #include "base/dialog_shape_win.h"
 #include "base/ui_seam.h"
 #include "resources/resource.h"
@@ -48,6 +49,9 @@ void Delete_ForgetBackups(AccountId id) {
 }
 
 void Delete_FillList(HWND dialog) {
+  // The list stands in the "Users" group box, which a screen reader does
+  // not take for its label.
+  Accessible_SetName(GetDlgItem(dialog, IDC_DELETE_USERS), "Users");
   SendDlgItemMessageA(dialog, IDC_DELETE_USERS, LB_RESETCONTENT, 0, 0);
   if (AccountsTable == nullptr) {
     Ui_MessageBox("The Account File is corrupt!", nullptr, MB_OK);

@@ -5,6 +5,7 @@
 #include "accounts/account_list_win.h"
 #include "accounts/registry.h"
 #include "accounts/session_win.h"
+#include "base/accessible_name_win.h"
 #include "base/dialog_shape_win.h"
 #include "base/ui_seam.h"
 #include "resources/resource.h"
@@ -18,6 +19,9 @@ bool IsChecked(HWND dialog, int id) {
 }
 
 void OpenAccount_OnInit(HWND dialog) {
+  // The list stands in the "Users" group box, which a screen reader does
+  // not take for its label.
+  Accessible_SetName(GetDlgItem(dialog, IDC_OPEN_USERS), "Users");
   if (AccountsTable == nullptr) {
     Ui_MessageBox("The Account File is corrupt!", nullptr, MB_OK);
     EndDialog(dialog, 0);

@@ -47,6 +47,7 @@ bool App_RouteMessage(MSG *msg) {
   if (Accelerators != nullptr &&
       TranslateAcceleratorA(MainWindow, Accelerators, msg))
     return true;
+  if (Main_KeywordListKey(msg)) return true;
   if (Page_IsDialogMessage(msg)) return true;
   TranslateMessage(msg);
   DispatchMessageA(msg);

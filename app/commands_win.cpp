@@ -68,9 +68,21 @@ void Command_DeleteRecord() {
   Page_Load(CurrentSection);
 }
 
-// A section whose table did not open takes no typing.
+// A section whose table did not open takes no typing. The person types
+// next in the page: its first field, unless the focus is in it already.
 void Command_EditRecord() {
   Page_SetEditable(CurrentSection, Section_IsOpen(CurrentSection));
+  const LiveSection *shown = Live_Section(CurrentSection);
+  if (shown == nullptr || shown->page == nullptr) return;
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(shown->page, focus))
+    SetFocus(GetDlgItem(shown->page, shown->layout->focusControl));
+}
+
+// The keyboard's way to the keyword list (Tab leads back to the page).
+void Command_KeywordList() {
+  if (KeywordList != nullptr && IsWindowEnabled(KeywordList))
+    SetFocus(KeywordList);
 }
 
 void Command_CompactSection() { Section_Compact(CurrentSection); }
@@ -143,6 +155,9 @@ const CommandRow COMMANDS[] = {
      Command_CompactSection,    NEED_OPEN_TABLE,     STORES_PAGE},
   {IDM_OPTIONS,            nullptr,  {},
      Command_Options,           NEED_SECTION,        0},
+  // Navigation (the sections' items come from the catalogue)
+  {IDM_KEYWORD_LIST,       "Ctrl+K", {},
+     Command_KeywordList,       NEED_SECTION,        KEEPS_RECORD},
   // Extras
   {IDM_PASSWORD_GENERATOR, "Ctrl+G", {},
      Command_PasswordGenerator, NEED_NOTHING,        0},

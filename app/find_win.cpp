@@ -2,7 +2,9 @@
 #include "app/find_win.h"
 
 #include "accounts/session_win.h"
+#include "base/accessible_name_win.h"
 #include "base/app_windows_win.h"
+#include "base/dialog_keys_win.h"
 #include "base/dialog_shape_win.h"
 #include "sections/field_copy_win.h"
 #include "sections/page_windows_win.h"
@@ -91,6 +93,9 @@ void FindDialog_OnInit(HWND dialog) {
   g_chosen = -1;
   SendDlgItemMessageA(dialog, IDC_FIND_TEXT, EM_LIMITTEXT, FIND_TEXT_SIZE - 1,
                       0);
+  Dialog_PutInReadingOrder(dialog);
+  // The list of what was found has no label of its own.
+  Accessible_SetName(GetDlgItem(dialog, IDC_FIND_RESULTS), "Records found");
   SetFocus(GetDlgItem(dialog, IDC_FIND_TEXT));
 }
 

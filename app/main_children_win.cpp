@@ -1,11 +1,19 @@
 // The main window's children: toolbar, keyword list and status bar, created
-// once at start-up and kept for the whole run; then the nine pages.
+// once at start-up and kept for the whole run; then the nine pages. When
+// the window moves to a screen of another scale, all of them are placed
+// again by the same figures at the new DPI (Main_ApplyDpi): the toolbar is
+// made again with the strip for its new cells, the keyword list and the
+// status bar take their new sizes and font, and the pages are laid out
+// again where Windows has not done it.
 #include "app/main_children_win.h"
 
 #include "app/commands_win.h"
+#include "app/main_window_win.h"
+#include "base/accessible_name_win.h"
 #include "base/app_windows_win.h"
 #include "base/main_layout.h"
 #include "base/trace_win.h"
+#include "base/window_dpi_win.h"
 #include "resources/resource.h"
 #include "sections/page_windows_win.h"
 #include "sections/section_catalog.h"
@@ -18,15 +26,23 @@ namespace {
 
 enum { TOOLBAR_ID = 1, STATUS_BAR_ID = 10 };
 
-int ReadSystemDpi() {
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return LAYOUT_BASE_DPI;
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : LAYOUT_BASE_DPI;
-}
+// The status bar's font at the window's DPI, once the DPI has changed
+// (until then the status bar keeps its own).
+HFONT g_statusFont = nullptr;
 
-long Scaled(long figure) { return Layout_Scale(figure, SystemDpi); }
+long Scaled(long figure) { return Layout_Scale(figure, WindowDpi); }
+
+// A screen reader's name for a toolbar button (child 1 is the first entry,
+// separators included): its tip, also while the tips are hidden.
+const char *Main_ToolbarButtonName(HWND toolbar, long child) {
+  if (child < 1) return nullptr;
+  TBBUTTON button;
+  ZeroMemory(&button, sizeof button);
+  if (!SendMessageA(toolbar, TB_GETBUTTON, static_cast<WPARAM>(child - 1),
+                    reinterpret_cast<LPARAM>(&button)))
+    return nullptr;
+  return Main_TooltipFor(static_cast<UINT_PTR>(button.idCommand));
+}
 
 // One toolbar entry: image, command, style; enabled, no data, no string.
 TBBUTTON Button(int image, int command, BYTE style) {
@@ -67,7 +83,7 @@ void Main_CreateToolbar() {
   int images = 0;
   std::vector<TBBUTTON> buttons = Main_ToolbarButtons(&images);
   // From 144 DPI on, the strip drawn at twice the size (bitmap 231).
-  const int cell = Layout_ToolbarCell(SystemDpi);
+  const int cell = Layout_ToolbarCell(WindowDpi);
   const UINT strip = cell > LAYOUT_TOOLBAR_CELL ? IDB_TOOLBAR_2X : IDB_TOOLBAR;
   Toolbar = CreateToolbarEx(MainWindow,
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | CCS_TOP |
@@ -75,6 +91,35 @@ void Main_CreateToolbar() {
                             TOOLBAR_ID, images, AppInstance, strip,
                             buttons.data(), static_cast<int>(buttons.size()),
                             cell, cell, cell, cell, sizeof(TBBUTTON));
+  Accessible_SetName(Toolbar, "Toolbar", Main_ToolbarButtonName);
+}
+
+// The toolbar made again for the window's DPI (its strip and cells are
+// fixed when it is made), with the state each button had.
+void Main_RemakeToolbar() {
+  struct Kept {
+    int id;
+    LRESULT state;
+  };
+  std::vector<Kept> kept;
+  const int count =
+      static_cast<int>(SendMessageA(Toolbar, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON button;
+    ZeroMemory(&button, sizeof button);
+    if (SendMessageA(Toolbar, TB_GETBUTTON, i,
+                     reinterpret_cast<LPARAM>(&button)) &&
+        button.idCommand != 0)
+      kept.push_back({button.idCommand,
+                      SendMessageA(Toolbar, TB_GETSTATE, button.idCommand, 0)});
+  }
+  DestroyWindow(Toolbar);
+  Toolbar = nullptr;
+  Main_CreateToolbar();
+  for (const Kept &button : kept)
+    if (button.state != -1)
+      SendMessageA(Toolbar, TB_SETSTATE, button.id,
+                   MAKELONG(static_cast<WORD>(button.state), 0));
 }
 
 // The main window's outer width that shows every toolbar button: the
@@ -97,6 +142,28 @@ void Main_CreateKeywordList() {
       Scaled(LAYOUT_LIST_X), Scaled(LAYOUT_LIST_Y), Scaled(LAYOUT_LIST_WIDTH),
       Scaled(LAYOUT_LIST_HEIGHT), MainWindow, reinterpret_cast<HMENU>(0),
       AppInstance, nullptr);
+  // No label stands before it.
+  Accessible_SetName(KeywordList, "Keyword");
+}
+
+// The keyword list in its size at the window's DPI, centred.
+void Main_LayKeywordList() {
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(MainWindow, &client);
+  const long width = Scaled(LAYOUT_LIST_WIDTH);
+  MoveWindow(KeywordList, Layout_ListLeft(client.right, width),
+             Scaled(LAYOUT_LIST_Y), width, Scaled(LAYOUT_LIST_HEIGHT), TRUE);
+}
+
+// The status bar's font at the window's DPI; the bar takes its new height
+// from it.
+void Main_SetStatusFont() {
+  HFONT font = Dpi_CreateStatusFont(WindowDpi);
+  if (font == nullptr) return;
+  SendMessageA(StatusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (g_statusFont != nullptr) DeleteObject(g_statusFont);
+  g_statusFont = font;
+  SendMessageA(StatusBar, WM_SIZE, 0, 0);
 }
 
 void Main_CreateStatusBar() {
@@ -119,7 +186,7 @@ void Main_FitToPage(HWND page) {
   RECT r = {0, 0, 0, 0};
   GetClientRect(page, &r);
   const LayoutSize outer = Layout_MainSize(r.right - r.left, r.bottom - r.top,
-                                           SystemDpi, Main_ToolbarOuterWidth());
+                                           WindowDpi, Main_ToolbarOuterWidth());
   // The window was made in the size its page was expected to give it
   // (Main_ExpectedSize): a resize is only for a page that came out
   // otherwise, or a wider toolbar.
@@ -170,10 +237,66 @@ void Main_ShowWithPage() {
   Trace_Mark("window shown");
 }
 
+// The pages' heights and their controls' extents, for the fit below.
+std::vector<LayoutPageSpan> Main_PageSpans() {
+  std::vector<LayoutPageSpan> spans;
+  for (const SectionInfo &info : SECTIONS) {
+    HWND page = Page_Window(info.code);
+    if (page == nullptr) continue;
+    RECT own = {0, 0, 0, 0};
+    GetClientRect(page, &own);
+    LayoutPageSpan span = {own.bottom, own.bottom, 0};
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT r = {0, 0, 0, 0};
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, page, reinterpret_cast<POINT *>(&r), 2);
+      if (r.top < span.top) span.top = r.top;
+      if (r.bottom > span.bottom) span.bottom = r.bottom;
+    }
+    spans.push_back(span);
+  }
+  return spans;
+}
+
+long Main_WindowHeight(HWND window) {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(window, &r);
+  return r.bottom - r.top;
+}
+
+// The main window no smaller than its WWW page and its toolbar need at the
+// window's DPI (a suggested size may be a few pixels short where the page's
+// font does not grow in step with the DPI), and tall enough that no page
+// meets the keyword list or the status bar.
+void Main_GrowToFit() {
+  RECT page = {0, 0, 0, 0};
+  GetClientRect(Page_Window(SECTION_WWW), &page);
+  const LayoutSize need = Layout_MainSize(page.right, page.bottom, WindowDpi,
+                                          Main_ToolbarOuterWidth());
+  RECT now = {0, 0, 0, 0}, client = {0, 0, 0, 0};
+  GetWindowRect(MainWindow, &now);
+  GetClientRect(MainWindow, &client);
+  long width = now.right - now.left, height = now.bottom - now.top;
+  if (width < need.cx) width = need.cx;
+  if (height < need.cy) height = need.cy;
+  const std::vector<LayoutPageSpan> spans = Main_PageSpans();
+  const long frame = (now.bottom - now.top) - client.bottom;
+  const long listBottom =
+      Scaled(LAYOUT_LIST_Y) + Main_WindowHeight(KeywordList);
+  const long fit = Layout_ClientHeightToFit(
+      height - frame, WindowDpi, listBottom, Main_WindowHeight(StatusBar),
+      spans.data(), static_cast<int>(spans.size()));
+  if (fit + frame > height) height = fit + frame;
+  if (width != now.right - now.left || height != now.bottom - now.top)
+    SetWindowPos(MainWindow, nullptr, 0, 0, width, height,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 void Main_CreateChildren() {
-  SystemDpi = ReadSystemDpi();
+  WindowDpi = Dpi_OfWindow(MainWindow);
   Main_CreateToolbar();
   Main_CreateKeywordList();
   Main_CreateStatusBar();
@@ -182,13 +305,10 @@ void Main_CreateChildren() {
 }
 
 SIZE Main_ExpectedSize() {
-  SIZE outer = {380, 450};  // for a page whose size cannot be told
-  const SIZE page = Page_ExpectedSize(SECTION_WWW);
-  if (page.cx <= 0 || page.cy <= 0) return outer;
-  const LayoutSize size = Layout_MainSize(page.cx, page.cy, ReadSystemDpi());
-  outer.cx = size.cx;
-  outer.cy = size.cy;
-  return outer;
+  const SIZE outer = Main_SizeAtDpi(Dpi_OfSystem());
+  if (outer.cx > 0) return outer;
+  const SIZE unknown = {380, 450};  // for a page whose size cannot be told
+  return unknown;
 }
 
 void Main_CentreKeywordList(HWND window, HWND list) {
@@ -197,4 +317,47 @@ void Main_CentreKeywordList(HWND window, HWND list) {
   const SIZE own = ClientSize(list);
   MoveWindow(list, Layout_ListLeft(client.cx, own.cx), Scaled(LAYOUT_LIST_Y),
              own.cx, own.cy, TRUE);
+}
+
+SIZE Main_SizeAtDpi(int dpi) {
+  SIZE outer = {0, 0};
+  const SIZE page = Page_ExpectedSize(SECTION_WWW, dpi);
+  if (page.cx <= 0 || page.cy <= 0) return outer;
+  const LayoutSize size = Layout_MainSize(page.cx, page.cy, dpi);
+  outer.cx = size.cx;
+  outer.cy = size.cy;
+  return outer;
+}
+
+void Main_ApplyDpi(int dpi, const RECT *suggested) {
+  if (dpi <= 0) return;
+  WindowDpi = dpi;
+  Main_RemakeToolbar();
+  Main_SetStatusFont();
+  Page_ApplyDpi(dpi);
+  if (suggested != nullptr)
+    SetWindowPos(MainWindow, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left,
+                 suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  Main_GrowToFit();
+  Main_PlaceChildren();
+}
+
+void Main_PlaceChildren() {
+  SendMessageA(Toolbar, TB_AUTOSIZE, 0, 0);
+  Main_LayKeywordList();
+  Page_PlaceAll();
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(MainWindow, &client);
+  Main_PlaceStatusBar(0, MAKELPARAM(client.right, client.bottom));
+  RedrawWindow(MainWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Main_OnSystemColours() {
+  // The toolbar maps its strip's colours to the system's when it is made.
+  Main_RemakeToolbar();
+  SendMessageA(StatusBar, WM_SYSCOLORCHANGE, 0, 0);
+  Main_PlaceChildren();
 }

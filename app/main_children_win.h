@@ -17,5 +17,21 @@ void Main_CreateChildren();
 SIZE Main_ExpectedSize();
 // Centres the keyword list left to right in the window's client area.
 void Main_CentreKeywordList(HWND window, HWND list);
+// The main window's outer size at dpi as the layout makes it (the WWW
+// page's template at that DPI, plus the layout's margins; the toolbar's
+// width aside): what it answers WM_GETDPISCALEDSIZE with. 0 by 0 when the
+// page's size cannot be told.
+SIZE Main_SizeAtDpi(int dpi);
+// The window has moved to a screen of dpi (WM_DPICHANGED): the children
+// take their sizes and fonts at that DPI, the window the suggested
+// rectangle (when given; grown where the page or toolbar needs more), and
+// everything is placed again.
+void Main_ApplyDpi(int dpi, const RECT *suggested);
+// Places the toolbar, keyword list, pages and status bar in the window's
+// client area by the layout's figures at WindowDpi.
+void Main_PlaceChildren();
+// The system's colours have changed (WM_SYSCOLORCHANGE): the toolbar's
+// images take the new ones and everything is drawn again.
+void Main_OnSystemColours();
 
 #endif

@@ -16,6 +16,7 @@
 #include "base/status_bar_win.h"
 #include "base/trace_win.h"
 #include "base/ui_seam.h"
+#include "base/window_dpi_win.h"
 #include "resources/resource.h"
 #include "sections/page_store_win.h"
 #include "sections/page_windows_win.h"
@@ -29,6 +30,11 @@
 namespace {
 
 const char kClassName[] = "Quorvane.exe";
+
+// The control that had the keyboard focus when the window was last made
+// inactive (a dialog or message box opened, another program was chosen):
+// it gets the focus back when the window is active again.
+HWND g_lastFocus = nullptr;
 
 // Whether a section of an open account shows a page whose edit must be
 // kept; after a fatal error nothing more is written.
@@ -72,8 +78,33 @@ LRESULT Main_OnNotify(LPARAM lParam) {
   return 0;
 }
 
+// Where the keyboard goes when the window is active again: where it was,
+// while that control is still there to type in; else the shown page's
+// first field; else the window itself (the default handling).
+bool Main_RestoreFocus() {
+  HWND last = g_lastFocus;
+  if (last != nullptr && IsWindow(last) && IsChild(MainWindow, last) &&
+      IsWindowVisible(last) && IsWindowEnabled(last)) {
+    SetFocus(last);
+    return true;
+  }
+  HWND page = Page_Window(CurrentSection);
+  if (CurrentAccount != ACCOUNT_NONE && page != nullptr &&
+      IsWindowVisible(page)) {
+    HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    if (first != nullptr) {
+      SetFocus(first);
+      return true;
+    }
+  }
+  return false;
+}
+
 LRESULT Main_OnCommandMessage(HWND hwnd, WPARAM wParam) {
   const int refused = Main_OnCommand(hwnd, wParam);
+  // A message box of no window's, once closed, leaves the keyboard to no
+  // one: it goes back where it was.
+  if (GetFocus() == nullptr && IsWindowVisible(MainWindow)) Main_RestoreFocus();
   if (Session_Ending() || refused != 0) return 0;
   // A high word of 1 is CBN_SELCHANGE from the keyword list (its control id
   // is 0, which no command uses) and also marks every accelerator's
@@ -103,6 +134,35 @@ LRESULT Main_OnEndSession(WPARAM wParam) {
   if (Main_HasPageToKeep()) Page_Save(CurrentSection);
   App_Shutdown(true);
   return 0;
+}
+
+// The window has moved to a screen of another scale: the new DPI (both
+// words of wParam are the same) and the rectangle Windows suggests.
+LRESULT Main_OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+  const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+  Main_ApplyDpi(LOWORD(wParam), suggested);
+  return 0;
+}
+
+// Before a move to a screen of another scale, Windows asks what size the
+// window will take there: the layout's at the new DPI.
+LRESULT Main_OnGetDpiScaledSize(WPARAM wParam, LPARAM lParam) {
+  SIZE *size = reinterpret_cast<SIZE *>(lParam);
+  const SIZE scaled = Main_SizeAtDpi(static_cast<int>(wParam));
+  if (size == nullptr || scaled.cx <= 0) return FALSE;
+  *size = scaled;
+  return TRUE;
+}
+
+LRESULT Main_OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const bool minimised = HIWORD(wParam) != 0;
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd, focus)) g_lastFocus = focus;
+    return 0;
+  }
+  if (!minimised && Main_RestoreFocus()) return 0;
+  return DefWindowProcA(hwnd, WM_ACTIVATE, wParam, lParam);
 }
 
 // The main window as the session sees it (base/main_view_win.h).
@@ -152,7 +212,9 @@ ATOM Main_RegisterClass(HINSTANCE hInstance) {
   wc.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
   wc.hIconSm = LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_QUORVANE));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  // The system's face colour, as the pages' own, so that a high-contrast
+  // scheme (or any other) paints the window as it paints the pages.
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
   return RegisterClassExA(&wc);
 }
@@ -207,6 +269,15 @@ LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     case WM_TIMER:
       Keeper_OnTimer(wParam);
       return 0;
+    case WM_ACTIVATE:
+      return Main_OnActivate(hwnd, wParam, lParam);
+    case WM_DPICHANGED:
+      return Main_OnDpiChanged(wParam, lParam);
+    case WM_GETDPISCALEDSIZE:
+      return Main_OnGetDpiScaledSize(wParam, lParam);
+    case WM_SYSCOLORCHANGE:
+      Main_OnSystemColours();
+      return 0;
     case WM_WTSSESSION_CHANGE:
       Lock_OnSessionChange(wParam);
       return 0;
@@ -219,6 +290,19 @@ LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
   }
+}
+
+bool Main_KeywordListKey(const MSG *msg) {
+  if (msg->hwnd != KeywordList || msg->message != WM_KEYDOWN ||
+      msg->wParam != VK_TAB)
+    return false;
+  HWND page = Page_Window(CurrentSection);
+  if (page == nullptr || !IsWindowVisible(page)) return false;
+  const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  HWND field = GetNextDlgTabItem(page, nullptr, back ? TRUE : FALSE);
+  if (field == nullptr) return false;
+  SetFocus(field);
+  return true;
 }
 
 void Main_PlaceStatusBar(WPARAM, LPARAM lParam) {

@@ -15,6 +15,9 @@ HWND Main_CreateWindow(HINSTANCE hInstance);
 
 LRESULT CALLBACK Main_WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                  LPARAM lParam);
+// Tab (Shift+Tab) on the keyword list goes to the first (last) field of
+// the page shown: true when it took the key.
+bool Main_KeywordListKey(const MSG *msg);
 // Keeps the status bar along the bottom edge of a client area of
 // LOWORD(lParam) by HIWORD(lParam).
 void Main_PlaceStatusBar(WPARAM wParam, LPARAM lParam);

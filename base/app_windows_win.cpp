@@ -10,4 +10,4 @@ HWND KeywordList = nullptr;
 HWND StatusBar = nullptr;
 HACCEL Accelerators = nullptr;
 HANDLE InstanceMutex = INVALID_HANDLE_VALUE;
-int SystemDpi = LAYOUT_BASE_DPI;
+int WindowDpi = LAYOUT_BASE_DPI;

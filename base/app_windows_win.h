@@ -11,8 +11,10 @@ extern HWND KeywordList;
 extern HWND StatusBar;
 extern HACCEL Accelerators;   // null when the table could not be loaded
 extern HANDLE InstanceMutex;  // INVALID_HANDLE_VALUE once closed
-// The system DPI, read once when the main window's children are made (the
-// program is system-DPI-aware: its manifest says so).
-extern int SystemDpi;
+// The main window's DPI, which the layout's figures, the toolbar's strip
+// and the pages' font follow: read when its children are made, and set
+// again when the window moves to a screen of another scale (WM_DPICHANGED;
+// the program is per-monitor DPI aware, its manifest says so).
+extern int WindowDpi;
 
 #endif

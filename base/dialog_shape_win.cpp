@@ -5,6 +5,7 @@
 #include "base/app_windows_win.h"
 #include "base/capture_guard_win.h"
 #include "base/field_limit_win.h"
+#include "base/dialog_keys_win.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ INT_PTR Dialog_Dispatch(const DialogShape &shape, HWND dialog, UINT message,
                         WPARAM wParam) {
   switch (message) {
     case WM_INITDIALOG:
+      Dialog_PutInReadingOrder(dialog);
       if (shape.onInit != nullptr) shape.onInit(dialog);
+      Dialog_FocusFirst(dialog);
       return FALSE;
     case WM_COMMAND:
       return Dialog_OnCommand(shape, dialog, wParam);

@@ -1,6 +1,8 @@
-// Reading a dialog template's header: the fixed part, then the menu, class
+// Reading a dialog template: the header's fixed part, then the menu, class
 // and title (each none, an ordinal or a text of 16-bit characters), then
-// the font when the style asks for one.
+// the font when the style asks for one; then, each on a 4-byte boundary,
+// the controls: a fixed part, a class and a title (each an ordinal or a
+// text) and a count of creation bytes that follow.
 #include "base/dialog_template.h"
 
 namespace {
@@ -56,17 +58,25 @@ struct Reader {
       Text();
     }
   }
+  void Skip(size_t count) {
+    if (!ok || at > size || size - at < count) {
+      ok = false;
+      return;
+    }
+    at += count;
+  }
+  void AlignToDword() { Skip((4 - at % 4) % 4); }
 };
 
-}  // namespace
+bool Dialog_IsExtended(const unsigned char *bytes, size_t size) {
+  return size >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF &&
+         bytes[3] == 0xFF;
+}
 
-bool Dialog_ReadTemplateHeader(const unsigned char *bytes, size_t size,
-                               DialogTemplateHeader *header) {
-  if (bytes == nullptr || header == nullptr) return false;
-  Reader r = {bytes, size, 0, true};
-  DialogTemplateHeader found;
-  const bool extended = size >= 4 && bytes[0] == 1 && bytes[1] == 0 &&
-                        bytes[2] == 0xFF && bytes[3] == 0xFF;
+// Reads the header into found and leaves r at its end; the number of
+// controls in *count.
+void Dialog_ReadHeader(Reader &r, bool extended, DialogTemplateHeader &found,
+                       unsigned *count) {
   if (extended) {
     r.Dword();  // version and signature
     r.Dword();  // help id
@@ -76,7 +86,7 @@ bool Dialog_ReadTemplateHeader(const unsigned char *bytes, size_t size,
     found.style = r.Dword();
     r.Dword();  // extended style
   }
-  r.Word();   // controls
+  *count = r.Word();
   r.Short();  // x
   r.Short();  // y
   found.cx = r.Short();
@@ -94,7 +104,56 @@ bool Dialog_ReadTemplateHeader(const unsigned char *bytes, size_t size,
     }
     found.face = r.Text();
   }
+}
+
+DialogTemplateItem Dialog_ReadItem(Reader &r, bool extended) {
+  DialogTemplateItem item;
+  r.AlignToDword();
+  if (extended) {
+    r.Dword();  // help id
+    r.Dword();  // extended style
+    r.Dword();  // style
+  } else {
+    r.Dword();  // style
+    r.Dword();  // extended style
+  }
+  item.x = r.Short();
+  item.y = r.Short();
+  item.cx = r.Short();
+  item.cy = r.Short();
+  item.id = extended ? r.Dword() : r.Word();
+  r.SkipNameOrOrdinal();  // class
+  r.SkipNameOrOrdinal();  // title
+  r.Skip(r.Word());       // creation data
+  return item;
+}
+
+}  // namespace
+
+bool Dialog_ReadTemplateHeader(const unsigned char *bytes, size_t size,
+                               DialogTemplateHeader *header) {
+  if (bytes == nullptr || header == nullptr) return false;
+  Reader r = {bytes, size, 0, true};
+  DialogTemplateHeader found;
+  unsigned count = 0;
+  Dialog_ReadHeader(r, Dialog_IsExtended(bytes, size), found, &count);
   if (!r.ok) return false;
   *header = found;
+  return true;
+}
+
+bool Dialog_ReadTemplateItems(const unsigned char *bytes, size_t size,
+                              std::vector<DialogTemplateItem> *items) {
+  if (bytes == nullptr || items == nullptr) return false;
+  Reader r = {bytes, size, 0, true};
+  const bool extended = Dialog_IsExtended(bytes, size);
+  DialogTemplateHeader header;
+  unsigned count = 0;
+  Dialog_ReadHeader(r, extended, header, &count);
+  std::vector<DialogTemplateItem> found;
+  for (unsigned i = 0; i < count && r.ok; ++i)
+    found.push_back(Dialog_ReadItem(r, extended));
+  if (!r.ok) return false;
+  *items = found;
   return true;
 }

@@ -39,3 +39,23 @@ int Layout_ToolbarCell(int dpi) {
   return dpi >= LAYOUT_TOOLBAR_LARGE_DPI ? 2 * LAYOUT_TOOLBAR_CELL
                                          : LAYOUT_TOOLBAR_CELL;
 }
+
+long Layout_ClientHeightToFit(long ch, int dpi, long listBottom,
+                              long statusHeight, const LayoutPageSpan *pages,
+                              int count) {
+  // Every page moves down by half of what the client grows and the status
+  // bar by all of it, so a page that does not fit at ch fits a few pixels
+  // further on; the search stops well past any screen.
+  const long limit = ch + 4096;
+  for (long height = ch; height < limit; ++height) {
+    bool fits = true;
+    for (int i = 0; i < count && fits; ++i) {
+      const LayoutPoint at =
+          Layout_PagePlace(0, height, 0, pages[i].height, dpi);
+      fits = at.y + pages[i].top >= listBottom &&
+             at.y + pages[i].bottom <= height - statusHeight;
+    }
+    if (fits) return height;
+  }
+  return ch;
+}

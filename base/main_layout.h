@@ -63,4 +63,19 @@ long Layout_ListFieldHeight(int baseY);
 // The toolbar's cell size at dpi (16 or 32).
 int Layout_ToolbarCell(int dpi);
 
+// A page as the fit below sees it: its height and the top and bottom of
+// its controls inside it, in pixels.
+struct LayoutPageSpan {
+  long height, top, bottom;
+};
+// The smallest client height, ch or more, at which every page placed by
+// Layout_PagePlace keeps its controls below listBottom and above a status
+// bar of statusHeight at the client's bottom. Where the frame, the list or
+// the status bar do not grow with the DPI as the 145 pixels around the WWW
+// page assume (Wine keeps them at the system DPI), the window grows by
+// what they take more; where they do (Windows), ch is the answer.
+long Layout_ClientHeightToFit(long ch, int dpi, long listBottom,
+                              long statusHeight, const LayoutPageSpan *pages,
+                              int count);
+
 #endif

@@ -89,7 +89,7 @@ if(QV_GUI_TEST_SOURCES)
   add_executable(gui_tests ${QV_GUI_TEST_SOURCES} ${QV_ANSWERER_SOURCES}
                  ${CMAKE_SOURCE_DIR}/tests/core/freed_watch.cpp
                  ${QV_RESOURCES})
-  target_link_libraries(gui_tests PRIVATE qapp gtest)
+  target_link_libraries(gui_tests PRIVATE qapp gtest oleacc)
   set_target_properties(gui_tests PROPERTIES OUTPUT_NAME Quorvane
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/guitest)
 endif()

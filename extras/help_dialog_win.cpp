@@ -4,8 +4,10 @@
 #include "extras/help_dialog_win.h"
 
 #include "base/app_directory.h"
+#include "base/accessible_name_win.h"
 #include "base/app_state.h"
 #include "base/ui_seam.h"
+#include "base/dialog_keys_win.h"
 #include "extras/help_topics.h"
 #include "resources/resource.h"
 
@@ -48,7 +50,16 @@ void Help_OpenTable() {
     Ui_MessageBox("QuorHelp.dbf not opened.", nullptr, MB_OK);
 }
 
+// Neither the topics nor the text has a label: a screen reader is given
+// their names.
+void Help_NameControls(HWND dialog) {
+  Accessible_SetName(GetDlgItem(dialog, IDC_HELP_TOPICS), "Help topic");
+  Accessible_SetName(GetDlgItem(dialog, IDC_HELP_TEXT), "Help text");
+}
+
 void Help_OnInitDialog(HWND dialog) {
+  Dialog_PutInReadingOrder(dialog);
+  Help_NameControls(dialog);
   Help_OpenTable();
   if (HelpTable == nullptr) return;
   for (const std::string &topic : Help_ListTopics(HelpTable))
@@ -90,6 +101,7 @@ INT_PTR CALLBACK HelpDialog(HWND dialog, UINT message, WPARAM wParam,
   switch (message) {
     case WM_INITDIALOG:
       Help_OnInitDialog(dialog);
+      Dialog_FocusFirst(dialog);
       return FALSE;
     case WM_COMMAND:
       Help_OnCommand(dialog, wParam);

@@ -3,6 +3,7 @@
 // copy of the result to the clipboard.
 #include "extras/password_dialog_win.h"
 
+#include "base/accessible_name_win.h"
 #include "base/dialog_shape_win.h"
 #include "sections/field_copy_win.h"
 #include "extras/password_gen.h"
@@ -22,6 +23,9 @@ enum {
 };
 
 void PasswordDialog_OnInitDialog(HWND dialog) {
+  // Named as its label reads, for screen readers that name only edits
+  // from their labels.
+  Accessible_SetName(GetDlgItem(dialog, IDC_PWGEN_LENGTH), "Desired Length");
   CheckDlgButton(dialog, IDC_PWGEN_ALL, BST_CHECKED);
   CheckDlgButton(dialog, IDC_PWGEN_LETTERS, BST_UNCHECKED);
   CheckDlgButton(dialog, IDC_PWGEN_NUMBERS, BST_UNCHECKED);

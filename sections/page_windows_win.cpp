@@ -1,20 +1,27 @@
 // The nine section pages as windows: created once at start-up from their
-// templates, kept for the whole run, placed in the main window, and
-// offered the keyboard messages of their controls.
+// templates, kept for the whole run, placed in the main window, laid out
+// again at a new DPI, and offered the keyboard messages of their controls.
 #include "sections/page_windows_win.h"
 
 #include "base/app_windows_win.h"
 #include "base/dialog_template.h"
 #include "base/field_limit_win.h"
 #include "base/main_layout.h"
+#include "base/window_dpi_win.h"
 #include "resources/resource.h"
 #include "sections/live_section_win.h"
 #include "sections/page_bindings.h"
 #include "sections/pages_win.h"
 
 #include <string>
+#include <vector>
 
 namespace {
+
+// The pages' font at the main window's DPI, once the pages have been laid
+// out again for a DPI of their own (until then each page has the font the
+// dialog manager made for it).
+HFONT g_pageFont = nullptr;
 
 SIZE ClientSize(HWND window) {
   RECT r = {0, 0, 0, 0};
@@ -34,6 +41,7 @@ HWND Page_CreateWindow(const PageLayout &layout) {
                                          Page_LoadTemplate(layout.templateId),
                                          MainWindow, procedure, 0);
   if (page == nullptr) return nullptr;
+  Dpi_LayOutDialogOurselves(page);
   for (int i = 0; i < layout.count; ++i) {
     const PageBinding &binding = layout.bindings[i];
     SendDlgItemMessageA(page, binding.controlId, EM_LIMITTEXT, binding.limit,
@@ -43,6 +51,7 @@ HWND Page_CreateWindow(const PageLayout &layout) {
 }
 
 void Page_PlaceInMain(HWND page) {
+  if (page == nullptr) return;
   const SIZE main = ClientSize(MainWindow);
   const SIZE own = ClientSize(page);
   const POINT at = Page_Place(main.cx, main.cy, own.cx, own.cy);
@@ -76,55 +85,115 @@ LPCDLGTEMPLATEA Page_LoadTemplate(int templateId) {
 }
 
 namespace {
-// The base units of a dialog font as the dialog manager works them out:
-// the average width of the 52 letters, rounded, by the font's height.
-bool Page_FontBaseUnits(const DialogTemplateHeader &header, int *baseX,
-                        int *baseY) {
+// The template's font at dpi; null when it cannot be made. The caller
+// deletes it.
+HFONT Page_CreateFont(const DialogTemplateHeader &header, int dpi) {
+  const int pixels = MulDiv(header.pointSize, dpi, 72);
+  const std::wstring face(header.face.begin(), header.face.end());
+  return CreateFontW(-pixels, 0, 0, 0, header.weight, header.italic, FALSE,
+                     FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE,
+                     face.c_str());
+}
+
+// The base units of a font as the dialog manager works them out: the
+// average width of the 52 letters, rounded, by the font's height.
+bool Page_MeasureBaseUnits(HFONT font, int *baseX, int *baseY) {
   HDC screen = GetDC(nullptr);
   if (screen == nullptr) return false;
-  const int pixels =
-      MulDiv(header.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  const std::wstring face(header.face.begin(), header.face.end());
-  HFONT font = CreateFontW(-pixels, 0, 0, 0, header.weight, header.italic,
-                           FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY,
-                           FF_DONTCARE, face.c_str());
   bool measured = false;
-  if (font != nullptr) {
-    HGDIOBJ old = SelectObject(screen, font);
-    static const wchar_t kLetters[] =
-        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    TEXTMETRICW metrics;
-    SIZE letters = {0, 0};
-    if (GetTextMetricsW(screen, &metrics) &&
-        GetTextExtentPoint32W(screen, kLetters, 52, &letters) &&
-        letters.cx > 0) {
-      *baseX = (letters.cx / 26 + 1) / 2;
-      *baseY = metrics.tmHeight;
-      measured = true;
-    }
-    SelectObject(screen, old);
-    DeleteObject(font);
+  HGDIOBJ old = SelectObject(screen, font);
+  static const wchar_t kLetters[] =
+      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  TEXTMETRICW metrics;
+  SIZE letters = {0, 0};
+  if (GetTextMetricsW(screen, &metrics) &&
+      GetTextExtentPoint32W(screen, kLetters, 52, &letters) && letters.cx > 0) {
+    *baseX = (letters.cx / 26 + 1) / 2;
+    *baseY = metrics.tmHeight;
+    measured = true;
   }
+  SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
   return measured;
 }
-}  // namespace
 
-SIZE Page_ExpectedSize(SectionCode code) {
-  SIZE size = {0, 0};
+// The base units of a dialog font at dpi.
+bool Page_FontBaseUnits(const DialogTemplateHeader &header, int dpi, int *baseX,
+                        int *baseY) {
+  HFONT font = Page_CreateFont(header, dpi);
+  if (font == nullptr) return false;
+  const bool measured = Page_MeasureBaseUnits(font, baseX, baseY);
+  DeleteObject(font);
+  return measured;
+}
+
+// A section's page template in the program's resources.
+struct PageTemplate {
+  const unsigned char *bytes = nullptr;
+  size_t size = 0;
+};
+
+PageTemplate Page_TemplateBytes(SectionCode code) {
+  PageTemplate found;
   const SectionInfo *row = Section_Info(code);
-  if (row == nullptr) return size;
-  HRSRC found =
+  if (row == nullptr) return found;
+  HRSRC resource =
       FindResourceA(nullptr, MAKEINTRESOURCEA(row->pageTemplate), RT_DIALOG);
   HGLOBAL loaded =
-      found != nullptr ? LoadResource(AppInstance, found) : nullptr;
+      resource != nullptr ? LoadResource(AppInstance, resource) : nullptr;
   const void *bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return found;
+  found.bytes = static_cast<const unsigned char *>(bytes);
+  found.size = SizeofResource(nullptr, resource);
+  return found;
+}
+
+// Lays the page's controls out again with font, whose base units are
+// baseX by baseY, from the places the template gives them; the page takes
+// its size at those units. A page whose controls are not the template's,
+// in its order, is left as it is (false).
+bool Page_LayOut(HWND page, const PageTemplate &bytes,
+                 const DialogTemplateHeader &header, HFONT font, int baseX,
+                 int baseY) {
+  std::vector<DialogTemplateItem> items;
+  if (!Dialog_ReadTemplateItems(bytes.bytes, bytes.size, &items)) return false;
+  std::vector<HWND> controls;
+  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
+    controls.push_back(child);
+  if (controls.size() != items.size()) return false;
+  for (size_t i = 0; i < items.size(); ++i)
+    if ((static_cast<unsigned long>(GetDlgCtrlID(controls[i])) & 0xFFFF) !=
+        (items[i].id & 0xFFFF))
+      return false;
+  SendMessageA(page, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DialogTemplateItem &item = items[i];
+    const LayoutPoint at = {Layout_MulDiv(item.x, baseX, 4),
+                            Layout_MulDiv(item.y, baseY, 8)};
+    const LayoutSize size =
+        Layout_DialogToPixels(item.cx, item.cy, baseX, baseY);
+    SendMessageA(controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font),
+                 FALSE);
+    MoveWindow(controls[i], at.x, at.y, size.cx, size.cy, FALSE);
+  }
+  const LayoutSize pageSize =
+      Layout_DialogToPixels(header.cx, header.cy, baseX, baseY);
+  SetWindowPos(page, nullptr, 0, 0, pageSize.cx, pageSize.cy,
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  InvalidateRect(page, nullptr, TRUE);
+  return true;
+}
+}  // namespace
+
+SIZE Page_ExpectedSize(SectionCode code, int dpi) {
+  SIZE size = {0, 0};
+  const PageTemplate bytes = Page_TemplateBytes(code);
   DialogTemplateHeader header;
   int baseX = 0, baseY = 0;
-  if (bytes == nullptr ||
-      !Dialog_ReadTemplateHeader(static_cast<const unsigned char *>(bytes),
-                                 SizeofResource(nullptr, found), &header) ||
-      !header.hasFont || !Page_FontBaseUnits(header, &baseX, &baseY))
+  if (bytes.bytes == nullptr ||
+      !Dialog_ReadTemplateHeader(bytes.bytes, bytes.size, &header) ||
+      !header.hasFont || !Page_FontBaseUnits(header, dpi, &baseX, &baseY))
     return size;
   const LayoutSize pixels =
       Layout_DialogToPixels(header.cx, header.cy, baseX, baseY);
@@ -178,11 +247,62 @@ HWND Page_Window(SectionCode code) {
 void Page_Show(const LiveSection &section, bool shown) {
   // A notice about one of its fields goes with the page.
   if (!shown) FieldLimit_Dismiss();
+  // A hidden window keeps the keyboard if it has it: typing would go on
+  // into a field no one sees. The main window takes it instead.
+  HWND focus = GetFocus();
+  if (!shown && focus != nullptr && IsChild(section.page, focus))
+    SetFocus(GetParent(section.page));
   ShowWindow(section.page, shown ? SW_SHOW : SW_HIDE);
 }
 
+void Page_ApplyDpi(int dpi) {
+  // Windows lays a per-monitor aware dialog out again itself: where every
+  // page already has its size at this DPI, nothing is left to do.
+  bool stale = false;
+  for (const SectionInfo &info : SECTIONS) {
+    HWND page = Page_Window(info.code);
+    if (page == nullptr) continue;
+    const SIZE want = Page_ExpectedSize(info.code, dpi);
+    const SIZE own = ClientSize(page);
+    if (want.cx > 0 && (own.cx != want.cx || own.cy != want.cy)) stale = true;
+  }
+  if (!stale) return;
+  // Every page's template names the same font: one is made for all, and
+  // all take it (the font made for the DPI before is then no one's).
+  HFONT made = nullptr;
+  int baseX = 0, baseY = 0;
+  bool all = true;
+  for (const SectionInfo &info : SECTIONS) {
+    HWND page = Page_Window(info.code);
+    const PageTemplate bytes = Page_TemplateBytes(info.code);
+    DialogTemplateHeader header;
+    if (page == nullptr ||
+        !Dialog_ReadTemplateHeader(bytes.bytes, bytes.size, &header) ||
+        !header.hasFont)
+      continue;
+    if (made == nullptr) {
+      made = Page_CreateFont(header, dpi);
+      if (made == nullptr || !Page_MeasureBaseUnits(made, &baseX, &baseY)) {
+        if (made != nullptr) DeleteObject(made);
+        return;
+      }
+    }
+    if (!Page_LayOut(page, bytes, header, made, baseX, baseY)) all = false;
+  }
+  if (made == nullptr) return;
+  // A page that could not be laid out keeps the font it had: that one
+  // stays (a font, not a page, is lost).
+  if (g_pageFont != nullptr && all) DeleteObject(g_pageFont);
+  g_pageFont = made;
+}
+
+void Page_PlaceAll() {
+  for (const SectionInfo &info : SECTIONS)
+    Page_PlaceInMain(Page_Window(info.code));
+}
+
 POINT Page_Place(int cw, int ch, int pw, int ph) {
-  const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, SystemDpi);
+  const LayoutPoint at = Layout_PagePlace(cw, ch, pw, ph, WindowDpi);
   POINT point = {at.x, at.y};
   return point;
 }

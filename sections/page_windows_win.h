@@ -30,12 +30,19 @@ void Page_Show(const LiveSection &section, bool shown);
 bool Page_IsDialogMessage(MSG *msg);
 // The dialog template templateId in the program's resources.
 LPCDLGTEMPLATEA Page_LoadTemplate(int templateId);
-// The client size a section's page will have once made, worked out from
-// its template as the dialog manager does (the template's font at the
-// system DPI gives the base units); 0 by 0 when it cannot be told.
-SIZE Page_ExpectedSize(SectionCode code);
+// The client size a section's page has at dpi, worked out from its
+// template as the dialog manager does (the template's font at that DPI
+// gives the base units); 0 by 0 when it cannot be told.
+SIZE Page_ExpectedSize(SectionCode code, int dpi);
+// The main window has moved to a screen of dpi: each page that does not
+// have its size at that DPI yet (Windows lays out a per-monitor aware
+// dialog again itself; Wine does not) takes the template's font at dpi and
+// every control its place from the template at the new base units.
+void Page_ApplyDpi(int dpi);
+// Places every page in the main window's client area (Page_Place).
+void Page_PlaceAll();
 // Where a page of pw by ph pixels stands in a client area of cw by ch, at
-// the system DPI (SystemDpi).
+// the main window's DPI (WindowDpi).
 POINT Page_Place(int cw, int ch, int pw, int ph);
 // The dialog procedure of every page: a text that a field's limit cut is
 // told (FieldLimit_Tell); everything else is the default dialog handling.

@@ -12,7 +12,15 @@
 //
 // Source lines: "# ..." and blank lines are ignored; "colour <char>
 // <RRGGBB>" adds a palette entry (at most 16); "image <name>" is followed by
-// 16 rows of 16 palette characters.
+// 16 rows of 16 palette characters; "outline <face> <edge>" names the
+// button face's colour and the one colour that may border it.
+//
+// The outline rule keeps every image readable on any button face, a dark
+// high-contrast one included: the toolbar maps black to the system's
+// button text colour, which always stands out from the button face, so an
+// image whose every pixel next to the face (or to the cell's edge, beyond
+// which the face lies) is the edge colour keeps its shape on any face. An
+// image that breaks it is refused with the first pixel at fault.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +42,9 @@ struct Source {
   std::vector<Colour> palette;
   std::map<char, int> index;
   std::vector<std::vector<std::string>> images;  // rows of characters
+  std::vector<std::string> names;
+  std::vector<int> lines;   // where each image starts
+  char face = 0, edge = 0;  // the outline rule, when given
 };
 
 bool Fail(int line, const std::string &what) {
@@ -66,7 +77,20 @@ bool ParseSource(std::istream &in, Source *source) {
       source->palette.push_back({static_cast<unsigned char>(value >> 16),
                                  static_cast<unsigned char>(value >> 8),
                                  static_cast<unsigned char>(value)});
+    } else if (keyword == "outline") {
+      std::string face, edge;
+      words >> face >> edge;
+      if (face.size() != 1 || edge.size() != 1 ||
+          source->index.count(face[0]) == 0 ||
+          source->index.count(edge[0]) == 0)
+        return Fail(line, "expected: outline <face colour> <edge colour>");
+      source->face = face[0];
+      source->edge = edge[0];
     } else if (keyword == "image") {
+      std::string name;
+      words >> name;
+      source->names.push_back(name);
+      source->lines.push_back(line);
       std::vector<std::string> rows;
       while (rows.size() < CELL && std::getline(in, text)) {
         ++line;
@@ -85,6 +109,36 @@ bool ParseSource(std::istream &in, Source *source) {
     }
   }
   if (source->images.empty()) return Fail(line, "no image");
+  return true;
+}
+
+// Every pixel of every image that touches the face or the cell's edge is
+// the edge colour (see the top of the file); false, with the first pixel
+// that is not, otherwise.
+bool CheckOutlines(const Source &source) {
+  if (source.face == 0) return true;
+  for (size_t i = 0; i < source.images.size(); ++i) {
+    const std::vector<std::string> &rows = source.images[i];
+    auto face = [&](int x, int y) {
+      return x < 0 || y < 0 || x >= CELL || y >= CELL ||
+             rows[static_cast<size_t>(y)][static_cast<size_t>(x)] ==
+                 source.face;
+    };
+    for (int y = 0; y < CELL; ++y) {
+      for (int x = 0; x < CELL; ++x) {
+        const char pixel = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        if (pixel == source.face || pixel == source.edge) continue;
+        if (face(x - 1, y) || face(x + 1, y) || face(x, y - 1) ||
+            face(x, y + 1))
+          return Fail(source.lines[i] + 1 + y,
+                      "image " + source.names[i] + ": '" +
+                          std::string(1, pixel) + "' at column " +
+                          std::to_string(x + 1) +
+                          " touches the button face; only '" +
+                          std::string(1, source.edge) + "' may");
+      }
+    }
+  }
   return true;
 }
 
@@ -201,7 +255,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   Source source;
-  if (!ParseSource(in, &source)) return 1;
+  if (!ParseSource(in, &source) || !CheckOutlines(source)) return 1;
   std::vector<Grid> images;
   for (const auto &rows : source.images) {
     const Grid grid = ImageGrid(source, rows);

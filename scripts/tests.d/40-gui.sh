@@ -17,12 +17,13 @@ fi
 rm -f "$icon_check"
 echo "icon: resources/Quorvane.ico matches resources/icon.txt"
 
+# On an X screen of its own, large enough for the main window moved to a
+# 192-DPI screen (the DPI tests send it there): the prefix's wineserver is
+# ended first, so that none of its programs stays on the other screen.
 qv_wine_prefix
-started_x=""
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  qv_start_x || exit 1
-  started_x=1
-fi
+wineserver -k 2>/dev/null || true
+unset DISPLAY
+QV_XVFB_SCREEN=2048x1536x24 qv_start_x || exit 1
 cd "$QV_BUILD/windows" || exit 1
 timeout 300 wine ./front_tests.exe --gtest_brief=1 2>&1 | tr -d '\r'
 front=${PIPESTATUS[0]}
@@ -30,5 +31,5 @@ cd "$QV_BUILD/windows/guitest" || exit 1
 timeout 900 wine ./Quorvane.exe --gtest_brief=1 2>&1 | tr -d '\r'
 status=${PIPESTATUS[0]}
 [ "$front" -ne 0 ] && status=$front
-[ -n "$started_x" ] && qv_stop_x
+qv_stop_x
 exit "$status"

@@ -117,3 +117,86 @@ TEST(DialogTemplate, ATemplateCutInsideItsHeaderIsRefused) {
     }
   }
 }
+
+namespace {
+
+// Pads to the next 4-byte boundary, as each control of a template starts.
+void Align(Bytes &b) {
+  while (b.data.size() % 4 != 0) b.Byte(0);
+}
+
+// A template of three controls, in either form: a static by class ordinal
+// with a title, an edit by class name with no title and two creation
+// bytes, a button by ordinal with its title by ordinal (an icon's).
+Bytes WithControls(bool extended) {
+  Bytes b = extended ? DialogEx(kChildWithFont, 217, 210)
+                     : Dialog(kChildWithFont, 217, 210);
+  // The control count: the fifth word of a DIALOG, the seventh of a
+  // DIALOGEX (both builders write another count).
+  const size_t countAt = extended ? 16 : 8;
+  b.data[countAt] = 3;
+  b.data[countAt + 1] = 0;
+  struct {
+    long x, y, cx, cy;
+    unsigned long id;
+  } places[] = {{17, 25, 44, 8, 0xFFFF},
+                {28, 34, 160, 12, 1026},
+                {7, 51, 133, 14, 70000}};
+  for (int i = 0; i < 3; ++i) {
+    Align(b);
+    if (extended)
+      b.Dword(0).Dword(0).Dword(0x50010000);
+    else
+      b.Dword(0x50010000).Dword(0);
+    b.Word(places[i].x).Word(places[i].y).Word(places[i].cx).Word(places[i].cy);
+    if (extended)
+      b.Dword(places[i].id);
+    else
+      b.Word(places[i].id & 0xFFFF);
+    if (i == 0) b.Word(0xFFFF).Word(0x82).Text("Website URL").Word(0);
+    if (i == 1) b.Text("EDIT").Word(0).Word(2).Byte(7).Byte(9);
+    if (i == 2) b.Word(0xFFFF).Word(0x80).Word(0xFFFF).Word(132).Word(0);
+  }
+  return b;
+}
+
+}  // namespace
+
+TEST(DialogTemplate, ReadsThePlacesOfItsControls) {
+  for (bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "DIALOGEX" : "DIALOG");
+    const Bytes b = WithControls(extended);
+    std::vector<DialogTemplateItem> items;
+    ASSERT_TRUE(Dialog_ReadTemplateItems(b.data.data(), b.data.size(), &items));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].id, 0xFFFFu);
+    EXPECT_EQ(items[0].x, 17);
+    EXPECT_EQ(items[0].y, 25);
+    EXPECT_EQ(items[0].cx, 44);
+    EXPECT_EQ(items[0].cy, 8);
+    EXPECT_EQ(items[1].id, 1026u);
+    EXPECT_EQ(items[1].x, 28);
+    EXPECT_EQ(items[1].cy, 12);
+    // A DIALOG keeps 16 bits of an id.
+    EXPECT_EQ(items[2].id, extended ? 70000u : 70000u & 0xFFFF);
+    EXPECT_EQ(items[2].cx, 133);
+    EXPECT_EQ(items[2].cy, 14);
+  }
+}
+
+// Cut anywhere before the end of its last control, a template's controls
+// are refused and the list left as it was (the bytes again in a buffer of
+// exactly that length).
+TEST(DialogTemplate, ATemplateCutInsideItsControlsIsRefused) {
+  for (bool extended : {false, true}) {
+    const Bytes whole = WithControls(extended);
+    for (size_t n = 0; n < whole.data.size(); ++n) {
+      std::vector<unsigned char> cut(whole.data.begin(),
+                                     whole.data.begin() + n);
+      std::vector<DialogTemplateItem> items(1);
+      EXPECT_FALSE(Dialog_ReadTemplateItems(cut.data(), cut.size(), &items))
+          << (extended ? "DIALOGEX " : "DIALOG ") << n;
+      EXPECT_EQ(items.size(), 1u);
+    }
+  }
+}

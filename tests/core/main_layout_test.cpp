@@ -264,3 +264,134 @@ TEST(MainLayout, TheKeywordListIsAsHighAsAPageField) {
           << kPages[i].code;
   }
 }
+
+namespace {
+
+// Each page's template: its size and the top and bottom of its controls
+// (its group box), in dialog units.
+const struct {
+  char code;
+  long cx, cy, top, bottom;
+} kPageExtents[] = {
+    {'V', 205, 199, 7, 192},  {'Y', 201, 194, 7, 187}, {'W', 199, 207, 7, 200},
+    {'X', 210, 194, 6, 188},  {'Z', 195, 188, 7, 181}, {'[', 198, 192, 7, 185},
+    {'\\', 200, 150, 7, 143}, {']', 217, 210, 7, 203}, {'^', 199, 208, 7, 201},
+};
+
+// A range of pixels at 96 DPI, taken at dpi.
+struct Span {
+  long low, high;
+};
+
+}  // namespace
+
+// A window moved to a screen of another scale is laid out by the same
+// figures at the new DPI: its size from the WWW page at that DPI, then
+// every page, the keyword list and the status bar placed in it. Wine
+// cannot show what Windows gives there (its metrics stay the system's),
+// so the figures are swept over what Windows gives at 96, 120, 144 and
+// 192 DPI: the frame (caption, menu bar and edges, classic to Windows 11),
+// the toolbar (its cells, 16 below 144 DPI and 32 from there on, with the
+// buttons' padding), the keyword list's and the status bar's heights (from
+// their fonts) and the pages' base units (MS Sans Serif 8 or the face that
+// stands for it, 6 x 13 at 96 DPI and in step with the DPI, a unit either
+// way for a font that does not grow exactly in step). At every one nothing
+// overlaps: the toolbar stands above the list, the list above every page's
+// controls, every page's controls above the status bar, and every page
+// inside the client area.
+TEST(MainLayout, NothingOverlapsAtAnyScaleAWindowMovesTo) {
+  const Span frameHeights = {41, 54}, frameWidths = {6, 16},
+             toolbarPadding = {6, 12}, listHeights = {20, 26},
+             statusHeights = {18, 24};
+  long checked = 0;
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    const int cell = Layout_ToolbarCell(dpi);
+    const long nominalX = Layout_MulDiv(6, dpi, 96),
+               nominalY = Layout_MulDiv(13, dpi, 96);
+    for (long baseY = nominalY - 1; baseY <= nominalY + 1; ++baseY) {
+      for (long baseX = nominalX - 1; baseX <= nominalX + 1; ++baseX) {
+        const LayoutSize www = Layout_DialogToPixels(205, 199, baseX, baseY);
+        for (long f = frameHeights.low; f <= frameHeights.high; ++f) {
+          for (long w = frameWidths.low; w <= frameWidths.high; w += 2) {
+            const LayoutSize main = Layout_MainSize(www.cx, www.cy, dpi);
+            const long cw = main.cx - Layout_Scale(w, dpi);
+            const long ch = main.cy - Layout_Scale(f, dpi);
+            for (long p = toolbarPadding.low; p <= toolbarPadding.high; ++p) {
+              const long toolbarBottom = cell + Layout_Scale(p, dpi);
+              const long listTop = Layout_Scale(LAYOUT_LIST_Y, dpi);
+              ASSERT_LE(toolbarBottom, listTop) << "toolbar padding " << p;
+              for (long l = listHeights.low; l <= listHeights.high; ++l) {
+                const long listBottom = listTop + Layout_Scale(l, dpi);
+                for (long s = statusHeights.low; s <= statusHeights.high; ++s) {
+                  const long statusTop = ch - Layout_Scale(s, dpi);
+                  for (const auto &page : kPageExtents) {
+                    const LayoutSize size =
+                        Layout_DialogToPixels(page.cx, page.cy, baseX, baseY);
+                    const LayoutPoint at =
+                        Layout_PagePlace(cw, ch, size.cx, size.cy, dpi);
+                    const long top = at.y + Layout_MulDiv(page.top, baseY, 8);
+                    const long bottom =
+                        at.y + Layout_MulDiv(page.bottom, baseY, 8);
+                    ++checked;
+                    if (listBottom <= top && bottom <= statusTop && at.x >= 0 &&
+                        at.x + size.cx <= cw)
+                      continue;
+                    FAIL() << "page " << page.code << " at base units " << baseX
+                           << " x " << baseY << ", frame " << w << " x " << f
+                           << ", list height " << l << ", status bar " << s
+                           << ": list bottom " << listBottom << ", controls "
+                           << top << " to " << bottom << ", status bar from "
+                           << statusTop << ", page " << at.x << " to "
+                           << at.x + size.cx << " of " << cw;
+                  }
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The client height that keeps every page clear of the keyword list and
+// the status bar: the height given where they fit, else the first one at
+// which they do (a page moves down by half of what the client grows).
+TEST(MainLayout, TheClientGrowsUntilNoPageMeetsTheListOrTheStatusBar) {
+  // The WWW page at 96 DPI with 6 x 13: 308 x 323, its group box from 11
+  // to 312; the client 362 x 424 (a Wine frame of 44). The page stands at
+  // (424 - 323 + 16) / 2 + 15 = 73: controls 84 to 385.
+  const LayoutPageSpan www = {323, 11, 312};
+  const LayoutPageSpan notes = {341, 11, 330};
+  const struct {
+    const char *what;
+    long ch, listBottom, status;
+    std::vector<LayoutPageSpan> pages;
+    long fit;
+  } cases[] = {
+      {"fits", 424, 59, 20, {www}, 424},
+      {"fits to the pixel", 424, 84, 39, {www}, 424},
+      // A status bar 10 pixels taller: 385 <= h - 49 with the page at
+      // (h - 307) / 2 + 15 asks h >= 443; 443 gives 83 + 312 = 395 = 443 -
+      // 48, one short of the bar: 444.
+      {"a taller status bar", 424, 59, 49, {www}, 444},
+      // A list 4 pixels lower than the page's controls: the page must come
+      // down to 77, (h - 307) / 2 >= 62, so h >= 431.
+      {"a taller list", 424, 88, 20, {www}, 431},
+      // A status bar of 40: the WWW page alone fits at 426 (74 + 312 =
+      // 386 = 426 - 40), the notes page only at 444 ((444 - 325) / 2 + 15
+      // = 74, 74 + 330 = 404 = 444 - 40; 443 gives 74 + 330 > 403).
+      {"the WWW page alone", 424, 59, 40, {www}, 426},
+      {"two pages, the taller one decides", 424, 59, 40, {www, notes}, 444},
+      {"no page", 300, 59, 20, {}, 300},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Layout_ClientHeightToFit(c.ch, 96, c.listBottom, c.status,
+                                       c.pages.data(),
+                                       static_cast<int>(c.pages.size())),
+              c.fit)
+        << c.what;
+  }
+}

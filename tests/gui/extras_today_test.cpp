@@ -89,7 +89,10 @@ unsigned long long LinuxMemTotal() {
 
 }  // namespace
 
-TEST(Manifest, NamesWindows10CommonControls6AsInvokerAndSystemDpi) {
+// Per-monitor DPI awareness version 2, falling back to system awareness:
+// Wine reports neither awareness whatever the manifest says, so the text
+// is what is checked (the awareness itself shows on Windows only).
+TEST(Manifest, NamesWindows10CommonControls6AsInvokerAndPerMonitorDpi) {
   const std::string text = ManifestText();
   ASSERT_FALSE(text.empty()) << "no RT_MANIFEST resource 1";
   for (const char *want : {
@@ -102,7 +105,7 @@ TEST(Manifest, NamesWindows10CommonControls6AsInvokerAndSystemDpi) {
            "version=\"6.0.0.0\"",
            "level=\"asInvoker\"",
            ">true</dpiAware>",
-           ">system</dpiAwareness>",
+           ">PerMonitorV2, system</dpiAwareness>",
        }) {
     EXPECT_NE(text.find(want), std::string::npos) << want;
   }

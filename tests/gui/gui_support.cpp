@@ -19,6 +19,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -294,8 +295,11 @@ std::string Gui_SaveScreenshot(HWND window, const std::string &name) {
   HDC screenDc = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
   ReleaseDC(nullptr, screenDc);
-  std::string folder = Gui_ProgramFolder() + "screenshots";
-  if (dpi != 96) folder += "-" + std::to_string(dpi) + "dpi";
+  // A run of its own (the high-contrast one) names its folder.
+  const char *own = std::getenv("QV_SCREENSHOTS");
+  std::string folder = Gui_ProgramFolder() +
+                       (own != nullptr && *own != '\0' ? own : "screenshots");
+  if (own == nullptr && dpi != 96) folder += "-" + std::to_string(dpi) + "dpi";
   CreateDirectoryA(folder.c_str(), nullptr);
   std::string path = folder + "\\" + name + ".bmp";
 

@@ -38,9 +38,10 @@ std::string Gui_ItemText(HWND dialog, int id);
 
 // Saves a picture of window (as on the screen, with what stands over it) as
 // build artefact screenshots/<name>.bmp beside the test program
-// (screenshots-<N>dpi/ at N dots per inch other than 96), once every window
-// has painted completely and the screen shows it as the window holds it;
-// returns the path, or "" on failure.
+// (screenshots-<N>dpi/ at N dots per inch other than 96, or the folder
+// QV_SCREENSHOTS names when it is set), once every window has painted
+// completely and the screen shows it as the window holds it; returns the
+// path, or "" on failure.
 std::string Gui_SaveScreenshot(HWND window, const std::string &name);
 // Whether the kept picture at path has window's size and shows its caption
 // buttons, and every pixel no other window covers, as the live window does;

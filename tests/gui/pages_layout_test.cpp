@@ -2,6 +2,7 @@
 // list, status bar and the nine pages with their controls and places.
 #include "resources/ids_pages.h"
 #include "tests/gui/pages_fixture.h"
+#include "tests/gui/screens_support.h"
 
 #include <commctrl.h>
 
@@ -115,7 +116,7 @@ TEST_F(PagesTest, PagesAndMainWindowStandWhereTheFormulaPutsThem) {
     // The size worked out from the template alone, as the main window is
     // made before its pages (it is made in the size the WWW page's gives
     // it, so that it need not be resized): the same as the page's own.
-    const SIZE expected = Page_ExpectedSize(c.code);
+    const SIZE expected = Page_ExpectedSize(c.code, dpi);
     EXPECT_EQ(expected.cx, size.cx);
     EXPECT_EQ(expected.cy, size.cy);
     const RECT at = RectIn(page, MainWindow);
@@ -259,75 +260,8 @@ TEST_F(PagesTest, ToolbarHoldsItsSeventeenEntries) {
   DeleteObject(strip);
 }
 
-// At any DPI nothing on a page overlaps: every control of every page
-// (group boxes included) stands below the keyword list and above the
-// status bar, inside its page and the client area, and no two controls of
-// a page overlap (a group box only frames the controls inside it). The
-// page windows themselves may reach a pixel further than their controls:
-// at 96 DPI with base units 6 x 13 the notes page's lowest pixel row lies
-// under the status bar's top one, as the layout's figures place it.
-TEST_F(PagesTest, NothingOverlapsOnAnyPage) {
-  const SIZE client = ClientSize(MainWindow);
-  const RECT toolbar = RectIn(Toolbar, MainWindow);
-  const RECT list = RectIn(KeywordList, MainWindow);
-  const RECT status = RectIn(StatusBar, MainWindow);
-  std::printf(
-      "at %d dpi: toolbar bottom %ld, list %ld to %ld, status bar "
-      "from %ld, client %ld x %ld\n",
-      ScreenDpi(), toolbar.bottom, list.top, list.bottom, status.top, client.cx,
-      client.cy);
-  EXPECT_LE(toolbar.bottom, list.top);
-  EXPECT_EQ(status.bottom, client.cy);
-  // Every toolbar button shows whole.
-  const SIZE bar = ClientSize(Toolbar);
-  const int count =
-      static_cast<int>(SendMessageA(Toolbar, TB_BUTTONCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    RECT r;
-    ASSERT_TRUE(SendMessageA(Toolbar, TB_GETITEMRECT, i, (LPARAM)&r));
-    EXPECT_LE(r.right, bar.cx) << "toolbar button " << i + 1 << " is cut";
-    EXPECT_LE(r.bottom, bar.cy) << "toolbar button " << i + 1 << " is cut";
-  }
-  for (const SectionInfo &row : SECTIONS) {
-    const SectionCode code = row.code;
-    SCOPED_TRACE(std::string("page ") + static_cast<char>(code));
-    HWND page = Page(code);
-    const RECT at = RectIn(page, MainWindow);
-    EXPECT_GE(at.left, 0);
-    EXPECT_LE(at.right, client.cx);
-    const SIZE own = ClientSize(page);
-    long lowest = 0, highest = own.cy;
-    std::vector<std::pair<RECT, std::string>> controls;
-    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      const RECT r = RectIn(child, page);
-      const std::string name = std::to_string(GetDlgCtrlID(child)) + " \"" +
-                               Gui_WindowText(child) + "\"";
-      EXPECT_GE(r.left, 0) << name;
-      EXPECT_GE(r.top, 0) << name;
-      EXPECT_LE(r.right, own.cx) << name;
-      EXPECT_LE(r.bottom, own.cy) << name;
-      if (r.bottom > lowest) lowest = r.bottom;
-      if (r.top < highest) highest = r.top;
-      const LONG style = GetWindowLongA(child, GWL_STYLE);
-      char cls[16] = {0};
-      GetClassNameA(child, cls, sizeof cls);
-      if (lstrcmpiA(cls, "Button") == 0 && (style & 0xF) == BS_GROUPBOX)
-        continue;
-      for (const auto &other : controls) {
-        RECT both;
-        EXPECT_FALSE(IntersectRect(&both, &r, &other.first))
-            << name << " overlaps " << other.second;
-      }
-      controls.push_back({r, name});
-    }
-    EXPECT_FALSE(controls.empty());
-    EXPECT_LE(list.bottom, at.top + highest)
-        << "a control overlaps the keyword list";
-    EXPECT_LE(at.top + lowest, status.top)
-        << "a control overlaps the status bar";
-  }
-}
+// At any DPI nothing on a page overlaps (Screens_CheckNothingOverlaps).
+TEST_F(PagesTest, NothingOverlapsOnAnyPage) { Screens_CheckNothingOverlaps(); }
 
 // A click on a section button releases the one pressed before.
 TEST_F(PagesTest, SectionButtonsFormOneCheckGroup) {
