@@ -4,6 +4,7 @@
 #include "accounts/account_restore.h"
 #include "accounts/backup_listing.h"
 #include "accounts/session_win.h"
+#include "base/accessible_name_win.h"
 #include "base/app_state.h"
 #include "base/dialog_shape_win.h"
 #include "base/ui_seam.h"
@@ -41,6 +42,7 @@ void Restore_ShowDetails(HWND dialog) {
 
 void Restore_OnInit(HWND dialog) {
   g_chosen = -1;
+  Accessible_SetName(GetDlgItem(dialog, IDC_RESTORE_COPIES), "Backups");
   for (const BackupCopyInfo &copy : g_copies)
     SendDlgItemMessageA(
         dialog, IDC_RESTORE_COPIES, LB_ADDSTRING, 0,

@@ -342,6 +342,9 @@ void Main_ApplyDpi(int dpi, const RECT *suggested) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   Main_GrowToFit();
   Main_PlaceChildren();
+  // The pages' font is the new DPI's: the keyword list takes it again, at
+  // a page field's height.
+  Main_FitKeywordList(Page_Window(SECTION_WWW));
 }
 
 void Main_PlaceChildren() {

@@ -5,6 +5,7 @@
 // account's setting.
 #include "extras/password_report_win.h"
 
+#include "base/accessible_name_win.h"
 #include "base/app_state.h"
 #include "base/dialog_shape_win.h"
 #include "base/session_state.h"
@@ -269,6 +270,8 @@ void ReportDialog_ShowRecord(HWND dialog) {
 
 void ReportDialog_OnInit(HWND dialog) {
   g_chosen = false;
+  // The list's label is not read out for a list view: it is named.
+  Accessible_SetName(ReportDialog_List(dialog), "Passwords and PINs");
   ReportDialog_AddColumns(dialog);
   ReportDialog_OpenSaved(dialog);
   if (!ReportDialog_Build(dialog)) return;

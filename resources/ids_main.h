@@ -48,7 +48,7 @@
 #define IDM_NAV_NOTES 40080
 #define IDM_NAV_PHONE 40081
 // The keyboard's way to the keyword list.
-#define IDM_KEYWORD_LIST 1449
+#define IDM_KEYWORD_LIST 40140
 
 // Extras menu.
 #define IDM_PASSWORD_GENERATOR 40073

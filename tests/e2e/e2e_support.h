@@ -36,7 +36,9 @@ extern std::string E2e_ShotDir;  // Unix path
 // Runs the case under name with the start and end lines; 0 when it passed.
 int E2e_RunCase(const char *name, void (*run)());
 
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 10000);
+// The limits are long: a loaded machine may take many seconds to start Wine
+// and the program; a wait that succeeds returns at once.
+bool WaitFor(const std::function<bool()> &done, int timeoutMs = 30000);
 std::string TextOf(HWND window);
 void SetText(HWND window, const std::string &text);
 std::string ClassOf(HWND window);
@@ -47,7 +49,7 @@ std::vector<HWND> VisibleWindowsOf(DWORD pid);
 HWND FindVisibleWindow(const std::string &cls, DWORD pid);
 // A visible dialog of process pid under caption; null when there is none.
 HWND FindDialog(const std::string &caption, DWORD pid);
-HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs = 10000);
+HWND WaitDialog(const std::string &caption, DWORD pid, int timeoutMs = 30000);
 bool WaitGone(HWND window);
 void Click(HWND dialog, int id);
 // Answers the message box under caption with button; returns its text.

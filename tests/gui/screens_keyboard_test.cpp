@@ -31,8 +31,8 @@ const struct {
   const char *menu;
   const char *mnemonics;
 } kMenus[] = {
-    {"&File", "NODLX"},
-    {"&Edit", "TCPLUWFRDEAO"},
+    {"&File", "NODIERLX"},
+    {"&Edit", "TCPLUWFSRDEAO"},
     {"&Navigation", "WERCSBONPK"},
     {"E&xtras", "PO"},
     {"&Help", "EAV"},
@@ -122,7 +122,8 @@ const struct {
     {"Options",
      {IDC_OPTIONS_HIDE_TIPS, IDOK, IDC_OPTIONS_HIDE_PASSWORDS, IDCANCEL,
       IDC_OPTIONS_IDLE_MINUTES, IDC_OPTIONS_CLIPBOARD_SECONDS,
-      IDC_OPTIONS_LOCK_ON_MINIMISE}},
+      IDC_OPTIONS_LOCK_ON_MINIMISE, IDC_OPTIONS_MAKE_PRIVATE,
+      IDC_OPTIONS_ALLOW_CAPTURE}},
     {"Keyword / Title", {IDC_KEYWORD_TEXT, IDCANCEL, IDOK}},
     {"Find", {IDC_FIND_TEXT, IDC_FIND_GO, IDC_FIND_RESULTS, IDCANCEL}},
     {"Password Generator",
@@ -130,6 +131,16 @@ const struct {
       IDC_PWGEN_DONE, IDC_PWGEN_GENERATE}},
     {"Help", {IDC_HELP_TOPICS, IDOK, IDC_HELP_TEXT}},
     {"About Quorvane", {IDC_ABOUT_WEB, IDOK}},
+    {"Unlock Quorvane", {IDC_UNLOCK_PASSWORD, IDCANCEL, IDOK}},
+    {"Password Report",
+     {IDC_REPORT_BREACH_PATH, IDC_REPORT_CHOOSE_FILE, IDC_REPORT_CHOOSE_FOLDER,
+      IDC_REPORT_NO_BREACH, IDC_REPORT_LIST, IDC_REPORT_DETAILS, IDOK,
+      IDCANCEL}},
+    {"Import Preview", {IDC_IMPORT_DETAILS, IDOK, IDCANCEL}},
+    {"Export to CSV", {IDC_EXPORT_PASSWORD, IDOK, IDCANCEL}},
+    {"Restore Backup",
+     // No backup yet: Restore is greyed, out of the order.
+     {IDC_RESTORE_COPIES, IDC_RESTORE_DETAILS, IDCANCEL}},
 };
 
 const struct {
@@ -257,6 +268,13 @@ const FocusRow kFocus[] = {
      "dialog 1080", "page V 1027"},
     {"Help", FROM_FIELD, nullptr, "Help", "dialog 1076", "page V 1027"},
     {"About", FROM_FIELD, nullptr, "About Quorvane", "dialog 1", "page V 1027"},
+    {"Password Report", FROM_FIELD, nullptr, "Password Report", "dialog 1356",
+     "page V 1027"},
+    {"Export to CSV", FROM_FIELD, nullptr, "Export to CSV", "dialog 1311",
+     "page V 1027"},
+    // With no backup to choose, Cancel is what is left to press.
+    {"Restore Backup", FROM_FIELD, nullptr, "Restore Backup", "dialog 2",
+     "page V 1027"},
     // Add Record reads the record again after its dialog, also after
     // Cancel: its first field.
     {"Add Record, Cancel", FROM_LIST, nullptr, "Keyword / Title", "dialog 1031",

@@ -63,6 +63,23 @@ const WindowNames kDialogNames[] = {
      {{IDC_HELP_TOPICS, "Help topic", false},
       {IDC_HELP_TEXT, "Help text", false}}},
     {"About Quorvane", {}},
+    {"Unlock Quorvane",
+     {{IDC_UNLOCK_PASSWORD, "Enter the password of Ann to unlock.", MASKED}}},
+    {"Password Report",
+     {{IDC_REPORT_BREACH_PATH,
+       "Breach list (a Pwned Passwords file ordered by hash, or a folder of "
+       "its range files):",
+       false},
+      {IDC_REPORT_LIST, "Passwords and PINs", false},
+      {IDC_REPORT_DETAILS, "Findings of the selected record:", false}}},
+    {"Import Preview",
+     {{IDC_IMPORT_DETAILS,
+       "What the import finds (nothing is written before Import):", false}}},
+    {"Export to CSV",
+     {{IDC_EXPORT_PASSWORD, "Type the account's password to go on:", MASKED}}},
+    {"Restore Backup",
+     {{IDC_RESTORE_COPIES, "Backups", false},
+      {IDC_RESTORE_DETAILS, "Records in the backup chosen:", false}}},
 };
 
 // The pages' fields, named by their labels; the password fields masked
@@ -169,6 +186,8 @@ void CheckNames(HWND window, const WindowNames &names) {
        child = GetWindow(child, GW_HWNDNEXT)) {
     const std::string kind = Screens_Class(child);
     if (kind == "#32770") continue;
+    // A line with no text (a wait or a state not shown yet) says nothing.
+    if (kind == "Static" && Gui_WindowText(child).empty()) continue;
     const int id = GetDlgCtrlID(child);
     const ScreensAccessible said = Screens_Accessible(child);
     std::printf("  %5d %-18s \"%s\"\n", id, kind.c_str(), said.name.c_str());

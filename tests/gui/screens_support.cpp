@@ -33,6 +33,31 @@ void Open_Find() { Screens_Command(IDM_FIND); }
 void Open_Generator() { Screens_Command(IDM_PASSWORD_GENERATOR); }
 void Open_Help() { Screens_Command(IDM_HELP); }
 void Open_About() { Screens_Command(IDM_ABOUT); }
+void Open_Unlock() { Account_AskUnlock(CurrentAccount); }
+void Open_Report() { Screens_Command(IDM_PASSWORD_REPORT); }
+void Open_Import() { Screens_Command(IDM_IMPORT_CSV); }
+void Open_Export() { Screens_Command(IDM_EXPORT_CSV); }
+void Open_Restore() { Screens_Command(IDM_RESTORE_BACKUP); }
+
+// The preview follows the file chooser: a small CSV file is chosen.
+void Prepare_Import() {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(sizeof folder, folder);
+  const std::string path = std::string(folder) + "quorvane-screens.csv";
+  if (FILE *out = std::fopen(path.c_str(), "wb")) {
+    std::fputs("name,url,username,password,note\nShop,https://s/,u,pw,\n", out);
+    std::fclose(out);
+  }
+  DialogAction choose;
+  choose.caption = "Choose the CSV File to Import";
+  choose.before = [path](HWND d) {
+    // The explorer-style chooser's file name box (cmb13, or edt1).
+    HWND name = GetDlgItem(d, 0x47C);
+    if (name == nullptr) name = GetDlgItem(d, 0x480);
+    if (name != nullptr) SetWindowTextA(name, path.c_str());
+  };
+  Gui_Expect(choose);
+}
 
 std::string Narrow(const BSTR text) {
   std::string out;
@@ -60,6 +85,11 @@ const std::vector<ScreensDialog> &Screens_Dialogs() {
       {"Password Generator", Open_Generator, IDC_PWGEN_DONE},
       {"Help", Open_Help, IDOK},
       {"About Quorvane", Open_About, IDOK},
+      {"Unlock Quorvane", Open_Unlock, IDCANCEL},
+      {"Password Report", Open_Report, IDCANCEL},
+      {"Import Preview", Open_Import, IDCANCEL, Prepare_Import},
+      {"Export to CSV", Open_Export, IDCANCEL},
+      {"Restore Backup", Open_Restore, IDCANCEL},
   };
   return dialogs;
 }
@@ -73,6 +103,7 @@ const ScreensDialog *Screens_Dialog(const std::string &caption) {
 
 void Screens_WithDialog(const ScreensDialog &dialog,
                         const std::function<void(HWND)> &check) {
+  if (dialog.prepare != nullptr) dialog.prepare();
   DialogAction action;
   action.caption = dialog.caption;
   action.before = check;

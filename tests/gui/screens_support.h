@@ -19,6 +19,8 @@ struct ScreensDialog {
   const char *caption;
   void (*open)();  // returns once the dialog has closed
   int closeButton;
+  // Queues what comes before the dialog (a file chooser), or null.
+  void (*prepare)() = nullptr;
 };
 
 // Every modal dialog of the program, by caption.
