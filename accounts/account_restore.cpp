@@ -101,7 +101,7 @@ class Restorer {
       return "the current tables could not be kept as a backup first (" +
              kept.cause + ")";
     current_ = kept.folder;
-    const std::string moved = MoveKeptJournals(kept.folder);
+    std::string moved = MoveKeptJournals(kept.folder);
     if (!moved.empty()) return moved;
     if (kept.outcome == BACKUP_UNCHECKED && mode_ != RESTORE_OVER_DAMAGED) {
       keptUnchecked_ = true;
