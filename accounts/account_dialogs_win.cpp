@@ -65,26 +65,32 @@ void Password_OnInit(HWND dialog) {
   SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));
 }
 
-// The typed password is checked here and wiped at once: it is kept no
-// longer than the check needs. A try the login delay does not take keeps
-// the prompt open, with the typing selected for the next try.
-void Password_OnOk(HWND dialog) {
-  RememberPassword = IsChecked(dialog, IDC_PASSWORD_REMEMBER) ? 1 : 0;
+// The password typed in box is checked here (the login delay first) and
+// wiped at once: it is kept no longer than the check needs. A try the
+// delay does not take keeps the prompt open, with the typing selected for
+// the next try (false); otherwise PromptRight tells the outcome (true).
+bool Prompt_CheckTyped(HWND dialog, int box, int waitLine, AccountId id) {
   Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
-  SendDlgItemMessageA(dialog, IDC_PASSWORD_TEXT, WM_GETTEXT,
-                      sizeof EnteredPassword,
+  SendDlgItemMessageA(dialog, box, WM_GETTEXT, sizeof EnteredPassword,
                       reinterpret_cast<LPARAM>(EnteredPassword));
-  const LoginTryOutcome outcome = Prompt_TryPassword(
-      dialog, IDC_PASSWORD_WAIT, CurrentAccount, EnteredPassword);
+  const LoginTryOutcome outcome =
+      Prompt_TryPassword(dialog, waitLine, id, EnteredPassword);
   Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
   if (outcome == LOGIN_TRY_WAIT) {
-    HWND box = GetDlgItem(dialog, IDC_PASSWORD_TEXT);
-    SetFocus(box);
-    SendMessageA(box, EM_SETSEL, 0, -1);
-    return;
+    HWND typed = GetDlgItem(dialog, box);
+    SetFocus(typed);
+    SendMessageA(typed, EM_SETSEL, 0, -1);
+    return false;
   }
   PromptRight = outcome == LOGIN_TRY_RIGHT;
-  EndDialog(dialog, 0);
+  return true;
+}
+
+void Password_OnOk(HWND dialog) {
+  RememberPassword = IsChecked(dialog, IDC_PASSWORD_REMEMBER) ? 1 : 0;
+  if (Prompt_CheckTyped(dialog, IDC_PASSWORD_TEXT, IDC_PASSWORD_WAIT,
+                        CurrentAccount))
+    EndDialog(dialog, 0);
 }
 
 // --- "Unlock Quorvane" ----------------------------------------------------
@@ -104,21 +110,9 @@ void Unlock_OnInit(HWND dialog) {
 
 // Checked as the login checks, the delay first, and wiped at once.
 void Unlock_OnOk(HWND dialog) {
-  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
-  SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, WM_GETTEXT,
-                      sizeof EnteredPassword,
-                      reinterpret_cast<LPARAM>(EnteredPassword));
-  const LoginTryOutcome outcome = Prompt_TryPassword(
-      dialog, IDC_UNLOCK_WAIT, UnlockAccount, EnteredPassword);
-  Secret_Wipe(EnteredPassword, sizeof EnteredPassword);
-  if (outcome == LOGIN_TRY_WAIT) {
-    HWND box = GetDlgItem(dialog, IDC_UNLOCK_PASSWORD);
-    SetFocus(box);
-    SendMessageA(box, EM_SETSEL, 0, -1);
-    return;
-  }
-  PromptRight = outcome == LOGIN_TRY_RIGHT;
-  EndDialog(dialog, IDOK);
+  if (Prompt_CheckTyped(dialog, IDC_UNLOCK_PASSWORD, IDC_UNLOCK_WAIT,
+                        UnlockAccount))
+    EndDialog(dialog, IDOK);
 }
 
 // --- "New User Account" ---------------------------------------------------

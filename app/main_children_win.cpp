@@ -203,12 +203,11 @@ void Main_FitToPage(HWND page) {
 // do (the system font it would have stays small at 192 DPI).
 void Main_FitKeywordList(HWND page) {
   if (page == nullptr || KeywordList == nullptr) return;
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(page, WM_GETFONT, 0, 0));
+  int baseY = 0;
+  HFONT font = Page_CurrentFont(page, &baseY);
   if (font != nullptr)
     SendMessageA(KeywordList, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  RECT unit = {0, 0, 4, 8};
-  MapDialogRect(page, &unit);
-  const long want = Layout_ListFieldHeight(unit.bottom);
+  const long want = Layout_ListFieldHeight(baseY);
   // The field's item height is what can be set; the frame around it is
   // the control's own (and Wine's reading of the height differs from what
   // was set), so the setting is corrected by what the outer height shows.

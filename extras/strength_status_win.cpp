@@ -5,6 +5,7 @@
 #include "extras/strength_status_win.h"
 
 #include "base/app_windows_win.h"
+#include "base/status_bar_win.h"
 #include "extras/password_strength.h"
 #include "sections/page_bindings.h"
 #include "sections/page_windows_win.h"
@@ -24,21 +25,6 @@ const char kField[] = "Quorvane.StrengthField";
 bool g_showing = false;
 std::string g_line;
 std::string g_before;
-
-std::string Status_Text() {
-  if (StatusBar == nullptr) return std::string();
-  const LRESULT length = SendMessageA(StatusBar, SB_GETTEXTLENGTHA, 0, 0);
-  std::vector<char> text(static_cast<size_t>(LOWORD(length)) + 1, '\0');
-  SendMessageA(StatusBar, SB_GETTEXTA, 0,
-               reinterpret_cast<LPARAM>(text.data()));
-  return text.data();
-}
-
-void Status_Set(const std::string &text) {
-  if (StatusBar != nullptr)
-    SendMessageA(StatusBar, SB_SETTEXTA, 0,
-                 reinterpret_cast<LPARAM>(text.c_str()));
-}
 
 void StrengthStatus_OnFieldCommand(WORD code, HWND field) {
   switch (code) {
@@ -117,13 +103,13 @@ void StrengthStatus_Show(HWND field) {
   if (!g_showing || now != g_line) g_before = now;
   g_line = line;
   g_showing = true;
-  Status_Set(line);
+  Status_Show(line);
 }
 
 void StrengthStatus_Leave() {
   if (!g_showing) return;
   g_showing = false;
-  if (Status_Text() == g_line) Status_Set(g_before);
+  if (Status_Text() == g_line) Status_Show(g_before);
   g_line.clear();
   g_before.clear();
 }

@@ -22,6 +22,9 @@ namespace {
 // out again for a DPI of their own (until then each page has the font the
 // dialog manager made for it).
 HFONT g_pageFont = nullptr;
+// The DPI g_pageFont was made for, and its base units' height.
+int g_pageFontDpi = 0;
+int g_pageBaseY = 0;
 
 SIZE ClientSize(HWND window) {
   RECT r = {0, 0, 0, 0};
@@ -266,6 +269,9 @@ void Page_ApplyDpi(int dpi) {
     const SIZE own = ClientSize(page);
     if (want.cx > 0 && (own.cx != want.cx || own.cy != want.cy)) stale = true;
   }
+  // A bitmap face gives the same size at some DPIs apart: the size alone
+  // would leave the controls in the font of the DPI before.
+  if (g_pageFont != nullptr && g_pageFontDpi != dpi) stale = true;
   if (!stale) return;
   // Every page's template names the same font: one is made for all, and
   // all take it (the font made for the DPI before is then no one's).
@@ -294,6 +300,19 @@ void Page_ApplyDpi(int dpi) {
   // stays (a font, not a page, is lost).
   if (g_pageFont != nullptr && all) DeleteObject(g_pageFont);
   g_pageFont = made;
+  g_pageFontDpi = dpi;
+  g_pageBaseY = baseY;
+}
+
+HFONT Page_CurrentFont(HWND page, int *baseY) {
+  if (g_pageFont != nullptr) {
+    *baseY = g_pageBaseY;
+    return g_pageFont;
+  }
+  RECT unit = {0, 0, 4, 8};
+  MapDialogRect(page, &unit);
+  *baseY = unit.bottom;
+  return reinterpret_cast<HFONT>(SendMessageA(page, WM_GETFONT, 0, 0));
 }
 
 void Page_PlaceAll() {

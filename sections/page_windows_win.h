@@ -39,6 +39,10 @@ SIZE Page_ExpectedSize(SectionCode code, int dpi);
 // dialog again itself; Wine does not) takes the template's font at dpi and
 // every control its place from the template at the new base units.
 void Page_ApplyDpi(int dpi);
+// The font the controls of page have now and its base units' height in
+// pixels (after Page_ApplyDpi the page's own WM_GETFONT and MapDialogRect
+// still tell of the DPI it was made at).
+HFONT Page_CurrentFont(HWND page, int *baseY);
 // Places every page in the main window's client area (Page_Place).
 void Page_PlaceAll();
 // Where a page of pw by ph pixels stands in a client area of cw by ch, at

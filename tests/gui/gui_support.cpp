@@ -209,7 +209,8 @@ bool Covered(const std::vector<RECT> &covered, int x, int y) {
 
 // Whether the picture (of window, at its place on the screen) has the
 // window's size and shows the window as its own surface holds it now: its
-// caption buttons, and every pixel that no other window covers.
+// caption buttons (where it has a caption), and every pixel that no other
+// window covers.
 bool PictureMatches(const Picture &picture, HWND window, std::string *why) {
   RECT outer = {0, 0, 0, 0};
   GetWindowRect(window, &outer);
@@ -220,10 +221,17 @@ bool PictureMatches(const Picture &picture, HWND window, std::string *why) {
            std::to_string(w) + " x " + std::to_string(h);
     return false;
   }
-  const RECT buttons = CaptionButtons(window);
-  if (buttons.right <= buttons.left || buttons.bottom <= buttons.top) {
-    *why = "the window has no caption";
-    return false;
+  // A window without a caption (a child: the toolbar) is matched by its
+  // pixels alone.
+  const bool captioned =
+      (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  RECT buttons = {0, 0, 0, 0};
+  if (captioned) {
+    buttons = CaptionButtons(window);
+    if (buttons.right <= buttons.left || buttons.bottom <= buttons.top) {
+      *why = "the window shows no caption buttons";
+      return false;
+    }
   }
   HDC own = GetWindowDC(window);
   const Picture live = Capture(own, 0, 0, w, h);

@@ -100,10 +100,10 @@ TEST_F(KeeperFind, FindsAcrossSectionsInAnyCaseButNeverInPasswords) {
 // their place; the list shows the same lines.
 TEST_F(KeeperFind, EqualKeywordsReadApart) {
   const std::vector<std::string> twins = {
-      "Notes: Twin (Notes: the red door code 1234)",
-      "Notes: Twin (Notes: the blue door code)",
-      "Notes: Twin (Notes: a door), 1 of 2",
-      "Notes: Twin (Notes: a door), 2 of 2"};
+      "Notes: Twin (Note: the red door code 1234)",
+      "Notes: Twin (Note: the blue door code)",
+      "Notes: Twin (Note: a door), 1 of 2",
+      "Notes: Twin (Note: a door), 2 of 2"};
   EXPECT_EQ(Find_ResultLines(Find_Search("door")), twins);
   EXPECT_EQ(
       Find_ResultLines(Find_Search("twin")),
