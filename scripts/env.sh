@@ -113,6 +113,13 @@ qv_wine_prefix() {
   if [ -n "$changed" ]; then wineserver -w || true; fi
 }
 
+# Waits up to 30 seconds for every program of this prefix to end, then ends
+# those still running (a program a failed case left waiting on a dialog
+# no one answers), so that the next case starts alone.
+qv_end_wine_programs() {
+  timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null || true
+}
+
 # Starts Xvfb on a free display unless DISPLAY is usable; sets QV_XVFB_PID.
 # The screen is QV_XVFB_SCREEN (1024x768x24 unless set). Xvfb picks the
 # display itself (-displayfd) and says which, so that runs started at the

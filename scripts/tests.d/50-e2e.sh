@@ -33,11 +33,15 @@ done
 registry_cases="$registry_cases accounts-cut-record-no-master"
 for case in first-start restart-login second-copy close-box-edit \
   www-index-loop keeper-flow move-in $registry_cases; do
+  # The output goes to a file, not a pipe: a program the case left running
+  # holds the pipe open, and the pipe's reader would wait for it forever.
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "$case" "$winapp" "$shots" \
-    2>&1 | tr -d '\r'
-  status=${PIPESTATUS[0]}
-  # Wait for every process of the prefix (the program among them) to end.
-  timeout 30 wineserver -w 2>/dev/null
+    >"$e2e/$case.log" 2>&1
+  status=$?
+  tr -d '\r' <"$e2e/$case.log"
+  # Wait for every process of the prefix (the program among them) to end;
+  # one still waiting on a dialog no one answers is ended.
+  qv_end_wine_programs
   if [ "$status" -eq 0 ] && /usr/bin/python3 "$QV_ROOT/tests/e2e/check_tables.py" "$case" "$app"; then
     passed=$((passed + 1))
   else

@@ -20,10 +20,12 @@ passed=0
 failed=0
 for case in memo-damaged save-fails index-misfit unopenable \
   account-incomplete killed-typing; do
+  # To a file, not a pipe (a program left running would hold a pipe open).
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "sections-$case" \
-    "$winapp" "$shots" 2>&1 | tr -d '\r' | tee "$work/$case.log"
-  status=${PIPESTATUS[0]}
-  timeout 30 wineserver -w 2>/dev/null
+    "$winapp" "$shots" >"$work/$case.raw" 2>&1
+  status=$?
+  tr -d '\r' <"$work/$case.raw" | tee "$work/$case.log"
+  qv_end_wine_programs
   if [ "$status" -eq 0 ] &&
     /usr/bin/python3 "$QV_ROOT/tests/e2e/sections_check.py" "$case" \
       "$app/sections-$case" "$work/$case.log"; then

@@ -13,10 +13,12 @@ qv_app_folder "$app"
 winapp="$QV_WINAPP"
 rm -rf "$shots"
 mkdir -p "$shots"
+# To a file, not a pipe (a program left running would hold a pipe open).
 timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" accounts-delete "$winapp" \
-  "$shots" 2>&1 | tr -d '\r'
-status=${PIPESTATUS[0]}
-timeout 30 wineserver -w 2>/dev/null
+  "$shots" >"$work/accounts-delete.log" 2>&1
+status=$?
+tr -d '\r' <"$work/accounts-delete.log"
+qv_end_wine_programs
 if [ "$status" -eq 0 ]; then
   /usr/bin/python3 "$QV_ROOT/tests/e2e/accounts_check.py" "$app"
   status=$?

@@ -319,3 +319,15 @@ std::string E2e_PrepareCaseFolder(const std::string &appDir,
   E2e_AppDir = folder;
   return folder;
 }
+
+bool Unlock(DWORD pid, const char *password) {
+  Command(IDM_LOCK);
+  HWND prompt = WaitDialog("Unlock Quorvane", pid);
+  if (prompt == nullptr) return false;
+  CHECK_EQ_STR(TextOf(GetDlgItem(prompt, IDC_UNLOCK_PROMPT)),
+               "Enter the password of Alice to unlock.");
+  CHECK_EQ_STR(TextOf(GetDlgItem(prompt, IDC_UNLOCK_PASSWORD)), "");
+  SetText(GetDlgItem(prompt, IDC_UNLOCK_PASSWORD), password);
+  Click(prompt, IDOK);
+  return WaitGone(prompt);
+}

@@ -74,6 +74,9 @@ Program Start();
 long WaitExit(Program &p, int timeoutMs = 15000);
 // Logs in at the start-up prompt with password.
 bool Login(Program &p, const char *password);
+// Unlocks Alice's locked account through "Unlock Quorvane" (Ctrl+L's
+// command), which must name her and start empty.
+bool Unlock(DWORD pid, const char *password);
 // Fills the open New User Account dialog and presses OK.
 void FillNewAccount(HWND dialog, const char *name, const char *password);
 

@@ -70,18 +70,6 @@ HWND VisiblePage() {
 
 std::string ClipboardText() { return Test_ClipboardText(); }
 
-bool Unlock(DWORD pid, const char *password) {
-  Command(IDM_LOCK);
-  HWND prompt = WaitDialog("Unlock Quorvane", pid);
-  if (prompt == nullptr) return false;
-  CHECK_EQ_STR(TextOf(GetDlgItem(prompt, IDC_UNLOCK_PROMPT)),
-               "Enter the password of Alice to unlock.");
-  CHECK_EQ_STR(TextOf(GetDlgItem(prompt, IDC_UNLOCK_PASSWORD)), "");
-  SetText(GetDlgItem(prompt, IDC_UNLOCK_PASSWORD), password);
-  Click(prompt, IDOK);
-  return WaitGone(prompt);
-}
-
 void Case_KeeperFlow() {
   if (!Seed(SECTION_NOTES, 3, "Note", FlowMemo)) {
     ++E2e_Failures;

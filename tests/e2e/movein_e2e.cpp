@@ -97,8 +97,7 @@ void Case_MoveIn() {
   // The lock closes the account: its backup holds the import.
   Command(IDM_LOCK);
   CHECK(WaitTitle("Quorvane User: Alice (locked)"));
-  Command(IDM_LOCK);
-  CHECK(Login(p, "open sesame"));
+  CHECK(Unlock(pid, "open sesame"));
   CHECK(WaitTitle("Quorvane User: Alice"));
 
   // A record added after it, which the restore takes away again.
