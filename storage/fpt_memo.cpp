@@ -3,8 +3,10 @@
 // header (type, length) and may span the blocks after it.
 //
 // A changed memo always goes to new blocks at the end of the file, which
-// are written (with the header's next-free mark) before the record points
-// at them; the blocks of the old version are never written over, so a cut
+// are written (held in a run of appends, Os_HoldWrite; the header's
+// next-free mark follows at the durability point) before the record that
+// points at them is made durable; the blocks of the old version are never
+// written over, so a cut
 // before the durability point leaves the old record with its old memo
 // (memo compression gives the space back).
 #include "storage/engine_internal.h"
@@ -260,14 +262,14 @@ int Memo_WritePending(DATA4 *data) {
         {nullptr, static_cast<size_t>(size) - sizeof head - text.size()}};
     Memo_DropCache(data);
     data->fptUnsynced = true;
-    if (!Os_WriteParts(&data->fpt, next * bs, parts, 3)) return e4write;
+    if (!Os_HoldWrite(&data->fpt, next * bs, parts, 3)) return e4write;
     uint64_t end = next * bs + size;
     if (end > data->memoFileSize) data->memoFileSize = end;
     Memo_SetBlock(layout, data->record.data(), static_cast<uint32_t>(next));
     next += size / bs;
     appended = true;
   }
-  if (appended && !Memo_WriteNextFree(&data->fpt, next)) return e4write;
+  if (appended) data->memoNextDue = next;
   return r4success;
 }
 
