@@ -67,16 +67,24 @@ bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
   if (size > window / 2 || offset >= data->memoFileSize) {
     return Os_ReadAt(&data->fpt, offset, out, size);
   }
-  uint64_t end = offset + window;
+  // The window begins at the start of the block the read falls in: a
+  // memo's text is read after its block header, and the header is often
+  // read again (its length, then its text), which must not move the
+  // window back and forth.
+  uint64_t start = offset;
+  const uint32_t bs = data->memoBlockSize;
+  if (bs > 1 && bs <= kMemoJumpWindow) start -= offset % bs;
+  if (start < kHeaderSize) start = offset;
+  uint64_t end = start + window;
   if (end > data->memoFileSize) end = data->memoFileSize;
   if (offset + size > end) return false;
-  cache.resize(static_cast<size_t>(end - offset));
-  if (!Os_ReadAt(&data->fpt, offset, cache.data(), cache.size())) {
+  cache.resize(static_cast<size_t>(end - start));
+  if (!Os_ReadAt(&data->fpt, start, cache.data(), cache.size())) {
     cache.clear();
     return false;
   }
-  data->memoCacheOffset = offset;
-  std::memcpy(out, cache.data(), size);
+  data->memoCacheOffset = start;
+  std::memcpy(out, cache.data() + (offset - start), size);
   return true;
 }
 
