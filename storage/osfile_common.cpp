@@ -74,6 +74,11 @@ bool Os_WriteHeld(OsFile *file) {
   if (!OsSys_LengthNow(file, &now) || now < file->heldFloor) return false;
   const OsPart run = {file->held.data(), file->held.size()};
   if (!OsSys_WriteParts(file, file->heldAt, &run, 1)) return false;
+  // A full run's bytes start for the disk now: the durability point that
+  // follows a long run of appends then waits for little more than the
+  // last of them.
+  if (file->held.size() >= kHeldRun)
+    OsSys_StartWriteBack(file, file->heldAt, file->held.size());
   file->held.clear();
   return true;
 }

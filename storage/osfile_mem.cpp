@@ -135,6 +135,13 @@ bool OsSys_Size(OsFile *file, uint64_t *size) {
 
 bool OsSys_Refresh(OsFile *file) { return HandleOf(file) != nullptr; }
 
+// Nothing to ask of the system: the flush writes what is left.
+void OsSys_StartWriteBack(OsFile *file, uint64_t offset, uint64_t size) {
+  (void)file;
+  (void)offset;
+  (void)size;
+}
+
 bool OsSys_LengthNow(OsFile *file, uint64_t *length) {
   return OsSys_Size(file, length);
 }

@@ -316,6 +316,19 @@ bool OsSys_Refresh(OsFile *file) {
   return true;
 }
 
+void OsSys_StartWriteBack(OsFile *file, uint64_t offset, uint64_t size) {
+#if defined(__linux__)
+  if (Os_IsOpen(file)) {
+    ::sync_file_range(Fd(file), static_cast<off_t>(offset),
+                      static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+  }
+#else
+  (void)file;
+  (void)offset;
+  (void)size;
+#endif
+}
+
 bool OsSys_LengthNow(OsFile *file, uint64_t *length) {
   struct stat st;
   if (!Os_IsOpen(file) || ::fstat(Fd(file), &st) != 0) return false;

@@ -19,6 +19,10 @@ bool OsSys_Refresh(OsFile *file);
 bool OsSys_LengthNow(OsFile *file, uint64_t *length);
 bool OsSys_Truncate(OsFile *file, uint64_t size);
 bool OsSys_Sync(OsFile *file);
+// Asks the system to begin writing size bytes at offset to the disk, not
+// waiting for it (a later Os_Sync then has less left to wait for); may do
+// nothing.
+void OsSys_StartWriteBack(OsFile *file, uint64_t offset, uint64_t size);
 void OsSys_Close(OsFile *file);
 
 #endif  // QUORVANE_STORAGE_OSFILE_SYS_H
