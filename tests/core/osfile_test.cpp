@@ -23,6 +23,12 @@ void Apply(std::string *model, uint64_t offset, const std::string &bytes) {
   model->replace(static_cast<size_t>(offset), bytes.size(), bytes);
 }
 
+// The bytes with the zeros at their end cut off.
+std::string Trimmed(std::string bytes) {
+  while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  return bytes;
+}
+
 std::string ReadAll(OsFile *file) {
   uint64_t size = 0;
   if (!Os_Size(file, &size)) return "no size";
@@ -219,7 +225,8 @@ TEST(OsFile, AHeldRunThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(std::string(bytes, 8), "headtail");
   EXPECT_FALSE(Os_ReadAt(&file, 0, bytes, 9)) << "past the run's end";
   Os_SetFaultHook(nullptr);
-  EXPECT_EQ(ReadFileBytes(path).substr(0, 8), std::string("head\0\0\0\0", 8));
+  // (The POSIX layer's reserve past the last byte reads as zeros.)
+  EXPECT_EQ(Trimmed(ReadFileBytes(path)), "head");
   EXPECT_TRUE(Os_Sync(&file));
   EXPECT_EQ(ReadFileBytes(path).substr(0, 8), "headtail");
 
