@@ -3,7 +3,9 @@
 # runs the table engine benchmark against SQLite (each line the same work on
 # both sides, with the ratio), then the index benchmark. Arguments go to the
 # table engine benchmark (record counts; default 1000 100000 1000000, which
-# needs about 8 GB of temporary space at the largest);
+# needs about 8 GB of temporary space at the largest), with a Find over nine
+# tables of QV_FIND_BENCH_RECORDS records each (default 100000, about 2 GB;
+# 0 leaves it out) against reading their files in order;
 # QV_INDEX_BENCH_SIZES sets the index benchmark's record counts (default
 # 1000 100000 1000000; it checks the free disk space first); then the
 # password report over 9 sections x 10,000 records with a 1 GB breach list

@@ -2,6 +2,7 @@
 #include "storage/cdx_file.h"
 
 #include "storage/byte_order.h"
+#include "storage/change_board.h"
 #include "storage/cdx_header.h"
 
 #include <algorithm>
@@ -161,7 +162,12 @@ bool Cdx_Read(CdxFile *file, uint64_t offset, void *buffer, size_t size) {
 bool Cdx_Write(CdxFile *file, uint64_t offset, const void *buffer,
                size_t size) {
   Cdx_Counters().pageWrites += (size + CDX_PAGE - 1) / CDX_PAGE;
-  if (!Os_WriteAt(&file->os, offset, buffer, size)) {
+  const bool written = Os_WriteAt(&file->os, offset, buffer, size);
+  // Readers that rely on the board look at the mark again (a failed write
+  // may have changed some of its bytes too).
+  if (offset < CDX_HDR_MARK + 4 && offset + size > CDX_HDR_MARK)
+    ChangeBoard_Tick(file->markSlot);
+  if (!written) {
     // What the file holds there now is not known: read it again.
     Cdx_DropBlocks(file);
     file->failed = true;

@@ -58,7 +58,10 @@ struct CdxFile {
   // with may name a live page (a damaged head or link), so new pages for
   // it are appended instead, which the format allows.
   std::vector<std::pair<uint32_t, uint32_t>> freedHere;
-  bool failed = false;            // a write failed or damage was found
+  bool failed = false;  // a write failed or damage was found
+  // The file's slot on the change board (change_board.h), ticked by every
+  // write of the change mark's bytes; -1 when it has none.
+  int markSlot = -1;
   size_t cacheLimit = 64u << 20;  // bytes of pages kept
   size_t cacheBytes = 0;          // about what the kept pages take
   // The pages being changed, by offset: they stand for the file's bytes

@@ -21,7 +21,10 @@
 //    the file has them, and every change through it fails with e4write.
 //  - Otherwise a second handle reads the table as it is. Every d4top,
 //    d4bottom, d4seek and d4go of a handle that is not changing the table
-//    first looks at the index's change mark (one small read):
+//    first looks at the index's change mark (one small read, or none
+//    while a count that every handle on this machine ticks after writing
+//    a mark shows that none was written since the last look; on a network
+//    drive, where another machine may write it, every look reads it):
 //     - when another handle has changed the table since this one last
 //       looked and is done (closed it), the handle takes the table as it
 //       now is: its files (a packed or compressed table's new ones), its

@@ -3,7 +3,8 @@
 //
 // Invariants (what a cut of the power may leave, given the order below):
 //  - A memo's new blocks are on the disk before any record that points at
-//    them can be: the memo file is flushed before the table.
+//    them can be: the memo file is flushed before the table. The header's
+//    next free block is written here, after the blocks it passes.
 //  - A record is on the disk before the header's count that takes it in:
 //    the records are flushed, then the count is written and flushed (a
 //    header whose count stays, only dated, is flushed with the records).
@@ -24,6 +25,10 @@ namespace {
 int FlushFiles(DATA4 *data) {
   int rc = Table_WriteHeld(data);
   if (rc < 0) return rc;
+  if (data->memoNextDue != 0) {
+    if (!Memo_WriteNextFree(&data->fpt, data->memoNextDue)) return e4write;
+    data->memoNextDue = 0;
+  }
   if (data->fptUnsynced) {
     if (!Os_Sync(&data->fpt)) return e4write;
     data->fptUnsynced = false;

@@ -114,6 +114,11 @@ struct DATA4 {
   // Memo file.
   uint32_t memoBlockSize = 0;  // 0: the memo file is unusable
   uint64_t memoFileSize = 0;
+  // The header's next free block, when appended memos moved it since the
+  // header was last written (0: the header is current). It is written at
+  // the durability point, after the blocks: one write per memo there
+  // would break up the run of appended blocks (Os_HoldWrite).
+  uint64_t memoNextDue = 0;
   // Read-ahead window of the memo file (dropped by every memo write).
   std::vector<unsigned char> memoCache;
   uint64_t memoCacheOffset = 0;

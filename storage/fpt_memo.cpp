@@ -3,8 +3,10 @@
 // header (type, length) and may span the blocks after it.
 //
 // A changed memo always goes to new blocks at the end of the file, which
-// are written (with the header's next-free mark) before the record points
-// at them; the blocks of the old version are never written over, so a cut
+// are written (held in a run of appends, Os_HoldWrite; the header's
+// next-free mark follows at the durability point) before the record that
+// points at them is made durable; the blocks of the old version are never
+// written over, so a cut
 // before the durability point leaves the old record with its old memo
 // (memo compression gives the space back).
 #include "storage/engine_internal.h"
@@ -44,6 +46,8 @@ std::vector<unsigned char> BlockImage(const std::string &text,
 
 const size_t kMemoWindow = 256 * 1024;
 const size_t kMemoJumpWindow = 4 * 1024;
+// A memo file of at most this many bytes is read whole at its first read.
+const uint64_t kSmallMemoFile = 2 * 1024 * 1024;
 
 // Reads from the memo file through the read-ahead window. Reads that go on
 // from the window (memos in the order they were written, as a walk in
@@ -61,20 +65,35 @@ bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
   const bool onward =
       !cache.empty() && offset >= data->memoCacheOffset &&
       offset - data->memoCacheOffset <= cache.size() + kMemoJumpWindow;
-  const size_t window = onward ? kMemoWindow : kMemoJumpWindow;
+  // A small memo file is read whole, whatever the order of the reads (not
+  // while this handle has unflushed memos: each write drops the window).
+  const bool small = !data->fptUnsynced && data->memoFileSize <= kSmallMemoFile;
+  const size_t window = onward || small ? kMemoWindow : kMemoJumpWindow;
   if (size > window / 2 || offset >= data->memoFileSize) {
     return Os_ReadAt(&data->fpt, offset, out, size);
   }
-  uint64_t end = offset + window;
+  // The window begins at the start of the block the read falls in: a
+  // memo's text is read after its block header, and the header is often
+  // read again (its length, then its text), which must not move the
+  // window back and forth.
+  uint64_t start = offset;
+  const uint32_t bs = data->memoBlockSize;
+  if (bs > 1 && bs <= kMemoJumpWindow) start -= offset % bs;
+  if (start < kHeaderSize) start = offset;
+  uint64_t end = start + window;
+  if (small) {
+    start = 0;
+    end = data->memoFileSize;
+  }
   if (end > data->memoFileSize) end = data->memoFileSize;
   if (offset + size > end) return false;
-  cache.resize(static_cast<size_t>(end - offset));
-  if (!Os_ReadAt(&data->fpt, offset, cache.data(), cache.size())) {
+  cache.resize(static_cast<size_t>(end - start));
+  if (!Os_ReadAt(&data->fpt, start, cache.data(), cache.size())) {
     cache.clear();
     return false;
   }
-  data->memoCacheOffset = offset;
-  std::memcpy(out, cache.data(), size);
+  data->memoCacheOffset = start;
+  std::memcpy(out, cache.data() + (offset - start), size);
   return true;
 }
 
@@ -260,14 +279,14 @@ int Memo_WritePending(DATA4 *data) {
         {nullptr, static_cast<size_t>(size) - sizeof head - text.size()}};
     Memo_DropCache(data);
     data->fptUnsynced = true;
-    if (!Os_WriteParts(&data->fpt, next * bs, parts, 3)) return e4write;
+    if (!Os_HoldWrite(&data->fpt, next * bs, parts, 3)) return e4write;
     uint64_t end = next * bs + size;
     if (end > data->memoFileSize) data->memoFileSize = end;
     Memo_SetBlock(layout, data->record.data(), static_cast<uint32_t>(next));
     next += size / bs;
     appended = true;
   }
-  if (appended && !Memo_WriteNextFree(&data->fpt, next)) return e4write;
+  if (appended) data->memoNextDue = next;
   return r4success;
 }
 

@@ -8,7 +8,9 @@
 // the file never had just before (the one before the change plus one), and
 // a rebuild at an open a fresh one: a handle that remembers the value it
 // last read the index at sees, from one small read, whether another handle
-// has changed the index since (Index_CheckView).
+// has changed the index since (Index_CheckView). Every write of the mark
+// ticks the file's slot on the change board (change_board.h): while the
+// slot has not moved since the last look, the look needs no read.
 #include "storage/index.h"
 
 #include "storage/byte_order.h"
@@ -17,6 +19,7 @@
 #include "storage/cdx_header.h"
 #include "storage/cdx_key.h"
 #include "storage/cdx_tree.h"
+#include "storage/change_board.h"
 #include "storage/expr.h"
 #include "storage/osfile.h"
 
@@ -94,6 +97,11 @@ struct IndexFile {
   // close writes after a change.
   uint32_t seenMark = 0;
   uint32_t closeMark = 0;
+  // The last look at the mark found it at seenMark after the file's slot
+  // on the change board read quietCount: while the slot reads the same, no
+  // handle has written the mark since, and the next look needs no read.
+  bool quiet = false;
+  uint64_t quietCount = 0;
 };
 
 namespace {
@@ -221,6 +229,13 @@ bool Index_WriteImage(IndexFile *index, long recCount,
     return false;
   file.size = image.size();
   return true;
+}
+
+// Gives the opened file its slot on the change board.
+void Index_AttachBoard(IndexFile *index) {
+  std::string identity;
+  if (Os_Identity(&index->file.os, &identity))
+    index->file.markSlot = ChangeBoard_Slot(index->path, identity);
 }
 
 bool Index_WriteMark(IndexFile *index, uint32_t mark) {
@@ -423,6 +438,7 @@ IndexFile *Index_Create(const std::string &path, const RecordLayout &layout,
   }
   if (index->tags.empty() || index->tags.size() > kMaxTags) return nullptr;
   if (!Os_Open(&index->file.os, path, OS_CREATE_TRUNCATE)) return nullptr;
+  Index_AttachBoard(index.get());
   if (!Index_WriteImage(index.get(), recCount, read)) {
     Os_Close(&index->file.os);
     Os_Remove(path);
@@ -446,6 +462,7 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
     }
     index->readOnly = true;
   }
+  Index_AttachBoard(index.get());
   uint64_t size = 0;
   if (!Os_Size(&index->file.os, &size) || size > 0xFFFFF000u) {
     Os_Close(&index->file.os);
@@ -574,12 +591,22 @@ void Index_Abandon(IndexFile *index) {
 
 IndexView Index_CheckView(IndexFile *index) {
   if (!index || index->marked) return INDEX_VIEW_CURRENT;
+  // The board's count first, then the mark: a mark written after the read
+  // ticks the slot after it, and the next look reads the file again.
+  uint64_t count = 0;
+  const bool counted = ChangeBoard_Read(index->file.markSlot, &count);
+  if (counted && index->quiet && count == index->quietCount)
+    return INDEX_VIEW_CURRENT;
+  index->quiet = false;
   unsigned char bytes[4];
   if (!Os_ReadAt(&index->file.os, CDX_HDR_MARK, bytes, sizeof bytes))
     return INDEX_VIEW_CHANGING;
   const uint32_t mark = Bytes_GetLE32(bytes);
   if (mark == kChangingMark) return INDEX_VIEW_CHANGING;
-  return mark == index->seenMark ? INDEX_VIEW_CURRENT : INDEX_VIEW_CHANGED;
+  if (mark != index->seenMark) return INDEX_VIEW_CHANGED;
+  index->quiet = counted;
+  index->quietCount = count;
+  return INDEX_VIEW_CURRENT;
 }
 
 bool Index_Reload(IndexFile *index) {
@@ -587,6 +614,7 @@ bool Index_Reload(IndexFile *index) {
   CdxFile &file = index->file;
   // Only a handle with no change of its own waiting takes the file's view.
   if (!file.dirtyNodes.empty() || !file.pendingWords.empty()) return false;
+  index->quiet = false;
   Cdx_DropCache(&file);
   uint64_t size = 0;
   if (!Os_Refresh(&file.os) || !Os_Size(&file.os, &size) || size > 0xFFFFF000u)

@@ -78,7 +78,9 @@ IndexFile *Index_Open(const std::string &path, const RecordLayout &layout,
 int Index_BeginChange(IndexFile *index);
 
 // How the index file stands against this handle's view of it (its cached
-// nodes and its tags' roots), from one small read of its change mark:
+// nodes and its tags' roots), from one small read of its change mark (none
+// while the file's slot on the change board has not moved since the last
+// look found it CURRENT):
 // CURRENT, no other handle has changed it since this one read it (always
 // so while this handle is changing it); CHANGING, another handle is
 // changing it (or one that was ended without its clean close); CHANGED,

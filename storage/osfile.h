@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct OsFile {
   intptr_t handle = -1;  // an fd, or a HANDLE; -1 when not open
@@ -24,6 +25,11 @@ struct OsFile {
   // is, with no mapping and no reserve (a small file flushed after each
   // write, as the rollback journal: a reserve would be cut at every flush).
   bool plainWrites = false;
+  // The run Os_HoldWrite holds: bytes from heldAt not yet written; the
+  // file had at least heldFloor bytes before them when the run began.
+  std::vector<unsigned char> held;
+  uint64_t heldAt = 0;
+  uint64_t heldFloor = 0;
 };
 
 enum OsOpenMode { OS_OPEN_READWRITE, OS_OPEN_READONLY, OS_CREATE_TRUNCATE };
@@ -48,6 +54,22 @@ struct OsPart {
 // block header, text and padding, without first copying them together.
 bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
                    size_t count);
+// Writes the parts at offset as Os_WriteParts does, but holds them in the
+// handle instead: appends that follow one another (each where the last
+// ended, or over its last bytes, as a record over the end-of-file mark
+// before it) reach the system as one write of up to about 1 MB, when the
+// run is full or at the next other call on the file (a read, a write
+// elsewhere, its size, a flush, a cut, its close). A process killed before
+// then loses the run. The hooks see the run's write when it is made. A run
+// that cannot be written stays held: the call that wrote it reports the
+// failure (the hold, a write, Os_Sync), reads still see its bytes, and the
+// next call tries again. A write (Os_WriteAt, Os_WriteParts) that falls
+// inside the held run changes the run instead of the file.
+bool Os_HoldWrite(OsFile *file, uint64_t offset, const OsPart *parts,
+                  size_t count);
+// Writes the held run now; true when nothing stays held.
+bool Os_WriteHeld(OsFile *file);
+// The size of the file, the held run's bytes included.
 bool Os_Size(OsFile *file, uint64_t *size);
 // Takes the file's size from the system again: another handle or program
 // may have grown or cut it since this handle's last look. (A handle that

@@ -9,6 +9,7 @@
 //  - the fault and change hooks are asked and told as by the POSIX layer.
 // A flush does nothing but tell the change hook: memory survives no cut.
 #include "storage/osfile.h"
+#include "storage/osfile_sys.h"
 
 #include <cstring>
 #include <map>
@@ -82,7 +83,7 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   return true;
 }
 
-void Os_Close(OsFile *file) {
+void OsSys_Close(OsFile *file) {
   MemHandle *h = HandleOf(file);
   if (h != nullptr && h->file->lockOwner == file->handle)
     h->file->lockOwner = -1;
@@ -92,7 +93,7 @@ void Os_Close(OsFile *file) {
   file->reserved = 0;
 }
 
-bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
+bool OsSys_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   MemHandle *h = HandleOf(file);
   if (h == nullptr) return false;
   const std::vector<char> &bytes = h->file->bytes;
@@ -101,8 +102,8 @@ bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   return true;
 }
 
-bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
-                size_t size) {
+bool OsSys_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
+                   size_t size) {
   MemHandle *h = HandleOf(file);
   if (h == nullptr || !h->writable) return false;
   if (!FaultAllows("write", file->path)) return false;
@@ -118,21 +119,32 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   return true;
 }
 
-bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
-                   size_t count) {
+bool OsSys_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                      size_t count) {
   std::string joined;
   Os_JoinParts(parts, count, &joined);
-  return Os_WriteAt(file, offset, joined.data(), joined.size());
+  return OsSys_WriteAt(file, offset, joined.data(), joined.size());
 }
 
-bool Os_Size(OsFile *file, uint64_t *size) {
+bool OsSys_Size(OsFile *file, uint64_t *size) {
   MemHandle *h = HandleOf(file);
   if (h == nullptr) return false;
   *size = h->file->bytes.size();
   return true;
 }
 
-bool Os_Refresh(OsFile *file) { return HandleOf(file) != nullptr; }
+bool OsSys_Refresh(OsFile *file) { return HandleOf(file) != nullptr; }
+
+// Nothing to ask of the system: the flush writes what is left.
+void OsSys_StartWriteBack(OsFile *file, uint64_t offset, uint64_t size) {
+  (void)file;
+  (void)offset;
+  (void)size;
+}
+
+bool OsSys_LengthNow(OsFile *file, uint64_t *length) {
+  return OsSys_Size(file, length);
+}
 
 bool Os_Identity(OsFile *file, std::string *id) {
   MemHandle *h = HandleOf(file);
@@ -148,7 +160,7 @@ bool Os_PathIdentity(const std::string &path, std::string *id) {
   return true;
 }
 
-bool Os_Truncate(OsFile *file, uint64_t size) {
+bool OsSys_Truncate(OsFile *file, uint64_t size) {
   MemHandle *h = HandleOf(file);
   if (h == nullptr || !h->writable) return false;
   if (!FaultAllows("truncate", file->path)) return false;
@@ -160,7 +172,7 @@ bool Os_Truncate(OsFile *file, uint64_t size) {
   return true;
 }
 
-bool Os_Sync(OsFile *file) {
+bool OsSys_Sync(OsFile *file) {
   if (HandleOf(file) == nullptr) return false;
   if (!FaultAllows("sync", file->path)) return false;
   Os_ReportChange("sync", file->path);

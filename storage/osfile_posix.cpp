@@ -12,6 +12,7 @@
 // file shorter, would give zeros or end the process with SIGBUS, where
 // pread gives a short read the caller reports.
 #include "storage/osfile.h"
+#include "storage/osfile_sys.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -150,7 +151,7 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   return true;
 }
 
-void Os_Close(OsFile *file) {
+void OsSys_Close(OsFile *file) {
   if (!Os_IsOpen(file)) return;
   Unmap(file);
   if (file->reserved != file->size) {
@@ -164,7 +165,7 @@ void Os_Close(OsFile *file) {
   file->size = 0;
 }
 
-bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
+bool OsSys_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (offset > file->size || size > file->size - offset) return false;
   char *out = static_cast<char *>(buffer);
@@ -244,8 +245,8 @@ bool PwriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
 }
 }  // namespace
 
-bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
-                size_t size) {
+bool OsSys_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
+                   size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("write", file->path)) return false;
   return WriteBytes(file, offset, buffer, size);
@@ -263,8 +264,8 @@ void ReportParts(OsFile *file, uint64_t offset, const OsPart *parts,
 }
 }  // namespace
 
-bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
-                   size_t count) {
+bool OsSys_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                      size_t count) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("write", file->path)) return false;
   size_t total = 0;
@@ -298,13 +299,13 @@ bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
   return true;
 }
 
-bool Os_Size(OsFile *file, uint64_t *size) {
+bool OsSys_Size(OsFile *file, uint64_t *size) {
   if (!Os_IsOpen(file)) return false;
   *size = file->size;
   return true;
 }
 
-bool Os_Refresh(OsFile *file) {
+bool OsSys_Refresh(OsFile *file) {
   if (!Os_IsOpen(file)) return false;
   struct stat st;
   if (::fstat(Fd(file), &st) != 0) return false;
@@ -312,6 +313,26 @@ bool Os_Refresh(OsFile *file) {
     file->size = static_cast<uint64_t>(st.st_size);
     file->reserved = file->size;
   }
+  return true;
+}
+
+void OsSys_StartWriteBack(OsFile *file, uint64_t offset, uint64_t size) {
+#if defined(__linux__)
+  if (Os_IsOpen(file)) {
+    ::sync_file_range(Fd(file), static_cast<off_t>(offset),
+                      static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+  }
+#else
+  (void)file;
+  (void)offset;
+  (void)size;
+#endif
+}
+
+bool OsSys_LengthNow(OsFile *file, uint64_t *length) {
+  struct stat st;
+  if (!Os_IsOpen(file) || ::fstat(Fd(file), &st) != 0) return false;
+  *length = static_cast<uint64_t>(st.st_size);
   return true;
 }
 
@@ -336,7 +357,7 @@ bool Os_PathIdentity(const std::string &path, std::string *id) {
   return true;
 }
 
-bool Os_Truncate(OsFile *file, uint64_t size) {
+bool OsSys_Truncate(OsFile *file, uint64_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("truncate", file->path)) return false;
   Unmap(file);
@@ -347,7 +368,7 @@ bool Os_Truncate(OsFile *file, uint64_t size) {
   return true;
 }
 
-bool Os_Sync(OsFile *file) {
+bool OsSys_Sync(OsFile *file) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("sync", file->path)) return false;
     // The reserve is cut first, so that the disk gets only the real bytes.

@@ -2,6 +2,7 @@
 // sharing for reading and writing, so that the program's single instance
 // can reopen a table it has open.
 #include "storage/osfile.h"
+#include "storage/osfile_sys.h"
 
 #include <windows.h>
 
@@ -46,13 +47,13 @@ bool Os_Open(OsFile *file, const std::string &path, OsOpenMode mode) {
   return true;
 }
 
-void Os_Close(OsFile *file) {
+void OsSys_Close(OsFile *file) {
   if (!Os_IsOpen(file)) return;
   CloseHandle(HandleOf(file));
   file->handle = -1;
 }
 
-bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
+bool OsSys_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   if (!Os_IsOpen(file)) return false;
   // Reads move the handle's file pointer and read there: a read given its
   // offset in an OVERLAPPED costs ten times as much under Wine, and reads
@@ -75,8 +76,8 @@ bool Os_ReadAt(OsFile *file, uint64_t offset, void *buffer, size_t size) {
   return true;
 }
 
-bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
-                size_t size) {
+bool OsSys_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
+                   size_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("write", file->path)) return false;
   const uint64_t start = offset;
@@ -97,14 +98,17 @@ bool Os_WriteAt(OsFile *file, uint64_t offset, const void *buffer,
   return true;
 }
 
-bool Os_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
-                   size_t count) {
+bool OsSys_WriteParts(OsFile *file, uint64_t offset, const OsPart *parts,
+                      size_t count) {
+  // A held run is one part already: written from where it is.
+  if (count == 1 && parts[0].bytes != nullptr)
+    return OsSys_WriteAt(file, offset, parts[0].bytes, parts[0].size);
   std::string joined;
   Os_JoinParts(parts, count, &joined);
-  return Os_WriteAt(file, offset, joined.data(), joined.size());
+  return OsSys_WriteAt(file, offset, joined.data(), joined.size());
 }
 
-bool Os_Size(OsFile *file, uint64_t *size) {
+bool OsSys_Size(OsFile *file, uint64_t *size) {
   if (!Os_IsOpen(file)) return false;
   LARGE_INTEGER li;
   if (!GetFileSizeEx(HandleOf(file), &li)) return false;
@@ -112,8 +116,19 @@ bool Os_Size(OsFile *file, uint64_t *size) {
   return true;
 }
 
+// Nothing to ask of the system: the flush writes what is left.
+void OsSys_StartWriteBack(OsFile *file, uint64_t offset, uint64_t size) {
+  (void)file;
+  (void)offset;
+  (void)size;
+}
+
+bool OsSys_LengthNow(OsFile *file, uint64_t *length) {
+  return OsSys_Size(file, length);
+}
+
 // The size is asked of the system at every Os_Size: nothing to take again.
-bool Os_Refresh(OsFile *file) { return Os_IsOpen(file); }
+bool OsSys_Refresh(OsFile *file) { return Os_IsOpen(file); }
 
 namespace {
 bool IdentityOf(HANDLE h, std::string *id) {
@@ -140,7 +155,7 @@ bool Os_PathIdentity(const std::string &path, std::string *id) {
   return ok;
 }
 
-bool Os_Truncate(OsFile *file, uint64_t size) {
+bool OsSys_Truncate(OsFile *file, uint64_t size) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("truncate", file->path)) return false;
   LARGE_INTEGER li;
@@ -151,7 +166,7 @@ bool Os_Truncate(OsFile *file, uint64_t size) {
   return true;
 }
 
-bool Os_Sync(OsFile *file) {
+bool OsSys_Sync(OsFile *file) {
   if (!Os_IsOpen(file)) return false;
   if (!FaultAllows("sync", file->path)) return false;
   if (FlushFileBuffers(HandleOf(file)) == 0) return false;

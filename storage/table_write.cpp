@@ -3,7 +3,9 @@
 //
 // Invariants:
 //  - A new record is written with the end-of-file mark after it, in one
-//    write; the header's count takes it in only at the durability point.
+//    write, held with the appends after it (Os_HoldWrite) until the run
+//    is full or the file is next read, written elsewhere or flushed; the
+//    header's count takes it in only at the durability point.
 //  - A record the header's count on disk covers is written in place only
 //    once the journal holds what the write puts there and is flushed: the
 //    record's durable image with the first rewrite since the durability
@@ -85,7 +87,7 @@ int Table_WriteRecord(DATA4 *data, uint32_t recNo, const unsigned char *image,
   if (appended) {
     const unsigned char end = DBF_FILE_END;
     const OsPart parts[] = {{image, length}, {&end, 1}};
-    if (!Os_WriteParts(&data->dbf, RecordOffset(data, recNo), parts, 2)) {
+    if (!Os_HoldWrite(&data->dbf, RecordOffset(data, recNo), parts, 2)) {
       return e4write;
     }
     data->diskCount = recNo;

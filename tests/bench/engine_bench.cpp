@@ -16,7 +16,11 @@
 //    opened without its index) against copying the same .dbf bytes one read
 //    and one write per 1 MB then a sync, and the index's rebuild (i4create)
 //    against SQLite's CREATE INDEX on the same keys;
-//  - memo compression against VACUUM, both durable.
+//  - memo compression against VACUUM, both durable;
+//  - once, a Find over nine such tables of QV_FIND_BENCH_RECORDS records
+//    each (default 100,000; 0 leaves it out): every record's fields and
+//    memo read in record order with d4top and d4skip and no tag selected,
+//    against reading the same .dbf and .fpt files in order, 1 MB a read.
 //
 // Usage: engine_bench [N ...]   (default 1000 100000 1000000)
 #include "storage/cdx_check.h"
@@ -353,6 +357,65 @@ Times RunSqlite(const std::string &dir, const Work &w) {
   return t;
 }
 
+// Makes the table name of n records (the layout above, no index kept).
+void MakeTable(CODE4 *code, const std::string &name, long n) {
+  DATA4 *data = d4create(code, name.c_str(), kFields, kTags);
+  if (data == nullptr) Fail("d4create");
+  std::vector<FIELD4 *> fields;
+  for (const FIELD4INFO *f = kFields; f->name != nullptr; ++f)
+    fields.push_back(d4field(data, f->name));
+  for (long i = 0; i < n; ++i) {
+    Row r = MakeRow(i);
+    d4appendBlank(data);
+    f4assign(fields[0], ("keyword" + std::to_string(i * 7919 % n)).c_str());
+    f4assign(fields[1], r.url.c_str());
+    f4assign(fields[2], r.user.c_str());
+    f4assign(fields[3], r.password.c_str());
+    f4memoAssign(fields[4], r.notes.c_str());
+  }
+  if (d4close(data) != 0) Fail("d4close");
+}
+
+// Find's walk: every field of every record in record order, the memo too.
+double FindWalk(CODE4 *code, const std::vector<std::string> &names,
+                long *check) {
+  auto start = Clock::now();
+  for (const std::string &name : names) {
+    DATA4 *data = d4open(code, name.c_str());
+    if (data == nullptr) Fail("d4open");
+    std::vector<FIELD4 *> fields;
+    for (const FIELD4INFO *f = kFields; f->name != nullptr; ++f)
+      fields.push_back(d4field(data, f->name));
+    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+      for (size_t i = 0; i + 1 < fields.size(); ++i)
+        *check += f4str(fields[i])[1];
+      *check += f4memoStr(fields.back())[0];
+    }
+    d4close(data);
+  }
+  return Ms(start);
+}
+
+// The same files read in order, 1 MB a read.
+double PlainReads(const std::vector<std::string> &files, long *check) {
+  auto start = Clock::now();
+  std::vector<unsigned char> buffer(1 << 20);
+  for (const std::string &path : files) {
+    OsFile in;
+    uint64_t size = 0;
+    if (!Os_Open(&in, path, OS_OPEN_READONLY) || !Os_Size(&in, &size))
+      Fail("plain open");
+    for (uint64_t at = 0; at < size; at += buffer.size()) {
+      size_t n =
+          static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at));
+      if (!Os_ReadAt(&in, at, buffer.data(), n)) Fail("plain read");
+      *check += buffer[0];
+    }
+    Os_Close(&in);
+  }
+  return Ms(start);
+}
+
 // goal: what the ratio should be at this size ("-": none).
 void Line(const char *what, long n, double engine, const char *other,
           double against, const char *goal) {
@@ -408,6 +471,31 @@ int main(int argc, char **argv) {
     seeks.push_back(Seek{n, e.seek, s.seek});
   }
   fs::remove_all(base);
+  const char *findRecords = std::getenv("QV_FIND_BENCH_RECORDS");
+  const long findN = findRecords != nullptr ? std::atol(findRecords) : 100000;
+  if (findN > 0) {
+    fs::create_directories(base);
+    CODE4 code;
+    code4init(&code);
+    code.safety = 0;
+    std::vector<std::string> names, files;
+    for (int t = 1; t <= 9; ++t) {
+      names.push_back(base.string() + "/find" + std::to_string(t));
+      MakeTable(&code, names.back(), findN);
+      files.push_back(base.string() + "/FIND" + std::to_string(t) + ".DBF");
+      files.push_back(base.string() + "/FIND" + std::to_string(t) + ".FPT");
+    }
+    long engineCheck = 0, plainCheck = 0;
+    // Each once before it is timed, so that both read from the page cache.
+    PlainReads(files, &plainCheck);
+    FindWalk(&code, names, &engineCheck);
+    const double plain = PlainReads(files, &plainCheck);
+    const double walk = FindWalk(&code, names, &engineCheck);
+    code4initUndo(&code);
+    Line("Find, 9 tables in record order", 9 * findN, walk, "plain reads",
+         plain, "<= 2");
+    fs::remove_all(base);
+  }
   if (seeks.size() >= 2) {
     const Seek &a = seeks.front(), &b = seeks.back();
     std::printf(

@@ -23,7 +23,65 @@ bool FailTableSync(const char *operation, const std::string &path) {
 
 const TAG4INFO kNameTag[] = {{"NAME_TAG", "NAME", nullptr, 0, 0},
                              {nullptr, nullptr, nullptr, 0, 0}};
+
+// A full disk for the file whose name ends so (".DBF", ".FPT").
+std::string g_fullFile;
+bool FailWritesOfFullFile(const char *operation, const std::string &path) {
+  return !(std::string(operation) == "write" && path.size() >= 4 &&
+           path.compare(path.size() - 4, 4, g_fullFile) == 0);
+}
 }  // namespace
+
+// Appends reach the files in runs, at the durability point here. When the
+// disk is full there (the table's or the memo file's), the point reports
+// it, nothing of the appends is taken in by the file's count, the handle
+// still shows every record and memo, and once there is room again the next
+// point writes them all, the memo file's header naming its end.
+TEST_F(EngineTest, AppendsThatCannotBeWrittenAreReportedAndKept) {
+  for (const char *full : {".DBF", ".FPT"}) {
+    SCOPED_TRACE(full);
+    const std::string name = Path(full[1] == 'D' ? "A" : "B");
+    DATA4 *data = d4create(&code, name.c_str(), SmallFields(), kNameTag);
+    ASSERT_NE(data, nullptr);
+    AddRecord(data, "first", 1, "durable");
+    ASSERT_EQ(d4flush(data), 0);
+    const std::string dbfBefore = ReadFileBytes(name + ".DBF");
+    for (int i = 2; i <= 40; ++i)
+      AddRecord(data, "r" + std::to_string(i), i, "memo of a new record");
+    g_fullFile = full;
+    Os_SetFaultHook(FailWritesOfFullFile);
+    EXPECT_EQ(d4flush(data), e4write);
+    Os_SetFaultHook(nullptr);
+    // Nothing the flush refused was taken in on disk.
+    EXPECT_EQ(ReadFileBytes(name + ".DBF").substr(4, 8),
+              dbfBefore.substr(4, 8));
+    EXPECT_EQ(d4recCount(data), 40);
+    ASSERT_EQ(d4go(data, 33), 0);
+    EXPECT_EQ(Str(data, "NAME"), "r33");
+    EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), "memo of a new record");
+    ASSERT_EQ(d4flush(data), 0);
+    ASSERT_EQ(d4close(data), 0);
+
+    data = d4open(&code, name.c_str());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(d4recCount(data), 40);
+    ASSERT_EQ(d4go(data, 40), 0);
+    EXPECT_EQ(Str(data, "NAME"), "r40");
+    EXPECT_STREQ(f4memoStr(d4field(data, "NOTES")), "memo of a new record");
+    d4tagSelect(data, d4tag(data, "NAME_TAG"));
+    ASSERT_EQ(d4seek(data, "r17"), 0);
+    EXPECT_EQ(f4long(d4field(data, "COUNT")), 17);
+    EXPECT_EQ(d4close(data), 0);
+    // The header's next free block is the file's end in blocks.
+    const std::string fpt = ReadFileBytes(name + ".FPT");
+    const uint32_t blockSize = (static_cast<unsigned char>(fpt[6]) << 8) |
+                               static_cast<unsigned char>(fpt[7]);
+    ASSERT_GT(blockSize, 0u);
+    EXPECT_EQ(
+        fpt.substr(0, 4),
+        Be32(static_cast<uint32_t>((fpt.size() + blockSize - 1) / blockSize)));
+  }
+}
 
 TEST_F(EngineTest, BulkLoadFlushesOnceAtItsEnd) {
   int syncs[2] = {0, 0};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ void Apply(std::string *model, uint64_t offset, const std::string &bytes) {
     model->resize(static_cast<size_t>(offset + bytes.size()), '\0');
   }
   model->replace(static_cast<size_t>(offset), bytes.size(), bytes);
+}
+
+// The bytes with the zeros at their end cut off.
+std::string Trimmed(std::string bytes) {
+  while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
+  return bytes;
 }
 
 std::string ReadAll(OsFile *file) {
@@ -135,4 +142,100 @@ TEST(OsFile, WriteOfPartsIsOneChangeAndARefusedOneChangesNothing) {
   EXPECT_EQ(ReadAll(&file), std::string("01234567ab\0\0\0c", 14));
   Os_Close(&file);
   EXPECT_EQ(ReadFileBytes(path), std::string("01234567ab\0\0\0c", 14));
+}
+
+// Held appends (Os_HoldWrite): nothing reaches the system until the run is
+// written, and then as one write; each call that needs the file as it will
+// be writes the run first, and sizes and writes inside the run see it at
+// once.
+TEST(OsFile, AHeldRunIsWrittenWholeBeforeAnythingElseTouchesTheFile) {
+  const std::string run = "01x3456789ABCDEF";
+  struct Case {
+    const char *what;
+    bool (*then)(OsFile *);
+    std::string written;  // the first write the change hook sees
+    std::string file;     // the file after the close
+  };
+  const Case cases[] = {
+      {"read",
+       [](OsFile *f) {
+         char c = 0;
+         return Os_ReadAt(f, 2, &c, 1) && c == 'x';
+       },
+       run, run},
+      {"write elsewhere", [](OsFile *f) { return Os_WriteAt(f, 20, "z", 1); },
+       run, run + std::string("\0\0\0\0z", 5)},
+      {"sync", [](OsFile *f) { return Os_Sync(f); }, run, run},
+      {"cut inside the run", [](OsFile *f) { return Os_Truncate(f, 6); },
+       run.substr(0, 6), run.substr(0, 6)},
+      {"close",
+       [](OsFile *f) {
+         Os_Close(f);
+         return true;
+       },
+       run, run},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.file("f");
+    OsFile file;
+    ASSERT_TRUE(Os_Open(&file, path, OS_CREATE_TRUNCATE));
+    g_changes.clear();
+    Os_SetChangeHook(Record);
+    // A record over the end mark the one before left, with an empty part.
+    const OsPart first[] = {{"012345", 6}, {"\x1a", 1}};
+    const OsPart second[] = {{"6789", 4}, {nullptr, 0}, {"ABCDEF", 6}};
+    ASSERT_TRUE(Os_HoldWrite(&file, 0, first, 2));
+    ASSERT_TRUE(Os_HoldWrite(&file, 6, second, 3));
+    ASSERT_TRUE(Os_WriteAt(&file, 2, "x", 1));  // inside the run: into it
+    EXPECT_TRUE(g_changes.empty());
+    EXPECT_EQ(ReadFileBytes(path), "");
+    uint64_t size = 0;
+    ASSERT_TRUE(Os_Size(&file, &size));
+    EXPECT_EQ(size, 16u);
+    ASSERT_TRUE(c.then(&file));
+    Os_SetChangeHook(nullptr);
+    ASSERT_FALSE(g_changes.empty());
+    EXPECT_EQ(g_changes[0].operation, "write");
+    EXPECT_EQ(g_changes[0].offset, 0u);
+    EXPECT_EQ(g_changes[0].bytes, c.written);
+    Os_Close(&file);
+    EXPECT_EQ(ReadFileBytes(path), c.file);
+  }
+}
+
+// A run that cannot be written (a full disk) stays held: the flush reports
+// it, reads still see its bytes, and once the disk has room the next call
+// writes it. One whose file another program cut shorter meanwhile is never
+// written past the new end, where the gap would read as zeros.
+TEST(OsFile, AHeldRunThatCannotBeWrittenIsReportedAndKept) {
+  TempDir dir;
+  const std::string path = dir.file("f");
+  OsFile file;
+  ASSERT_TRUE(Os_Open(&file, path, OS_CREATE_TRUNCATE));
+  ASSERT_TRUE(Os_WriteAt(&file, 0, "head", 4));
+  const OsPart part = {"tail", 4};
+  ASSERT_TRUE(Os_HoldWrite(&file, 4, &part, 1));
+  Os_SetFaultHook(RefuseWrites);
+  EXPECT_FALSE(Os_Sync(&file));
+  EXPECT_FALSE(Os_WriteAt(&file, 100, "x", 1));
+  char bytes[9] = {};
+  EXPECT_TRUE(Os_ReadAt(&file, 0, bytes, 8));
+  EXPECT_EQ(std::string(bytes, 8), "headtail");
+  EXPECT_FALSE(Os_ReadAt(&file, 0, bytes, 9)) << "past the run's end";
+  Os_SetFaultHook(nullptr);
+  // (The POSIX layer's reserve past the last byte reads as zeros.)
+  EXPECT_EQ(Trimmed(ReadFileBytes(path)), "head");
+  EXPECT_TRUE(Os_Sync(&file));
+  EXPECT_EQ(ReadFileBytes(path).substr(0, 8), "headtail");
+
+  // Large enough to go to the system as a plain write, not the mapping.
+  const std::string large(300 * 1024, 'L');
+  const OsPart run = {large.data(), large.size()};
+  ASSERT_TRUE(Os_HoldWrite(&file, 8, &run, 1));
+  std::filesystem::resize_file(path, 2);
+  EXPECT_FALSE(Os_Sync(&file));
+  EXPECT_EQ(std::filesystem::file_size(path), 2u);
+  Os_Close(&file);
 }
