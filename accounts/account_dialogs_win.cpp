@@ -33,6 +33,8 @@ AccountId UnlockAccount = ACCOUNT_NONE;
 
 // Whether the password of the last prompt that ended with OK was right.
 bool PromptRight = false;
+// Whether the account's record could not be read at the last try.
+bool PromptUnread = false;
 
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -61,6 +63,7 @@ void Password_OnInit(HWND dialog) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_UNCHECKED);
   }
   PromptRight = false;
+  PromptUnread = false;
   Prompt_ShowWait(dialog, IDC_PASSWORD_WAIT, CurrentAccount);
   SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));
 }
@@ -84,6 +87,7 @@ void Password_OnOk(HWND dialog) {
     return;
   }
   PromptRight = outcome == LOGIN_TRY_RIGHT;
+  PromptUnread = outcome == LOGIN_TRY_UNREADABLE;
   EndDialog(dialog, 0);
 }
 
@@ -98,6 +102,7 @@ void Unlock_OnInit(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, EM_LIMITTEXT,
                       sizeof EnteredPassword - 1, 0);
   PromptRight = false;
+  PromptUnread = false;
   Prompt_ShowWait(dialog, IDC_UNLOCK_WAIT, UnlockAccount);
   SetFocus(GetDlgItem(dialog, IDC_UNLOCK_PASSWORD));
 }
@@ -118,6 +123,7 @@ void Unlock_OnOk(HWND dialog) {
     return;
   }
   PromptRight = outcome == LOGIN_TRY_RIGHT;
+  PromptUnread = outcome == LOGIN_TRY_UNREADABLE;
   EndDialog(dialog, IDOK);
 }
 
@@ -212,6 +218,8 @@ void NewAccount_OnOk(HWND dialog) {
 }  // namespace
 
 bool PasswordDialog_Right() { return PromptRight; }
+
+bool PasswordDialog_Unread() { return PromptUnread; }
 
 AccountId Account_LastCreated() { return LastCreatedAccount; }
 
