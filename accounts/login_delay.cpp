@@ -201,8 +201,12 @@ std::string LoginDelay_Text(const LoginTry &attempt) {
 
 std::string LoginDelay_UnreadText(AccountId id) {
   const std::string name = Account_GetName(id);
-  const std::string who = name.empty() ? "account " + std::to_string(id) : name;
-  return "The record of " + who + " in Accounts.dbf could not be read.";
+  return LoginDelay_UnreadNameText(
+      name.empty() ? "account " + std::to_string(id) : name);
+}
+
+std::string LoginDelay_UnreadNameText(const std::string &name) {
+  return "The record of " + name + " in Accounts.dbf could not be read.";
 }
 
 void LoginDelay_ForgetRun() { g_run.clear(); }

@@ -70,6 +70,8 @@ LoginTry LoginDelay_TryPassword(AccountId id, const char *typed);
 // (LOGIN_TRY_UNREADABLE): "The record of NAME in Accounts.dbf could not be
 // read." ("of account N" when no readable record names it).
 std::string LoginDelay_UnreadText(AccountId id);
+// The same sentence for the account the person knows as name.
+std::string LoginDelay_UnreadNameText(const std::string &name);
 
 // "Wait N seconds before trying again." ("1 second" for one); when the
 // count could not be kept, a second sentence says that it ends with the

@@ -230,6 +230,14 @@ void Session_PutBack(const SessionSnapshot &snapshot) {
 
 bool Account_OpenByName(const char *name) {
   const AccountId id = Account_FindByName(name);
+  if (id == 0 && Accounts_UnreadRecords() > 0) {
+    // The account's record may be the one that could not be read: its
+    // password cannot be checked, so none is asked for.
+    const std::string text =
+        LoginDelay_UnreadNameText(name) + " The account was not opened.";
+    Ui_MessageBox(text.c_str(), "Password", MB_OK | MB_ICONERROR);
+    return false;
+  }
   if (!Account_PromptPassword(id)) return false;
   Account_Close();
   return Session_ShowOnWww(id);
