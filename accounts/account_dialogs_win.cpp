@@ -33,6 +33,8 @@ AccountId UnlockAccount = ACCOUNT_NONE;
 
 // Whether the password of the last prompt that ended with OK was right.
 bool PromptRight = false;
+// Whether the account's record could not be read at the last try.
+bool PromptUnread = false;
 
 bool IsChecked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -61,6 +63,7 @@ void Password_OnInit(HWND dialog) {
     CheckDlgButton(dialog, IDC_PASSWORD_REMEMBER, BST_UNCHECKED);
   }
   PromptRight = false;
+  PromptUnread = false;
   Prompt_ShowWait(dialog, IDC_PASSWORD_WAIT, CurrentAccount);
   SetFocus(GetDlgItem(dialog, IDC_PASSWORD_TEXT));
 }
@@ -83,6 +86,7 @@ bool Prompt_CheckTyped(HWND dialog, int box, int waitLine, AccountId id) {
     return false;
   }
   PromptRight = outcome == LOGIN_TRY_RIGHT;
+  PromptUnread = outcome == LOGIN_TRY_UNREADABLE;
   return true;
 }
 
@@ -104,6 +108,7 @@ void Unlock_OnInit(HWND dialog) {
   SendDlgItemMessageA(dialog, IDC_UNLOCK_PASSWORD, EM_LIMITTEXT,
                       sizeof EnteredPassword - 1, 0);
   PromptRight = false;
+  PromptUnread = false;
   Prompt_ShowWait(dialog, IDC_UNLOCK_WAIT, UnlockAccount);
   SetFocus(GetDlgItem(dialog, IDC_UNLOCK_PASSWORD));
 }
@@ -206,6 +211,8 @@ void NewAccount_OnOk(HWND dialog) {
 }  // namespace
 
 bool PasswordDialog_Right() { return PromptRight; }
+
+bool PasswordDialog_Unread() { return PromptUnread; }
 
 AccountId Account_LastCreated() { return LastCreatedAccount; }
 

@@ -14,6 +14,9 @@
 // prompt checks it itself, the login delay first (Prompt_TryPassword), and
 // wipes what was typed at once.
 bool PasswordDialog_Right();
+// Whether that try found the account's record unreadable (then it was not
+// right either).
+bool PasswordDialog_Unread();
 
 #include <string>
 

@@ -46,6 +46,8 @@ void Export_OnOk(HWND dialog) {
   SetDlgItemTextA(dialog, IDC_EXPORT_PASSWORD, "");
   std::string text =
       attempt.outcome == LOGIN_TRY_WRONG ? "Invalid Password" : std::string();
+  if (attempt.outcome == LOGIN_TRY_UNREADABLE)
+    text = LoginDelay_UnreadText(g_exportFor);
   if (attempt.outcome == LOGIN_TRY_WAIT || attempt.waitSeconds > 0 ||
       attempt.unrecorded) {
     if (!text.empty()) text += "\n\n";

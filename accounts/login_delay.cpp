@@ -167,7 +167,13 @@ LoginTry LoginDelay_TryPassword(AccountId id, const char *typed) {
   }
   run.failures = counted;
   run.lastTry = now;
-  if (Account_CheckPassword(typed, id)) {
+  const AccountLogin login = Account_CheckLogin(typed, id);
+  if (login == ACCOUNT_LOGIN_UNREADABLE) {
+    attempt.outcome = LOGIN_TRY_UNREADABLE;
+    attempt.waitSeconds = LoginDelay_SecondsAfter(counted);
+    return attempt;
+  }
+  if (login == ACCOUNT_LOGIN_MATCH) {
     ClearStored(id);
     run.failures = 0;
     run.lastTry = 0;
@@ -191,6 +197,16 @@ std::string LoginDelay_Text(const LoginTry &attempt) {
         "lasts only until Quorvane closes.";
   }
   return text;
+}
+
+std::string LoginDelay_UnreadText(AccountId id) {
+  const std::string name = Account_GetName(id);
+  return LoginDelay_UnreadNameText(
+      name.empty() ? "account " + std::to_string(id) : name);
+}
+
+std::string LoginDelay_UnreadNameText(const std::string &name) {
+  return "The record of " + name + " in Accounts.dbf could not be read.";
 }
 
 void LoginDelay_ForgetRun() { g_run.clear(); }

@@ -37,7 +37,10 @@ enum {
 enum LoginTryOutcome {
   LOGIN_TRY_RIGHT,  // the password is right; the delay has ended
   LOGIN_TRY_WRONG,  // the password is wrong (and counted)
-  LOGIN_TRY_WAIT    // not taken: waitSeconds must pass first
+  LOGIN_TRY_WAIT,   // not taken: waitSeconds must pass first
+  // counted, but not compared: the account's record in Accounts.dbf could
+  // not be read (Account_CheckLogin)
+  LOGIN_TRY_UNREADABLE
 };
 
 struct LoginTry {
@@ -60,8 +63,15 @@ int LoginDelay_SecondsLeft(AccountId id);
 
 // The prompt's one call when the user gives a password: the delay is
 // checked, the try counted, the password compared with the stored one
-// (Account_CheckPassword) and, when right, the count cleared.
+// (Account_CheckLogin) and, when right, the count cleared.
 LoginTry LoginDelay_TryPassword(AccountId id, const char *typed);
+
+// What a prompt says of a try whose account record could not be read
+// (LOGIN_TRY_UNREADABLE): "The record of NAME in Accounts.dbf could not be
+// read." ("of account N" when no readable record names it).
+std::string LoginDelay_UnreadText(AccountId id);
+// The same sentence for the account the person knows as name.
+std::string LoginDelay_UnreadNameText(const std::string &name);
 
 // "Wait N seconds before trying again." ("1 second" for one); when the
 // count could not be kept, a second sentence says that it ends with the

@@ -5,6 +5,7 @@
 #include "accounts/account_dialogs_win.h"
 #include "accounts/backup_setting.h"
 #include "accounts/keeper_state_win.h"
+#include "accounts/login_delay.h"
 #include "accounts/registry.h"
 #include "base/app_paths.h"
 #include "base/dialog_shape_win.h"
@@ -181,9 +182,18 @@ bool Account_PromptPassword(AccountId id) {
     Account_ShowTitle(id);
     return true;
   }
+  // Taken before the account before is put back, whose settings' read is
+  // a lookup of its own.
+  const std::string unread =
+      answer == 0 && PasswordDialog_Unread() ? LoginDelay_UnreadText(id) : "";
   Session_SetCurrent(previous, CurrentSection);
   Account_ReadSettings(previous);
-  if (answer == 0) Ui_MessageBox("Invalid Password", "Password", MB_OK);
+  if (!unread.empty()) {
+    const std::string text = unread + " The account was not opened.";
+    Ui_MessageBox(text.c_str(), "Password", MB_OK | MB_ICONERROR);
+  } else if (answer == 0) {
+    Ui_MessageBox("Invalid Password", "Password", MB_OK);
+  }
   return false;
 }
 
@@ -193,8 +203,13 @@ bool Account_PromptUnlock(AccountId id) {
   if (Session_Ending()) return false;  // the registry closed inside it
   // The prompt has checked the password (the login delay first).
   const bool unlocked = answered && PasswordDialog_Right();
-  if (answered && !unlocked)
+  if (answered && !unlocked && PasswordDialog_Unread()) {
+    const std::string text =
+        LoginDelay_UnreadText(id) + " The account stays locked.";
+    Ui_MessageBox(text.c_str(), "Password", MB_OK | MB_ICONERROR);
+  } else if (answered && !unlocked) {
     Ui_MessageBox("Invalid Password", "Password", MB_OK);
+  }
   return unlocked;
 }
 
@@ -215,6 +230,14 @@ void Session_PutBack(const SessionSnapshot &snapshot) {
 
 bool Account_OpenByName(const char *name) {
   const AccountId id = Account_FindByName(name);
+  if (id == 0 && Accounts_UnreadRecords() > 0) {
+    // The account's record may be the one that could not be read: its
+    // password cannot be checked, so none is asked for.
+    const std::string text =
+        LoginDelay_UnreadNameText(name) + " The account was not opened.";
+    Ui_MessageBox(text.c_str(), "Password", MB_OK | MB_ICONERROR);
+    return false;
+  }
   if (!Account_PromptPassword(id)) return false;
   Account_Close();
   return Session_ShowOnWww(id);

@@ -25,16 +25,24 @@ enum { FIND_TEXT_SIZE = 256 };
 std::vector<SearchHit> g_hits;
 int g_chosen = -1;
 
+// A line of the result list that names no record: choosing it does nothing.
+void FindDialog_AddNote(HWND list, const std::string &text) {
+  const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0,
+                                  reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(list, LB_SETITEMDATA, at, static_cast<LPARAM>(-1));
+}
+
 void FindDialog_Search(HWND dialog) {
   char text[FIND_TEXT_SIZE] = {};
   GetDlgItemTextA(dialog, IDC_FIND_TEXT, text, sizeof text);
   HWND list = GetDlgItem(dialog, IDC_FIND_RESULTS);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  g_hits = Find_Search(text);
+  long unreadable = 0;
+  g_hits = Find_Search(text, &unreadable);
+  const std::string unread = Find_UnreadLine(unreadable);
   if (g_hits.empty()) {
-    SendMessageA(list, LB_ADDSTRING, 0,
-                 reinterpret_cast<LPARAM>("Nothing was found."));
-    SendMessageA(list, LB_SETITEMDATA, 0, static_cast<LPARAM>(-1));
+    FindDialog_AddNote(list, "Nothing was found.");
+    if (!unread.empty()) FindDialog_AddNote(list, unread);
     return;
   }
   // Drawn once, when every result is in (not once per result).
@@ -46,6 +54,7 @@ void FindDialog_Search(HWND dialog) {
                               reinterpret_cast<LPARAM>(lines[i].c_str()));
     SendMessageA(list, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
   }
+  if (!unread.empty()) FindDialog_AddNote(list, unread);
   SendMessageA(list, LB_SETCURSEL, 0, 0);
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
@@ -169,8 +178,16 @@ std::vector<std::string> Find_ResultLines(const std::vector<SearchHit> &hits) {
   return told;
 }
 
-std::vector<SearchHit> Find_Search(const std::string &text) {
+std::string Find_UnreadLine(long unreadable) {
+  if (unreadable <= 0) return std::string();
+  if (unreadable == 1) return "1 record could not be read.";
+  return std::to_string(unreadable) + " records could not be read.";
+}
+
+std::vector<SearchHit> Find_Search(const std::string &text, long *unreadable) {
   std::vector<SearchHit> hits;
+  long unread = 0;
+  if (unreadable != nullptr) *unreadable = 0;
   if (CurrentAccount == ACCOUNT_NONE || text.empty()) return hits;
   const std::string folded = Search_Folded(text);
   const SectionCode active = CurrentSection;
@@ -180,15 +197,16 @@ std::vector<SearchHit> Find_Search(const std::string &text) {
     if (info.code == active) {
       const LiveSection *shown = Live_Section(active);
       if (shown != nullptr)
-        Search_Table(info, Live_Table(*shown), folded, &hits);
+        Search_Table(info, Live_Table(*shown), folded, &hits, &unread);
       continue;
     }
     // One handle per table: the section is opened only while it is
     // searched, through the same open as a switch (with its repairs).
     if (!Account_OpenFile(info.code, CurrentAccount)) continue;
-    Search_Table(info, Section_State(info.code)->table, folded, &hits);
+    Search_Table(info, Section_State(info.code)->table, folded, &hits, &unread);
     Section_CloseTable(info.code);
   }
+  if (unreadable != nullptr) *unreadable = unread;
   return hits;
 }
 

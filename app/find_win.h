@@ -14,8 +14,14 @@
 void Find_Run();
 // Searches every section of the open account for text: the active one
 // through its own handle after its page was stored, the others opened one
-// at a time and closed again. Nothing is written.
-std::vector<SearchHit> Find_Search(const std::string &text);
+// at a time and closed again. Nothing is written. A record that could not
+// be read gives no hit; *unreadable, when given, receives how many there
+// were.
+std::vector<SearchHit> Find_Search(const std::string &text,
+                                   long *unreadable = nullptr);
+// The line after the results that says how many records could not be read
+// ("1 record could not be read."); empty for none.
+std::string Find_UnreadLine(long unreadable);
 // Saves the page, switches to the hit's section and shows its record. False
 // when the page could not be stored or the section not be opened.
 bool Find_Show(const SearchHit &hit);

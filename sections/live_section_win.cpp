@@ -18,6 +18,7 @@ LiveSection *Live_Sections() {
       section.editKnownFor = nullptr;
       section.editable = false;
       section.appendLost = false;
+      section.unreadRecord = 0;
     }
     return true;
   }();

@@ -18,6 +18,10 @@
 //  - unsavedKeyword, appendLost: a change the last save could not store:
 //    the record's keyword, and whether it was a new record that the failed
 //    write dropped (the next save appends it again).
+//  - unreadRecord, unreadKeyword: the record the page is on could not be
+//    read (its number, and its keyword as the list shows it); 0 while the
+//    page shows a record that was read. Such a page is empty and stays
+//    read-only, and no save assigns anything to the record.
 #ifndef QUORVANE_SECTIONS_LIVE_SECTION_WIN_H
 #define QUORVANE_SECTIONS_LIVE_SECTION_WIN_H
 
@@ -41,6 +45,8 @@ struct LiveSection {
   bool editable;
   std::string unsavedKeyword;
   bool appendLost;
+  long unreadRecord;
+  std::string unreadKeyword;
 };
 
 // The live section of code; null for a code that names no section.

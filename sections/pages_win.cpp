@@ -3,6 +3,7 @@
 // something else, so that viewing a record never changes it.
 #include "sections/pages_win.h"
 
+#include "base/app_windows_win.h"
 #include "base/text_strings.h"
 #include "base/ui_seam.h"
 #include "sections/page_bindings.h"
@@ -124,6 +125,42 @@ bool Page_AssignChanges(LiveSection &section, DATA4 *table) {
   return refused;
 }
 
+// The keyword list's selected entry, trailing blanks cut: the keyword of
+// the record the page is put on (the record itself may not read).
+std::string SelectedKeyword() {
+  const LRESULT index = SendMessageA(KeywordList, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return std::string();
+  const LRESULT length = SendMessageA(KeywordList, CB_GETLBTEXTLEN, index, 0);
+  if (length == CB_ERR) return std::string();
+  std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(KeywordList, CB_GETLBTEXT, index,
+               reinterpret_cast<LPARAM>(text.data()));
+  std::string keyword = text.data();
+  while (!keyword.empty() && keyword.back() == ' ') keyword.pop_back();
+  return keyword;
+}
+
+void Page_TellUnread(const LiveSection &section) {
+  const std::string text = "The record \"" + section.unreadKeyword +
+                           "\" of the " + section.row->menuName +
+                           " section could not be read. It has been left as "
+                           "it is.";
+  Ui_MessageBox(text.c_str(), "Record Not Read", UI_MB_OK | UI_MB_ICONWARNING);
+}
+
+// The current record could not be read (another program cut the table, or
+// a read failed): the page shows nothing of it, takes no typing, and the
+// person is told, once for each record the page is put on.
+void Page_ShowUnread(LiveSection &section, DATA4 *table) {
+  const long record = d4recNo(table);
+  const bool told = section.unreadRecord == record;
+  Page_Clear(section);
+  section.unreadRecord = record;
+  section.unreadKeyword = SelectedKeyword();
+  Page_SetEditable(section, false);
+  if (!told) Page_TellUnread(section);
+}
+
 void Page_ForgetUnsaved(LiveSection &section) {
   section.unsavedKeyword.clear();
   section.appendLost = false;
@@ -136,6 +173,12 @@ void Page_ReadRecord(LiveSection &section) {
   HWND page = section.page;
   if (page == nullptr || table == nullptr) return;
   Page_ForgetUnsaved(section);
+  if (d4readRecord(table) == e4read) {
+    Page_ShowUnread(section, table);
+    return;
+  }
+  section.unreadRecord = 0;
+  section.unreadKeyword.clear();
   const PageLayout &layout = *section.layout;
   for (int i = 0; i < layout.count; ++i) {
     const PageBinding &binding = layout.bindings[i];
@@ -191,8 +234,9 @@ int Page_Save(LiveSection &section) {
   const std::string keyword = RecordKeyword(table);
   // Reading the controls back is left out where nothing can have been
   // typed (the keyword choices of a person browsing).
-  const bool refused =
-      Page_TakesTyping(section) && Page_AssignChanges(section, table);
+  // A record that could not be read is left as it is.
+  const bool refused = section.unreadRecord == 0 && Page_TakesTyping(section) &&
+                       Page_AssignChanges(section, table);
   if (refused) Page_ReportPassword();
   const int rc = d4flush(table);
   if (rc < 0 && rc != e4index) {
@@ -216,6 +260,11 @@ int Page_Save(LiveSection &section) {
 void Page_SetEditable(LiveSection &section, bool editable) {
   HWND page = section.page;
   if (page == nullptr) return;
+  if (editable && section.unreadRecord != 0) {
+    // Edit Record on a record that could not be read: it stays read-only.
+    Page_TellUnread(section);
+    editable = false;
+  }
   // A control already in that state is left alone: the message restyles
   // and redraws it all the same, and a switch or a save asks this of every
   // control of a page that mostly is read-only already.
@@ -235,6 +284,8 @@ void Page_SetEditable(LiveSection &section, bool editable) {
 void Page_Clear(LiveSection &section) {
   if (section.page == nullptr) return;
   Page_ForgetUnsaved(section);
+  section.unreadRecord = 0;
+  section.unreadKeyword.clear();
   const PageLayout &layout = *section.layout;
   for (int i = 0; i < layout.count; ++i) {
     SetDlgItemTextA(section.page, layout.bindings[i].controlId, "");

@@ -243,6 +243,7 @@ void Record_Add(LiveSection &section) {
     return;
   }
   f4assign(d4field(table, "KEYWORD"), NewKeyword);
+  section.unreadRecord = 0;  // the page is on the new record now
   Page_SetEditable(section, true);
 }
 
@@ -255,7 +256,15 @@ void Record_Delete(LiveSection &section) {
   if (Session_Ending()) return;
   DATA4 *table = Live_Table(section);
   if (table == nullptr) return;
-  d4delete(table);
+  const int marked = d4delete(table);
+  if (marked < 0) {
+    // Nothing was marked (the record could not be read): it stays, with
+    // its entry in the list.
+    const std::string text =
+        "The record could not be deleted: " + Save_CauseText(marked) + ".";
+    Ui_MessageBox(text.c_str(), "Delete Record", UI_MB_OK | UI_MB_ICONERROR);
+    return;
+  }
   const int rc = d4flush(table);
   if (rc < 0 && rc != e4index) {
     // The mark did not reach the file: the record is still there, and the

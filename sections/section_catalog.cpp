@@ -155,6 +155,7 @@ struct Row {
   SectionCode code;
   const char *stem;
   const char *title;
+  const char *menuName;
   int navCommand;
   int pageTemplate;
   int toolbarImage;
@@ -166,44 +167,56 @@ struct Row {
 template <int F, int C>
 constexpr SectionInfo Section(const Row &row, const FIELD4INFO (&fields)[F],
                               const PageControl (&controls)[C]) {
-  return {row.code,       row.stem,         row.title,
-          row.navCommand, row.pageTemplate, row.toolbarImage,
-          row.tip,        fields,           F - 1,
-          kKeywordTag,    controls,         C,
-          row.userField,  row.passwordField};
+  return {row.code,
+          row.stem,
+          row.title,
+          row.menuName,
+          row.navCommand,
+          row.pageTemplate,
+          row.toolbarImage,
+          row.tip,
+          fields,
+          F - 1,
+          kKeywordTag,
+          controls,
+          C,
+          row.userField,
+          row.passwordField};
 }
 }  // namespace
 
 const SectionInfo SECTIONS[SECTION_COUNT] = {
-    Section({SECTION_WWW, "www", "WWW logins", IDM_NAV_WWW, IDD_PAGE_WWW, 6,
-             "WWW passwords and user ids", "USER_ID", "PASSWORD"},
+    Section({SECTION_WWW, "www", "WWW logins", "WWW", IDM_NAV_WWW, IDD_PAGE_WWW,
+             6, "WWW passwords and user ids", "USER_ID", "PASSWORD"},
             kWww, kWwwPage),
-    Section({SECTION_CDKEY, "cdkey", "CD keys", IDM_NAV_CDKEY, IDD_PAGE_CDKEY,
-             9, "CD ROM Key codes", nullptr, "CDKEY"},
+    Section({SECTION_CDKEY, "cdkey", "CD keys", "CD Keys", IDM_NAV_CDKEY,
+             IDD_PAGE_CDKEY, 9, "CD ROM Key codes", nullptr, "CDKEY"},
             kCdkey, kCdkeyPage),
-    Section(
-        {SECTION_MAIL, "mail", "e-mail accounts", IDM_NAV_MAIL, IDD_PAGE_MAIL,
-         7, "E-mail accounts and access information", "USER_ID", "PASSWORD"},
-        kMail, kMailPage),
-    Section({SECTION_CC, "cc", "credit cards", IDM_NAV_CC, IDD_PAGE_CC, 8,
-             "Credit Cards", "CARD_NUM", "PIN"},
+    Section({SECTION_MAIL, "mail", "e-mail accounts", "E-Mail Accounts",
+             IDM_NAV_MAIL, IDD_PAGE_MAIL, 7,
+             "E-mail accounts and access information", "USER_ID", "PASSWORD"},
+            kMail, kMailPage),
+    Section({SECTION_CC, "cc", "credit cards", "Credit Cards", IDM_NAV_CC,
+             IDD_PAGE_CC, 8, "Credit Cards", "CARD_NUM", "PIN"},
             kCc, kCcPage),
-    Section({SECTION_SN, "sn", "serial numbers", IDM_NAV_SN, IDD_PAGE_SN, 10,
-             "Serial numbers", nullptr, "SN"},
+    Section({SECTION_SN, "sn", "serial numbers", "Serial Numbers", IDM_NAV_SN,
+             IDD_PAGE_SN, 10, "Serial numbers", nullptr, "SN"},
             kSn, kSnPage),
-    Section({SECTION_BANK, "bank", "bank accounts", IDM_NAV_BANK, IDD_PAGE_BANK,
-             11, "Bank accounts and PIN numbers", "USER_ID", "PASSWORD"},
+    Section({SECTION_BANK, "bank", "bank accounts", "Bank Accounts",
+             IDM_NAV_BANK, IDD_PAGE_BANK, 11, "Bank accounts and PIN numbers",
+             "USER_ID", "PASSWORD"},
             kBank, kBankPage),
-    Section({SECTION_COMBO, "combo", "lock combinations", IDM_NAV_COMBO,
-             IDD_PAGE_COMBO, 12, "Lock combinations", nullptr, "COMBO"},
+    Section({SECTION_COMBO, "combo", "lock combinations", "Combinations",
+             IDM_NAV_COMBO, IDD_PAGE_COMBO, 12, "Lock combinations", nullptr,
+             "COMBO"},
             kCombo, kComboPage),
-    Section({SECTION_NOTES, "notes", "notes", IDM_NAV_NOTES, IDD_PAGE_NOTES, 13,
-             "Notes", nullptr, nullptr},
+    Section({SECTION_NOTES, "notes", "notes", "Notes", IDM_NAV_NOTES,
+             IDD_PAGE_NOTES, 13, "Notes", nullptr, nullptr},
             kNotes, kNotesPage),
-    Section(
-        {SECTION_PHONE, "phone", "phone numbers", IDM_NAV_PHONE, IDD_PAGE_PHONE,
-         14, "Phone numbers and email addresses", "EMAIL", nullptr},
-        kPhone, kPhonePage)};
+    Section({SECTION_PHONE, "phone", "phone numbers", "Phone Numbers",
+             IDM_NAV_PHONE, IDD_PAGE_PHONE, 14,
+             "Phone numbers and email addresses", "EMAIL", nullptr},
+            kPhone, kPhonePage)};
 
 const SectionInfo *Section_Info(SectionCode code) {
   for (const SectionInfo &info : SECTIONS)

@@ -164,6 +164,19 @@ void RepairMemoFile(const SectionInfo &info, const std::string &path,
   Ui_MessageBox(text.c_str(), "Section Table",
                 rc > 0 ? UI_MB_ICONWARNING : UI_MB_ICONERROR);
 }
+// The open found changes of an earlier run (its rollback journal) that no
+// longer fit the table and kept them aside unapplied: the person is told
+// once, at this open, where they are. The next open finds no journal.
+void TellKeptJournal(const SectionInfo &info, DATA4 *table) {
+  const char *kept = d4journalKept(table);
+  if (kept == nullptr || kept[0] == '\0') return;
+  const std::string text =
+      "The " + std::string(info.menuName) +
+      " section had unfinished changes from an earlier run that no longer "
+      "fit its table. They were not applied and have been kept in " +
+      kept + ".";
+  Ui_MessageBox(text.c_str(), "Section Changes", UI_MB_OK | UI_MB_ICONWARNING);
+}
 }  // namespace
 
 bool Section_CreateTables(AccountId accountId) {
@@ -223,7 +236,10 @@ bool Account_OpenFile(SectionCode code, AccountId accountId) {
     if (made != nullptr) d4close(made);
   }
   RepairMemoFile(*info, path, file);
-  if (OpenInto(*info, path, state)) return true;
+  if (OpenInto(*info, path, state)) {
+    TellKeptJournal(*info, state->table);
+    return true;
+  }
   // A table that is there but cannot be used is never replaced or changed,
   // whichever section it is: the account's other sections stay usable.
   const std::string text =
