@@ -228,12 +228,18 @@ void Main_FitKeywordList(HWND page) {
 }
 
 // Once the WWW page is in its place: the keyword list fitted to it and
-// centred above it, and the main window shown.
+// centred above it, and the main window shown and painted.
 void Main_ShowWithPage() {
   Main_FitKeywordList(Page_Window(SECTION_WWW));
   Main_CentreKeywordList(MainWindow, KeywordList);
   ShowWindow(MainWindow, SW_SHOW);
   Trace_Mark("window shown");
+  // Painted now, with its toolbar and list, before the other eight pages
+  // are made: no one looks at an unpainted window meanwhile.
+  RedrawWindow(MainWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  GdiFlush();
+  Trace_Mark("window painted");
 }
 
 // The pages' heights and their controls' extents, for the fit below.

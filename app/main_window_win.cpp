@@ -356,10 +356,8 @@ RECT Main_BlankPage() {
 void Main_PaintLocked(HDC dc) {
   const RECT page = Main_BlankPage();
   HWND www = Page_Window(SECTION_WWW);
-  HFONT font =
-      www != nullptr
-          ? reinterpret_cast<HFONT>(SendMessageA(www, WM_GETFONT, 0, 0))
-          : nullptr;
+  int baseY = 0;
+  HFONT font = www != nullptr ? Page_CurrentFont(www, &baseY) : nullptr;
   HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -374,7 +372,18 @@ void Main_PaintLocked(HDC dc) {
   if (old != nullptr) SelectObject(dc, old);
 }
 
+namespace {
+int g_pagesAtFirstPaint = -1;
+}  // namespace
+
+int Main_PagesAtFirstPaint() { return g_pagesAtFirstPaint; }
+
 void Main_Paint(HWND hwnd) {
+  if (g_pagesAtFirstPaint < 0) {
+    g_pagesAtFirstPaint = 0;
+    for (const SectionInfo &info : SECTIONS)
+      if (Page_Window(info.code) != nullptr) ++g_pagesAtFirstPaint;
+  }
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   if (dc != nullptr && Session_State() == SESSION_LOCKED) Main_PaintLocked(dc);

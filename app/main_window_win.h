@@ -37,5 +37,10 @@ RECT Main_BlankPage();
 // Paints the main window: nothing but the class background, and while the
 // account is locked MAIN_LOCKED_TEXT centred on the blank page.
 void Main_Paint(HWND hwnd);
+// How many of the section pages had been made when the main window first
+// painted (-1 before it has): the window is painted as soon as the WWW
+// page is made, before the other eight, so that no one looks at an
+// unpainted window while they are made.
+int Main_PagesAtFirstPaint();
 
 #endif

@@ -6,10 +6,13 @@
 #include "accounts/registry.h"
 #include "app/app_main_win.h"
 #include "app/commands_win.h"
+#include "app/main_window_win.h"
 #include "base/app_directory.h"
 #include "base/app_paths.h"
 #include "base/app_state.h"
 #include "accounts/session_win.h"
+#include "sections/page_windows_win.h"
+#include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "tests/gui/shell_test_helpers.h"
 
@@ -63,6 +66,14 @@ class ShellStartup : public GuiTest {
     for (int b = 86; b <= 94; ++b) EXPECT_FALSE(Gui_ButtonPressed(b)) << b;
   }
 };
+
+// The window painted itself once the WWW page was made, before the other
+// eight pages were.
+TEST_F(ShellStartup, TheWindowPaintsBeforeTheOtherPagesAreMade) {
+  EXPECT_EQ(Main_PagesAtFirstPaint(), 1);
+  for (const SectionInfo &info : SECTIONS)
+    EXPECT_NE(Page_Window(info.code), nullptr) << info.code;
+}
 
 TEST_F(ShellStartup, FirstRunCreatesTheRegistryAndShowsAccountOne) {
   bool windowVisibleUnderDialog = false;
