@@ -2,7 +2,9 @@
 # or write-protected while the program was closed (a memo file without its
 # block size, the WWW table write-protected, a damaged tag expression, a WWW
 # table that is no table and a missing one), an account whose tables cannot
-# be made, and the program killed while a page is typed. Each case runs in
+# be made, the program killed while a page is typed, and an account folder
+# copied back from an earlier copy beside the journal a killed writer left
+# (kept aside at the open and told once). Each case runs in
 # a folder of its own; tests/e2e/sections_check.py then reads the tables
 # with dbfread and the tags with Perl's index_dump. Screenshots go to
 # build/e2e-sections/screenshots. About forty seconds.
@@ -19,7 +21,7 @@ mkdir -p "$shots"
 passed=0
 failed=0
 for case in memo-damaged save-fails index-misfit unopenable \
-  account-incomplete killed-typing; do
+  account-incomplete killed-typing restored-copy; do
   # To a file, not a pipe (a program left running would hold a pipe open).
   timeout 300 wine "$QV_BUILD/windows/e2e_driver.exe" "sections-$case" \
     "$winapp" "$shots" >"$work/$case.raw" 2>&1

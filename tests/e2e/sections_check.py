@@ -80,6 +80,13 @@ def main():
         expected['cc'] = {'Visa': ('CARD_NUM', '4111 1111 1111 1111')}
     elif case == 'killed-typing':
         expected['www'] = {'Web mail': ('URL', 'https://mail.example.org')}
+    elif case == 'restored-copy':
+        # The copy's records exactly: the edit after it and the journal's
+        # rewrites are not in the table; the journal is kept aside.
+        expected['www'] = {'Web mail': ('URL', 'https://old.example.org'),
+                           'Bank site': ('URL', 'https://bank.example.org')}
+        check(find(alice, 'www1.jr$.kept') is not None,
+              'the journal that no longer fits is kept aside')
     elif case == 'account-incomplete':
         accounts = find(folder, 'Accounts.dbf')
         names = [text(r['USER_NAME']) for r in live_records(accounts)]

@@ -400,6 +400,104 @@ void Case_KilledWhileTyping() {
   Exit(again);
 }
 
+// Copies every file of folder from into folder to (both ending with a
+// backslash), over what is there; false when one could not be copied.
+bool CopyFolderFiles(const std::string &from, const std::string &to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE walk = FindFirstFileA((from + "*").c_str(), &found);
+  if (walk == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    ok = CopyFileA((from + found.cFileName).c_str(),
+                   (to + found.cFileName).c_str(), FALSE) &&
+         ok;
+  } while (FindNextFileA(walk, &found));
+  FindClose(walk);
+  return ok;
+}
+
+// The journal a writer killed between its journal and its rewrites leaves
+// beside the WWW table: the driver's own engine handle plays the writer
+// (the program flushes each page it saves at once, so a kill cannot be
+// made to land inside one), rewriting both records and keeping the
+// journal's bytes as they are before the rewrites reach the table.
+std::string PendingRewriteJournal() {
+  std::string held;
+  Fixture_Begin(Folder.c_str());
+  CurrentAccount = 1;
+  if (Account_OpenFile(SECTION_WWW, 1)) {
+    DATA4 *table = Section_State(SECTION_WWW)->table;
+    for (long n = 1; n <= 2; ++n) {
+      if (d4go(table, n) != 0) break;
+      f4assign(d4field(table, "URL"), "https://half.example.org");
+    }
+    d4go(table, 1);
+    bool exists = false;
+    held = ReadBytes(AliceFile("WWW1.JR$"), &exists);
+    Section_CloseTable(SECTION_WWW);
+  }
+  Fixture_End();
+  return held;
+}
+
+// The program killed after a durable edit with a rewrite pending, the
+// account's folder then copied back from a copy taken earlier: the next
+// start shows the copy's records exactly, and says once that the leftover
+// journal, which no longer fits the tables, was kept aside.
+void Case_RestoredCopy() {
+  if (!PrepareFolder("sections-restored-copy")) return;
+  {
+    Program p = StartAsAlice();
+    DWORD pid = p.pi.dwProcessId;
+    HWND url = AddRecord(pid, "Web mail", IDC_WWW_URL);
+    if (url != nullptr) SetText(url, "https://old.example.org");
+    url = AddRecord(pid, "Bank site", IDC_WWW_URL);
+    if (url != nullptr) SetText(url, "https://bank.example.org");
+    CHECK(ShowSection(IDM_NAV_MAIL, IDC_MAIL_PROVIDER) != nullptr);
+    Exit(p);
+  }
+  const std::string copy = Folder + "copy\\";
+  CHECK(CopyFolderFiles(Folder + "1\\", copy));
+  {
+    // A durable edit: the page is saved when the section changes.
+    Program p = StartAsAlice();
+    HWND url = nullptr;
+    CHECK(WaitFor([&] { return (url = ShownControl(IDC_WWW_URL)); }));
+    Command(IDM_EDIT_RECORD);
+    CHECK(WaitFor([&] { return url != nullptr && !ReadOnly(url); }));
+    if (url != nullptr) SetText(url, "https://new.example.org");
+    CHECK(ShowSection(IDM_NAV_MAIL, IDC_MAIL_PROVIDER) != nullptr);
+    TerminateProcess(p.pi.hProcess, 9);
+    WaitForSingleObject(p.pi.hProcess, 5000);
+    CloseHandle(p.pi.hProcess);
+    CloseHandle(p.pi.hThread);
+  }
+  const std::string journal = PendingRewriteJournal();
+  CHECK(journal.size() > 0);
+  CHECK(CopyFolderFiles(copy, Folder + "1\\"));
+  CHECK(WriteBytes(AliceFile("WWW1.JR$"), journal));
+
+  Program p = Start();
+  DWORD pid = p.pi.dwProcessId;
+  CHECK(Login(p, "open sesame"));
+  CHECK_EQ_STR(AnswerMessage("Section Changes", pid),
+               "The WWW section had unfinished changes from an earlier run "
+               "that no longer fit its table. They were not applied and have "
+               "been kept in WWW1.JR$.kept.");
+  CHECK(WaitTitle("Quorvane User: Alice"));
+  HWND url = nullptr;
+  CHECK(WaitFor([&] { return (url = ShownControl(IDC_WWW_URL)); }));
+  // The first record in keyword order, as the copy has it.
+  CHECK(WaitFor([&] { return TextOf(url) == "https://bank.example.org"; }));
+  CHECK(Exists(AliceFile("WWW1.JR$.kept")));
+  // Once: the section opened again tells nothing more.
+  CHECK(ShowSection(IDM_NAV_MAIL, IDC_MAIL_PROVIDER) != nullptr);
+  CHECK(ShowSection(IDM_NAV_WWW, IDC_WWW_URL) != nullptr);
+  Exit(p);
+}
+
 }  // namespace
 
 int SectionsE2e_Run(const std::string &name, const std::string &appDir,
@@ -412,7 +510,8 @@ int SectionsE2e_Run(const std::string &name, const std::string &appDir,
                {"sections-index-misfit", Case_IndexMisfit},
                {"sections-unopenable", Case_Unopenable},
                {"sections-account-incomplete", Case_AccountIncomplete},
-               {"sections-killed-typing", Case_KilledWhileTyping}};
+               {"sections-killed-typing", Case_KilledWhileTyping},
+               {"sections-restored-copy", Case_RestoredCopy}};
   for (const auto &c : cases) {
     if (name != c.name) continue;
     E2e_AppDir = appDir;
