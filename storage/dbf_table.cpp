@@ -29,8 +29,6 @@
 namespace {
 const uint32_t kMaxRecordLength = 65535;
 const size_t kReadAheadBytes = 64 * 1024;
-// A table of at most this many bytes of records is read whole.
-const uint64_t kSmallTableBytes = 2 * 1024 * 1024;
 // A header with one field: the fixed part, a descriptor, the terminator.
 const uint32_t kSmallestHeader = DBF_FIXED_SIZE + DBF_DESCRIPTOR_SIZE + 1;
 
@@ -209,19 +207,13 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
   // Reads that go on from the cached run in record order read ahead (or,
   // going backwards, behind) as many records as fit the buffer. A jump
   // elsewhere, as in a tag's order, reads the one record: a buffer read
-  // there would mostly be thrown away at the next step. A small table is
-  // read whole at its first read, whatever the order it is walked in.
+  // there would mostly be thrown away at the next step.
   bool onward =
       (data->cacheCount > 0 && recNo == data->cacheFirst + data->cacheCount) ||
       (data->lastRead != 0 && recNo == data->lastRead + 1);
   bool backward = (data->cacheCount > 0 && recNo + 1 == data->cacheFirst) ||
                   (data->lastRead != 0 && recNo + 1 == data->lastRead);
-  // (Not while this handle has unflushed writes: its appends would make
-  // every read of them read the table again.)
-  const bool small =
-      !data->dbfUnsynced &&
-      static_cast<uint64_t>(data->diskCount) * length <= kSmallTableBytes;
-  if (!onward && !backward && !small) {
+  if (!onward && !backward) {
     // A jump reads the one record straight into out; the next read shows
     // whether a run in record order begins here.
     Table_DropCache(data);
@@ -236,10 +228,7 @@ bool Table_ReadRecord(DATA4 *data, uint32_t recNo, unsigned char *out) {
   uint32_t count = static_cast<uint32_t>(kReadAheadBytes / length);
   if (count < 1) count = 1;
   uint32_t first = recNo;
-  if (small) {
-    first = 1;
-    count = data->diskCount;
-  } else if (backward) {
+  if (backward) {
     if (count > recNo) count = recNo;
     first = recNo - count + 1;
   } else if (count > data->diskCount - recNo + 1) {

@@ -46,8 +46,6 @@ std::vector<unsigned char> BlockImage(const std::string &text,
 
 const size_t kMemoWindow = 256 * 1024;
 const size_t kMemoJumpWindow = 4 * 1024;
-// A memo file of at most this many bytes is read whole at its first read.
-const uint64_t kSmallMemoFile = 2 * 1024 * 1024;
 
 // Reads from the memo file through the read-ahead window. Reads that go on
 // from the window (memos in the order they were written, as a walk in
@@ -65,10 +63,7 @@ bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
   const bool onward =
       !cache.empty() && offset >= data->memoCacheOffset &&
       offset - data->memoCacheOffset <= cache.size() + kMemoJumpWindow;
-  // A small memo file is read whole, whatever the order of the reads (not
-  // while this handle has unflushed memos: each write drops the window).
-  const bool small = !data->fptUnsynced && data->memoFileSize <= kSmallMemoFile;
-  const size_t window = onward || small ? kMemoWindow : kMemoJumpWindow;
+  const size_t window = onward ? kMemoWindow : kMemoJumpWindow;
   if (size > window / 2 || offset >= data->memoFileSize) {
     return Os_ReadAt(&data->fpt, offset, out, size);
   }
@@ -81,10 +76,6 @@ bool ReadFpt(DATA4 *data, uint64_t offset, void *out, size_t size) {
   if (bs > 1 && bs <= kMemoJumpWindow) start -= offset % bs;
   if (start < kHeaderSize) start = offset;
   uint64_t end = start + window;
-  if (small) {
-    start = 0;
-    end = data->memoFileSize;
-  }
   if (end > data->memoFileSize) end = data->memoFileSize;
   if (offset + size > end) return false;
   cache.resize(static_cast<size_t>(end - start));
