@@ -102,7 +102,11 @@ void KeywordList_Fill(LiveSection &section) {
   // the list is not drawn (nor its scroll range worked out again for each)
   // and its storage is reserved for all of them at once. Each goes in
   // through the combo box's own CB_ADDSTRING, in the form the control
-  // keeps, so that it is not converted inside.
+  // keeps, so that it is not converted inside, and straight to the combo
+  // box class's procedure: the list's subclass (its name for screen
+  // readers) answers nothing of this, and a message through a subclass
+  // costs a window property lookup, which under Wine is a call to its
+  // server each time.
   SendMessageA(KeywordList, WM_SETREDRAW, FALSE, 0);
   SendMessageA(KeywordList, CB_RESETCONTENT, 0, 0);
   if (Live_Table(section) != nullptr) {
@@ -111,13 +115,15 @@ void KeywordList_Fill(LiveSection &section) {
     Trace_Mark("fill: keywords read");
     SendMessageA(KeywordList, CB_INITSTORAGE, keywords.size(),
                  static_cast<LPARAM>(keywords.size() * NEW_KEYWORD_SIZE));
+    const WNDPROC combo =
+        reinterpret_cast<WNDPROC>(GetClassLongPtrW(KeywordList, GCLP_WNDPROC));
     for (const std::string &text : keywords) {
       char entry[NEW_KEYWORD_SIZE] = {0};
       u4ncpy(entry, text.c_str(), sizeof entry);
       wchar_t wide[NEW_KEYWORD_SIZE] = {0};
       MultiByteToWideChar(CP_ACP, 0, entry, -1, wide, NEW_KEYWORD_SIZE);
-      SendMessageW(KeywordList, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(wide));
+      CallWindowProcW(combo, KeywordList, CB_ADDSTRING, 0,
+                      reinterpret_cast<LPARAM>(wide));
     }
   }
   SendMessageA(KeywordList, CB_SETCURSEL, 0, 0);

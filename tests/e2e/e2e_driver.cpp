@@ -12,6 +12,7 @@
 #include "extras/password_strength.h"
 #include "resources/resource.h"
 #include "tests/e2e/accounts_e2e.h"
+#include "tests/e2e/e2e_bench.h"
 #include "tests/e2e/e2e_fill.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/index_repair_e2e.h"
@@ -247,40 +248,32 @@ void Case_CloseBoxEdit() {
 }
 
 // ---- the benchmark (scripts/bench_gui.sh) ----
+//
+// Each case prints lines of figures, one a measurement, which the script
+// sets beside their goals; the records per section are Bench_Records().
 
-double NowMs() {
-  static LARGE_INTEGER frequency = {};
-  if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) /
-         static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Starts commandLine in folder and measures the time until a visible
-// top-level window of class cls belongs to it; -1 when none came.
-double TimeToWindow(const std::string &commandLine, const std::string &folder,
-                    const char *cls, Program *p) {
+// Starts commandLine in folder; false when it could not be started.
+bool StartIn(const std::string &commandLine, const std::string &folder,
+             Program *p) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
-  double start = NowMs();
   p->started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
                               nullptr, folder.c_str(), &si, &p->pi) != 0;
-  if (!p->started) return -1;
-  HWND found = nullptr;
-  while (found == nullptr && NowMs() - start < 20000) {
-    found = FindVisibleWindow(cls, p->pi.dwProcessId);
-    if (found == nullptr) Sleep(1);
+  return p->started;
+}
+
+// Polls until found() names a window or 20 s have passed since start; the
+// milliseconds from start, -1 when none came.
+double TimeUntil(double start, const std::function<HWND()> &found,
+                 HWND *window) {
+  *window = nullptr;
+  while (*window == nullptr && Bench_NowMs() - start < 20000) {
+    *window = found();
+    if (*window == nullptr) Sleep(1);
   }
-  return found != nullptr ? NowMs() - start : -1;
+  return *window != nullptr ? Bench_NowMs() - start : -1;
 }
 
 void EndNotepad(Program &p) {
@@ -303,10 +296,10 @@ void EndAtPrompt(Program &p) {
 // (the program has then done all its work for it).
 double TimeSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
-  double start = NowMs();
-  SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 30000,
+  double start = Bench_NowMs();
+  SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 60000,
                       &result);
-  return NowMs() - start;
+  return Bench_NowMs() - start;
 }
 
 SIZE_T PeakWorkingSet(HANDLE process, SIZE_T *privateBytes) {
@@ -323,7 +316,64 @@ SIZE_T PeakWorkingSet(HANDLE process, SIZE_T *privateBytes) {
   return counters.PeakWorkingSetSize;
 }
 
-void Case_BenchFill() { CHECK(Fill_Fixture(E2e_AppDir.c_str(), 10000)); }
+void Case_BenchFill() {
+  CHECK(Fill_Fixture(E2e_AppDir.c_str(), Bench_Records()));
+}
+
+// Start-up beside notepad's, each started the same number of times in
+// turn: Quorvane until its main window is visible, until the password
+// prompt is visible too, and until then the main window has nothing left
+// to paint; and notepad's memory after its start.
+void Case_BenchStartup() {
+  const int runs = 7;
+  std::vector<double> notepad, window, prompt, painted;
+  SIZE_T notepadPeak = 0, notepadPrivate = 0;
+  for (int i = 0; i < runs; ++i) {
+    Program n;
+    HWND found = nullptr;
+    double start = Bench_NowMs();
+    if (StartIn("notepad.exe", E2e_AppDir, &n)) {
+      const DWORD pid = n.pi.dwProcessId;
+      double t = TimeUntil(
+          start, [&] { return FindVisibleWindow("Notepad", pid); }, &found);
+      if (t >= 0) notepad.push_back(t);
+      if (i == runs - 1)
+        notepadPeak = PeakWorkingSet(n.pi.hProcess, &notepadPrivate);
+      EndNotepad(n);
+    }
+    Program q;
+    start = Bench_NowMs();
+    if (!StartIn("\"" + E2e_AppDir + "Quorvane.exe\"", E2e_AppDir, &q))
+      continue;
+    const DWORD pid = q.pi.dwProcessId;
+    HWND main = nullptr;
+    double t = TimeUntil(
+        start, [&] { return FindVisibleWindow("Quorvane.exe", pid); }, &main);
+    if (t >= 0) window.push_back(t);
+    t = TimeUntil(
+        start, [&] { return FindDialog("Account Password", pid); }, &found);
+    if (t >= 0) prompt.push_back(t);
+    t = TimeUntil(
+        start,
+        [&] {
+          return main != nullptr && !GetUpdateRect(main, nullptr, FALSE)
+                     ? main
+                     : nullptr;
+        },
+        &found);
+    if (t >= 0) painted.push_back(t);
+    EndAtPrompt(q);
+  }
+  CHECK(window.size() == runs && prompt.size() == runs &&
+        painted.size() == runs && notepad.size() == runs);
+  std::printf(
+      "startup_ms window=%.1f prompt=%.1f painted=%.1f notepad=%.1f "
+      "(median of %d)\n",
+      Bench_Median(window), Bench_Median(prompt), Bench_Median(painted),
+      Bench_Median(notepad), runs);
+  std::printf("notepad_memory_mb peak=%.1f private=%.1f\n",
+              notepadPeak / 1048576.0, notepadPrivate / 1048576.0);
+}
 
 // The strength estimate: one estimate in this process, for passwords of
 // 10 to 49 characters; then keys typed into the e-mail page's password
@@ -338,17 +388,16 @@ void BenchTyping(HWND main, HWND page) {
   double longest = 0;
   for (int round = 0; round < 20; ++round)
     for (const char *password : passwords) {
-      const double start = NowMs();
+      const double start = Bench_NowMs();
       Strength_Rate(password);
-      const double took = NowMs() - start;
+      const double took = Bench_NowMs() - start;
       estimates.push_back(took);
       if (std::strlen(password) == 49) longest = std::max(longest, took);
     }
   std::printf(
       "strength_estimate_ms median=%.2f max=%.2f longest_password_max=%.2f "
       "(%zu estimates, 10 to 49 characters)\n",
-      Median(estimates), *std::max_element(estimates.begin(), estimates.end()),
-      longest, estimates.size());
+      Bench_Median(estimates), Bench_Max(estimates), longest, estimates.size());
 
   // The field must have the program's focus: the driver's input is joined
   // to the program's thread while it sets it.
@@ -384,74 +433,95 @@ void BenchTyping(HWND main, HWND page) {
   std::printf(
       "typing_ms password_median=%.2f password_max=%.2f other_median=%.2f "
       "other_max=%.2f (%zu keys each)\n",
-      Median(rated), *std::max_element(rated.begin(), rated.end()),
-      Median(plain), *std::max_element(plain.begin(), plain.end()),
-      rated.size());
+      Bench_Median(rated), Bench_Max(rated), Bench_Median(plain),
+      Bench_Max(plain), rated.size());
+}
+
+// The WWW page shown with its list of records entries and its first
+// record; null until then.
+HWND ReadyWwwPage(int records) {
+  HWND list = KeywordList();
+  HWND page = VisiblePage();
+  if (list == nullptr || page == nullptr ||
+      GetDlgItem(page, kSections[0].field) == nullptr ||
+      SendMessageA(list, CB_GETCOUNT, 0, 0) != records)
+    return nullptr;
+  return TextOf(GetDlgItem(page, kSections[0].field)) ==
+                 "https://example.org/site 00000"
+             ? page
+             : nullptr;
+}
+
+// Logs in as Bench, timed from the click on OK in the prompt until the WWW
+// page is shown with its list filled; -1 when it did not come.
+double TimedLogin(Program &p, int records) {
+  HWND prompt = WaitDialog("Account Password", p.pi.dwProcessId);
+  if (prompt == nullptr) return -1;
+  SetText(GetDlgItem(prompt, IDC_PASSWORD_TEXT), "bench");
+  const double start = Bench_NowMs();
+  Click(prompt, IDOK);
+  HWND page = nullptr;
+  return TimeUntil(
+      start, [&] { return IsWindow(prompt) ? nullptr : ReadyWwwPage(records); },
+      &page);
 }
 
 void Case_Bench() {
-  const int runs = 7;
-  std::vector<double> quorvane, notepad;
-  SIZE_T notepadPeak = 0, notepadPrivate = 0;
-  for (int i = 0; i < runs; ++i) {
-    Program n;
-    double t = TimeToWindow("notepad.exe", E2e_AppDir, "Notepad", &n);
-    if (t >= 0) notepad.push_back(t);
-    if (i == runs - 1)
-      notepadPeak = PeakWorkingSet(n.pi.hProcess, &notepadPrivate);
-    EndNotepad(n);
-    Program q;
-    t = TimeToWindow("\"" + E2e_AppDir + "Quorvane.exe\"", E2e_AppDir,
-                     "Quorvane.exe", &q);
-    if (t >= 0) quorvane.push_back(t);
-    EndAtPrompt(q);
+  const int records = Bench_Records();
+  std::vector<double> logins;
+  Program p;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      Command(IDM_EXIT);
+      CHECK(WaitExit(p) == 0);
+    }
+    p = Start();
+    const double t = TimedLogin(p, records);
+    CHECK(t >= 0);
+    if (t >= 0) logins.push_back(t);
   }
-  CHECK(quorvane.size() == runs && notepad.size() == runs);
-  double q = Median(quorvane), n = Median(notepad);
-  std::printf(
-      "startup_ms quorvane=%.1f notepad=%.1f ratio=%.2f (median of %d)\n", q, n,
-      n > 0 ? q / n : 0.0, runs);
-
-  Program p = Start();
-  CHECK(Login(p, "bench"));
+  std::printf("login_ms records=%d median=%.1f max=%.1f (%zu logins)\n",
+              records, Bench_Median(logins), Bench_Max(logins), logins.size());
   CHECK(WaitTitle("Quorvane User: Bench"));
   HWND main = MainWindow();
   SIZE_T loginPrivate = 0;
   SIZE_T loginPeak = PeakWorkingSet(p.pi.hProcess, &loginPrivate);
-  std::printf("working_set_before_switch_mb peak=%.1f (private %.1f)\n",
-              loginPeak / 1048576.0, loginPrivate / 1048576.0);
+  std::printf("memory_after_login_mb records=%d peak=%.1f private=%.1f\n",
+              records, loginPeak / 1048576.0, loginPrivate / 1048576.0);
+
+  // Between the two sections of records records each, both ways.
   std::vector<double> switches;
   HWND page = nullptr;
+  char want[64];
   for (int i = 0; i < 5; ++i) {
-    TimeSend(main, WM_COMMAND, MAKEWPARAM(IDM_NAV_WWW, 0), 0);
+    switches.push_back(
+        TimeSend(main, WM_COMMAND, MAKEWPARAM(IDM_NAV_WWW, 0), 0));
+    CHECK(ReadyWwwPage(records) != nullptr);
     switches.push_back(
         TimeSend(main, WM_COMMAND, MAKEWPARAM(IDM_NAV_MAIL, 0), 0));
     page = VisiblePage();
     CHECK(page != nullptr && GetDlgItem(page, 1033) != nullptr);
-    CHECK(SendMessageA(KeywordList(), CB_GETCOUNT, 0, 0) == 10000);
+    CHECK(SendMessageA(KeywordList(), CB_GETCOUNT, 0, 0) == records);
     if (page != nullptr)
       CHECK_EQ_STR(TextOf(GetDlgItem(page, 1033)), "Provider of 00000");
   }
-  std::printf("switch_ms median=%.1f max=%.1f (10000 records, %zu runs)\n",
-              Median(switches),
-              *std::max_element(switches.begin(), switches.end()),
+  std::printf("switch_ms records=%d median=%.1f max=%.1f (%zu switches)\n",
+              records, Bench_Median(switches), Bench_Max(switches),
               switches.size());
 
   std::vector<double> choices;
   HWND list = KeywordList();
   for (int i = 1; i <= 20 && page != nullptr; ++i) {
-    int index = (i * 4999) % 10000;
+    const int index = static_cast<int>((i * 4999LL) % records);
     SendMessageA(list, CB_SETCURSEL, index, 0);
     choices.push_back(TimeSend(main, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
                                reinterpret_cast<LPARAM>(list)));
-    char want[64];
     std::snprintf(want, sizeof want, "Provider of %05d", index);
     CHECK_EQ_STR(TextOf(GetDlgItem(page, 1033)), want);
   }
-  if (!choices.empty())
-    std::printf(
-        "keyword_ms median=%.2f max=%.2f (%zu choices)\n", Median(choices),
-        *std::max_element(choices.begin(), choices.end()), choices.size());
+  std::printf("keyword_ms records=%d median=%.2f max=%.2f (%zu choices)\n",
+              records, Bench_Median(choices), Bench_Max(choices),
+              choices.size());
 
   // A changed page saved (assigned and flushed to the disk) as the next
   // keyword is chosen, which then shows its record.
@@ -462,26 +532,22 @@ void Case_Bench() {
     std::snprintf(text, sizeof text, "Saved provider %d", i);
     SendMessageA(GetDlgItem(page, 1033), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(text));
-    SendMessageA(list, CB_SETCURSEL, (i * 3331) % 10000, 0);
+    SendMessageA(list, CB_SETCURSEL, static_cast<int>((i * 3331LL) % records),
+                 0);
     saves.push_back(TimeSend(main, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
                              reinterpret_cast<LPARAM>(list)));
   }
-  if (!saves.empty())
-    std::printf(
-        "save_ms median=%.2f max=%.2f (%zu changed pages saved, flushed, "
-        "next record shown)\n",
-        Median(saves), *std::max_element(saves.begin(), saves.end()),
-        saves.size());
+  std::printf(
+      "save_ms records=%d median=%.2f max=%.2f (%zu changed pages saved, "
+      "flushed, next record shown)\n",
+      records, Bench_Median(saves), Bench_Max(saves), saves.size());
 
   if (page != nullptr) BenchTyping(main, page);
 
   SIZE_T privateBytes = 0;
   SIZE_T peak = PeakWorkingSet(p.pi.hProcess, &privateBytes);
-  std::printf(
-      "peak_working_set_mb quorvane=%.1f (private %.1f) "
-      "notepad=%.1f (private %.1f)\n",
-      peak / 1048576.0, privateBytes / 1048576.0, notepadPeak / 1048576.0,
-      notepadPrivate / 1048576.0);
+  std::printf("memory_mb records=%d peak=%.1f private=%.1f\n", records,
+              peak / 1048576.0, privateBytes / 1048576.0);
   Command(IDM_EXIT);
   CHECK(WaitExit(p) == 0);
 }
@@ -847,10 +913,13 @@ int main(int argc, char **argv) {
   struct {
     const char *name;
     void (*run)();
-  } cases[] = {
-      {"first-start", Case_FirstStart}, {"restart-login", Case_RestartLogin},
-      {"second-copy", Case_SecondCopy}, {"close-box-edit", Case_CloseBoxEdit},
-      {"bench-fill", Case_BenchFill},   {"bench", Case_Bench}};
+  } cases[] = {{"first-start", Case_FirstStart},
+               {"restart-login", Case_RestartLogin},
+               {"second-copy", Case_SecondCopy},
+               {"close-box-edit", Case_CloseBoxEdit},
+               {"bench-fill", Case_BenchFill},
+               {"bench", Case_Bench},
+               {"bench-startup", Case_BenchStartup}};
   for (const auto &c : cases)
     if (name == c.name) return E2e_RunCase(c.name, c.run);
   int other = AccountsE2e_Run(name, E2e_AppDir, E2e_ShotDir);

@@ -1,6 +1,6 @@
 // Fixtures for the benchmark, written with the program's own core: an app
 // folder whose account 1 ("Bench", password "bench") holds a given number
-// of records in its e-mail section.
+// of records in its WWW and e-mail sections.
 #include "tests/e2e/e2e_fill.h"
 
 #include "tests/e2e/e2e_registry_fixture.h"
@@ -8,6 +8,7 @@
 #include "accounts/registry.h"
 #include "base/app_state.h"
 #include "base/ui_seam.h"
+#include "sections/section_catalog.h"
 #include "sections/section_state.h"
 #include "sections/section_tables.h"
 #include "storage/engine.h"
@@ -23,6 +24,31 @@ int Ui_MessageBox(const char *text, const char *caption, unsigned) {
 }
 void Ui_RequestClose() {}
 
+namespace {
+
+// Appends records records to the open table of section code, keyword
+// "<prefix> 00000" ... in a shuffled order, field holding "<text> 00000" ...
+// beside it.
+bool Fill_Section(SectionCode code, const char *fieldName, const char *prefix,
+                  const char *text, int records) {
+  DATA4 *table = Section_State(code)->table;
+  FIELD4 *keyword = d4field(table, "KEYWORD");
+  FIELD4 *field = d4field(table, fieldName);
+  bool ok = keyword != nullptr && field != nullptr;
+  char value[64];
+  for (int i = 0; ok && i < records; ++i) {
+    const int number = static_cast<int>((i * 7919LL) % records);
+    ok = d4appendBlank(table) == 0;
+    std::snprintf(value, sizeof value, "%s %05d", prefix, number);
+    f4assign(keyword, value);
+    std::snprintf(value, sizeof value, "%s %05d", text, number);
+    f4assign(field, value);
+  }
+  return ok && d4flush(table) == 0;
+}
+
+}  // namespace
+
 bool Fill_Fixture(const char *appDir, int records) {
   Fixture_Begin(appDir);
   bool ok = Accounts_OpenOrCreate() == ACCOUNTS_CREATED;
@@ -31,22 +57,16 @@ bool Fill_Fixture(const char *appDir, int records) {
   if (ok) {
     Section_CreateTables(id);
     CurrentAccount = id;
-    ok = Account_OpenFile('W', id);
   }
-  if (ok) {
-    SectionState *state = Section_State('W');
-    FIELD4 *keyword = d4field(state->table, "KEYWORD");
-    FIELD4 *provider = d4field(state->table, "PROVIDER");
-    char text[64];
-    for (int i = 0; ok && i < records; ++i) {
-      ok = d4appendBlank(state->table) == 0;
-      std::snprintf(text, sizeof text, "Mailbox %05d", (i * 7919) % records);
-      f4assign(keyword, text);
-      std::snprintf(text, sizeof text, "Provider of %05d",
-                    (i * 7919) % records);
-      f4assign(provider, text);
-    }
-    Section_CloseTable('W');
+  const struct {
+    SectionCode code;
+    const char *field, *prefix, *text;
+  } sections[] = {{SECTION_WWW, "URL", "Site", "https://example.org/site"},
+                  {SECTION_MAIL, "PROVIDER", "Mailbox", "Provider of"}};
+  for (const auto &s : sections) {
+    ok = ok && Account_OpenFile(s.code, id);
+    ok = ok && Fill_Section(s.code, s.field, s.prefix, s.text, records);
+    Section_CloseTable(s.code);
   }
   Fixture_End();
   return ok;

@@ -1,11 +1,14 @@
 // Copy a password, lock, unlock, find a record and edit it, as a person
 // does, from this other process; and the Find benchmark: nine sections of
-// 10,000 records, each with a memo of about 1 KB.
+// Bench_Records() records, each with a memo of about 1 KB, against reading
+// their files in order.
 #include "tests/e2e/keeper_e2e.h"
 
+#include "tests/e2e/e2e_bench.h"
 #include "tests/e2e/e2e_registry_fixture.h"
 #include "tests/e2e/e2e_support.h"
 
+#include "base/app_paths.h"
 #include "base/app_state.h"
 #include "resources/resource.h"
 #include "sections/section_catalog.h"
@@ -23,7 +26,7 @@
 
 namespace {
 
-enum { WWW_URL = 1026, WWW_PASSWORD = 1028, BENCH_RECORDS = 10000 };
+enum { WWW_URL = 1026, WWW_PASSWORD = 1028 };
 
 std::string Folder;
 
@@ -164,19 +167,10 @@ std::string BenchMemo(int i) {
 
 void Case_BenchFindFill() {
   for (const SectionInfo &info : SECTIONS)
-    if (!Seed(info.code, BENCH_RECORDS, "Record", BenchMemo)) {
+    if (!Seed(info.code, Bench_Records(), "Record", BenchMemo)) {
       ++E2e_Failures;
       return;
     }
-}
-
-double NowMs() {
-  static LARGE_INTEGER frequency = {};
-  if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * static_cast<double>(now.QuadPart) /
-         static_cast<double>(frequency.QuadPart);
 }
 
 // The time of one search in the open Find dialog, until the program has
@@ -184,20 +178,30 @@ double NowMs() {
 double TimeSearch(HWND find, const char *text, LRESULT *count) {
   SetText(GetDlgItem(find, IDC_FIND_TEXT), text);
   DWORD_PTR result = 0;
-  const double start = NowMs();
+  const double start = Bench_NowMs();
   SendMessageTimeoutA(find, WM_COMMAND, IDC_FIND_GO, 0, SMTO_NORMAL, 60000,
                       &result);
-  const double ms = NowMs() - start;
+  const double ms = Bench_NowMs() - start;
   *count = SendMessageA(GetDlgItem(find, IDC_FIND_RESULTS), LB_GETCOUNT, 0, 0);
   return ms;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
+// The .DBF and .FPT files of Alice's nine sections, the files Find reads.
+std::vector<std::string> SectionFiles() {
+  std::vector<std::string> files;
+  Fixture_Begin(Folder.c_str());
+  std::string stem;
+  for (const SectionInfo &info : SECTIONS)
+    if (App_SectionTablePath(1, info.stem, &stem)) {
+      files.push_back(stem + ".DBF");
+      files.push_back(stem + ".FPT");
+    }
+  Fixture_End();
+  return files;
 }
 
 void Case_BenchFind() {
+  const int records = Bench_Records();
   Program p = Start();
   DWORD pid = p.pi.dwProcessId;
   CHECK(Login(p, "open sesame"));
@@ -211,7 +215,7 @@ void Case_BenchFind() {
     const char *text;
     LRESULT expected;
   } searches[] = {{"nothing", "no such words", 1},  // "Nothing was found."
-                  {"one_percent", "needle", 9 * BENCH_RECORDS / 100}};
+                  {"one_percent", "needle", 9 * ((records + 92) / 100)}};
   for (const auto &s : searches) {
     std::vector<double> times;
     for (int run = 0; run < 5; ++run) {
@@ -220,14 +224,27 @@ void Case_BenchFind() {
       CHECK(count == s.expected);
     }
     std::printf(
-        "find_%s_ms median=%.1f max=%.1f (9 x %d records, 1 KB memos)\n",
-        s.label, Median(times), *std::max_element(times.begin(), times.end()),
-        static_cast<int>(BENCH_RECORDS));
+        "find_%s_ms records=%d median=%.1f max=%.1f (9 sections, 1 KB "
+        "memos)\n",
+        s.label, records, Bench_Median(times), Bench_Max(times));
   }
   Click(find, IDCANCEL);
   WaitGone(find);
   Command(IDM_EXIT);
   CHECK(WaitExit(p, 60000) == 0);
+
+  // The same files read in order by this process, as often.
+  const std::vector<std::string> files = SectionFiles();
+  CHECK(files.size() == 2 * SECTION_COUNT);
+  std::vector<double> reads;
+  double bytes = 0;
+  for (int run = 0; run < 5; ++run)
+    reads.push_back(Bench_ReadInOrder(files, &bytes));
+  CHECK(Bench_Median(reads) >= 0);
+  std::printf(
+      "read_in_order_ms records=%d median=%.1f max=%.1f (%.0f MB, 1 MB a "
+      "read)\n",
+      records, Bench_Median(reads), Bench_Max(reads), bytes / 1048576.0);
 }
 
 }  // namespace
