@@ -13,6 +13,8 @@
 #include "storage/engine.h"
 #include "storage/osfile.h"
 
+#include <functional>
+
 namespace {
 long LiveRecords(const std::string &dbf) {
   DATA4 *table = d4open(&Engine, dbf.c_str());
@@ -116,33 +118,36 @@ class Restorer {
   // settling open above may have just done so) belongs to the tables being
   // replaced: it goes into their copy, never beside the restored ones.
   std::string MoveKeptJournals(const std::string &copyFolder) {
-    std::vector<FolderEntry> entries;
-    if (!Folder_List(account_, &entries))
-      return "the account's folder cannot be read";
-    for (const FolderEntry &entry : entries) {
-      if (entry.folder) continue;
-      for (const BackupTable &table : set_.tables) {
-        if (!Table_IsKeptJournalName(table.files.stem, entry.name)) continue;
-        if (!Os_Replace(Path_Join(account_, entry.name),
-                        Path_Join(copyFolder, entry.name)))
-          return "the file " + entry.name +
-                 " beside the tables cannot be moved to their copy";
-      }
-    }
-    return std::string();
+    return EachTableFile(Table_IsKeptJournalName, [&](const std::string &name) {
+      return Os_Replace(Path_Join(account_, name), Path_Join(copyFolder, name))
+                 ? std::string()
+                 : "the file " + name +
+                       " beside the tables cannot be moved to their copy";
+    });
   }
 
   std::string ClearScratch() {
+    return EachTableFile(Table_IsScratchName, [&](const std::string &name) {
+      return Os_Remove(Path_Join(account_, name))
+                 ? std::string()
+                 : "the file " + name + " beside the tables cannot be removed";
+    });
+  }
+
+  // Hands act each file of the account's folder that match names as one of
+  // the tables' (stem, file name); the first message act gives, or "".
+  std::string EachTableFile(
+      bool (*match)(const std::string &, const std::string &),
+      const std::function<std::string(const std::string &)> &act) {
     std::vector<FolderEntry> entries;
     if (!Folder_List(account_, &entries))
       return "the account's folder cannot be read";
     for (const FolderEntry &entry : entries) {
       if (entry.folder) continue;
       for (const BackupTable &table : set_.tables) {
-        if (!Table_IsScratchName(table.files.stem, entry.name)) continue;
-        if (!Os_Remove(Path_Join(account_, entry.name)))
-          return "the file " + entry.name +
-                 " beside the tables cannot be removed";
+        if (!match(table.files.stem, entry.name)) continue;
+        std::string failure = act(entry.name);
+        if (!failure.empty()) return failure;
       }
     }
     return std::string();

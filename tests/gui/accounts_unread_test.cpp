@@ -8,9 +8,6 @@
 #include "resources/resource.h"
 #include "tests/gui/accounts_support.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,22 +27,7 @@ class AccountsUnreadTest : public AccountsTest {
 
   // Cuts the last record off Accounts.dbf while the registry has it open.
   void CutLastAccount() {
-    const std::string path = AppDir() + "Accounts.dbf";
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
-    in.close();
-    ASSERT_GT(bytes.size(), 12u);
-    const size_t header = static_cast<unsigned char>(bytes[8]) +
-                          256u * static_cast<unsigned char>(bytes[9]);
-    const size_t length = static_cast<unsigned char>(bytes[10]) +
-                          256u * static_cast<unsigned char>(bytes[11]);
-    const size_t count = static_cast<unsigned char>(bytes[4]) +
-                         256u * static_cast<unsigned char>(bytes[5]);
-    ASSERT_EQ(count, 2u);
-    std::error_code error;
-    std::filesystem::resize_file(path, header + length, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(Gui_CutDbfRecords(AppDir() + "Accounts.dbf", 1), 2);
   }
 
   void ExpectAliceOpen() {

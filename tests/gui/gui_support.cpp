@@ -18,10 +18,13 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -432,4 +435,22 @@ void GuiTest::StartWithLogin(const std::string &password) {
   action.texts = {{1013, password}};
   Gui_Expect(action);
   App_StartupAccount();
+}
+
+long Gui_CutDbfRecords(const std::string &path, long records) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[12] = {};
+  if (!in.read(reinterpret_cast<char *>(head), sizeof head)) return -1;
+  in.close();
+  unsigned long stored = 0;
+  for (int i = 7; i >= 4; --i) stored = stored << 8 | head[i];
+  const long count = static_cast<long>(stored);
+  const long header = head[8] | head[9] << 8;
+  const long length = head[10] | head[11] << 8;
+  if (count < records) return count;
+  std::error_code error;
+  std::filesystem::resize_file(
+      path, static_cast<std::uintmax_t>(header + (count - records) * length),
+      error);
+  return error ? -1 : count;
 }

@@ -36,6 +36,12 @@ std::string Gui_ProgramFolder();
 // A control's text on a dialog or page.
 std::string Gui_ItemText(HWND dialog, int id);
 
+// Cuts the last records records off the table at path behind the engine's
+// back, as another program would, leaving its header's count as it was.
+// Returns that count (nothing is cut when it holds fewer than records), or
+// -1 when the file cannot be read as a table or cut.
+long Gui_CutDbfRecords(const std::string &path, long records);
+
 // Saves a picture of window (as on the screen, with what stands over it) as
 // build artefact screenshots/<name>.bmp beside the test program
 // (screenshots-<N>dpi/ at N dots per inch other than 96, or the folder

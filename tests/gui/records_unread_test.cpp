@@ -35,19 +35,7 @@ class UnreadTest : public PagesTest {
   // Cuts the last records records off the table's file, leaving its
   // header's count as it was.
   void CutRecords(SectionCode code, int records) {
-    const std::string bytes = ReadAll(DbfPath(code));
-    ASSERT_GT(bytes.size(), 12u);
-    const size_t header = static_cast<unsigned char>(bytes[8]) +
-                          256u * static_cast<unsigned char>(bytes[9]);
-    const size_t length = static_cast<unsigned char>(bytes[10]) +
-                          256u * static_cast<unsigned char>(bytes[11]);
-    const size_t count = static_cast<unsigned char>(bytes[4]) +
-                         256u * static_cast<unsigned char>(bytes[5]);
-    ASSERT_GE(count, static_cast<size_t>(records));
-    std::error_code error;
-    std::filesystem::resize_file(DbfPath(code),
-                                 header + (count - records) * length, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_GE(Gui_CutDbfRecords(DbfPath(code), records), records);
   }
 
   static std::vector<std::string> Captions() {
